@@ -1,0 +1,77 @@
+#pragma once
+// The run loop and the host window. An Application drives the Director frame by frame on
+// a fixed step of the frame interval (the game never reads the wall clock): in a window it
+// paces frames to real time, with `fast` it runs as fast as it can. Headless runs use the
+// null renderer; offscreen runs use SDL's offscreen video driver with a real GLES context.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/InputScript.h"
+
+namespace engine {
+
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// What the game implements to receive the lifecycle.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void initGLContextAttrs(GLContextAttrs& attrs) { (void)attrs; }
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+struct RunOptions {
+    enum class Video { Window, Offscreen, Headless };
+    Video video = Video::Window;
+    bool fast = false;         // virtual clock as fast as possible
+    int64_t frames = -1;       // stop after this many frames; -1: until the game ends
+    bool fullscreen = false;
+    Size windowSize{480, 800}; // window size in screen points
+    std::string title = "Bonbon";
+    std::string screenshot;    // PNG of the last frame, written at the end
+    std::vector<ScriptEvent> input;  // scripted events by frame number
+    // Called once after the last frame (e.g. to write a state dump).
+    std::function<void()> onFinish;
+};
+
+class Application {
+public:
+    Application(ApplicationDelegate& delegate, RunOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the video (per options), calls the delegate's launch, runs frames until the game
+    // ends, the frame limit is reached or the window closes. Exit code: 0, or 1 when the
+    // display or GL context cannot be had (with one line saying so and how to run headless).
+    int run();
+
+    // For tests: set up without running, then step frame by frame.
+    bool start();
+    bool stepFrame();
+    int64_t frame() const { return frame_; }
+    static Application* current();
+    const RunOptions& options() const { return options_; }
+    // Simulates leaving and re-entering the app (the window's minimise/restore do this).
+    void enterBackground();
+    void enterForeground();
+    // Writes the last drawn frame as PNG; false without pixels (headless) or on error.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ApplicationDelegate& delegate_;
+    RunOptions options_;
+    int64_t frame_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// Director: owns the running scene, the frame step, and the engine's managers.
+//
+// One frame (mainLoop): switch to a pending scene, deliver queued input, advance the
+// scheduler by dt (per-frame updates, timers, then running actions), draw.
+// The visible area follows the fixed-width policy: the design width (480) spans the frame's
+// width and the visible height follows the frame's aspect ratio; the visible origin is
+// (0, (designHeight - visibleHeight) / 2).
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/engine/ActionManager.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Scheduler.h"
+
+namespace engine {
+
+class Scene;
+class RenderBackend;
+class RenderQueue;
+
+class Director {
+public:
+    static Director& getInstance();
+    // Tears down scenes, listeners, timers, actions and caches and restores defaults; for a
+    // fresh start in tests and at shutdown. The renderer stays.
+    void reset();
+
+    // --- screens ------------------------------------------------------------------
+    void runWithScene(std::shared_ptr<Scene> scene);
+    // The switch happens at the start of the next frame.
+    void replaceScene(std::shared_ptr<Scene> scene);
+    // Fades the old scene out to `color` over half the duration and the new one in over
+    // the other half; input delivery is off meanwhile and is switched on at the end, then
+    // the new scene gets onEnterTransitionDidFinish.
+    void replaceSceneWithFade(std::shared_ptr<Scene> scene, float duration, Color3B color = Color3B::black());
+    // The scene the game sees as current (the incoming one during a fade).
+    Scene* getRunningScene() const;
+    bool isInTransition() const;
+
+    // --- display ------------------------------------------------------------------
+    void setDesignResolutionSize(Size design);
+    Size getDesignResolutionSize() const { return design_; }
+    // Drawable size in pixels; the visible area follows from it.
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return frame_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Window pixel (y down, from the top-left) to design units (y up).
+    Vec2 convertToDesign(Vec2 pixel) const;
+    // Transform from design units to framebuffer pixels (y up).
+    AffineTransform designToPixels() const;
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // --- loop ---------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    // Background/foreground: while stopped, mainLoop does nothing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // One frame of dt seconds. Returns false once end() was called.
+    bool mainLoop(float dt);
+    uint64_t getTotalFrames() const { return frames_; }
+    // Asks the run loop to end after this frame.
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+
+    // --- services -----------------------------------------------------------------
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actions_; }
+    EventDispatcher& getEventDispatcher() { return events_; }
+    // The renderer in use (a null renderer until a real one is installed).
+    RenderBackend& getRenderer();
+    void setRenderer(std::unique_ptr<RenderBackend> renderer);
+    // Draws the running scene into the renderer (mainLoop does this each frame).
+    void drawScene();
+    // Draw statistics of the last frame drawn.
+    int lastDrawCalls() const;
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    Size design_{480, 800};
+    Size frame_{480, 800};
+    double interval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    bool ending_ = false;
+    uint64_t frames_ = 0;
+};
+
+} // namespace engine

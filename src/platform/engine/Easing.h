@@ -1,0 +1,85 @@
+#pragma once
+// Easing wrappers around an interval action, and the easing curves themselves (pure
+// functions of t in [0, 1], exposed for tests: each maps 0 to 0 and 1 to 1).
+#include <memory>
+
+#include "platform/engine/Action.h"
+
+namespace engine {
+
+namespace ease {
+float backInOut(float t);
+float elasticInOut(float t, float period);
+float sineIn(float t);
+float sineOut(float t);
+float in(float t, float rate);     // t^rate
+float out(float t, float rate);    // t^(1/rate)
+float inOut(float t, float rate);
+} // namespace ease
+
+// Base: steps its inner action with an eased fraction of the same duration.
+class EaseAction : public ActionInterval {
+public:
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    ActionPtr reverse() const override;
+    const std::shared_ptr<ActionInterval>& getInner() const { return inner_; }
+protected:
+    virtual float curve(float t) const = 0;
+    void initWithAction(std::shared_ptr<ActionInterval> inner);
+    std::shared_ptr<ActionInterval> inner_;
+};
+
+class EaseBackInOut : public EaseAction {
+public:
+    static std::shared_ptr<EaseBackInOut> create(std::shared_ptr<ActionInterval> inner);
+    ActionPtr clone() const override;
+protected:
+    float curve(float t) const override;
+};
+
+class EaseElasticInOut : public EaseAction {
+public:
+    static std::shared_ptr<EaseElasticInOut> create(std::shared_ptr<ActionInterval> inner, float period = 0.3f);
+    ActionPtr clone() const override;
+protected:
+    float curve(float t) const override;
+    float period_ = 0.3f;
+};
+
+class EaseSineIn : public EaseAction {
+public:
+    static std::shared_ptr<EaseSineIn> create(std::shared_ptr<ActionInterval> inner);
+    ActionPtr clone() const override;
+protected:
+    float curve(float t) const override;
+};
+
+class EaseSineOut : public EaseAction {
+public:
+    static std::shared_ptr<EaseSineOut> create(std::shared_ptr<ActionInterval> inner);
+    ActionPtr clone() const override;
+protected:
+    float curve(float t) const override;
+};
+
+class EaseIn : public EaseAction {
+public:
+    static std::shared_ptr<EaseIn> create(std::shared_ptr<ActionInterval> inner, float rate);
+    ActionPtr clone() const override;
+protected:
+    float curve(float t) const override;
+    float rate_ = 2;
+};
+
+class EaseOut : public EaseAction {
+public:
+    static std::shared_ptr<EaseOut> create(std::shared_ptr<ActionInterval> inner, float rate);
+    ActionPtr clone() const override;
+protected:
+    float curve(float t) const override;
+    float rate_ = 2;
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// A menu of image items: one touch listener for all its items; an item is activated when
+// the touch that selected it ends on it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Sprite.h"
+
+namespace engine {
+
+class MenuItemImage : public Node {
+public:
+    // Image files; null when the normal picture is missing.
+    static std::shared_ptr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                                 std::function<void(MenuItemImage*)> callback);
+    void setSelected(bool on);
+    bool isSelected() const { return selected_; }
+    void activate();
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+
+private:
+    std::shared_ptr<Sprite> normal_, selectedSprite_;
+    std::function<void(MenuItemImage*)> callback_;
+    bool selected_ = false, enabled_ = true;
+};
+
+class Menu : public Node {
+public:
+    // A menu at (0, 0) whose items keep their own positions.
+    static std::shared_ptr<Menu> create(std::vector<std::shared_ptr<MenuItemImage>> items);
+    void onEnter() override;
+    void setEnabled(bool on) { enabled_ = on; }
+
+private:
+    MenuItemImage* itemAt(Vec2 world) const;
+    MenuItemImage* selected_ = nullptr;
+    bool enabled_ = true;
+    bool listening_ = false;
+};
+
+} // namespace engine

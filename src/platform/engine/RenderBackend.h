@@ -1,0 +1,56 @@
+#pragma once
+// A render backend turns a RenderQueue into pixels. GLRenderer draws through OpenGL ES 2
+// shaders into the current SDL GL context (a window or SDL's offscreen driver);
+// NullRenderer draws nothing, for headless runs, but hands out texture ids and counts the
+// draw calls a real backend would make.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Geometry.h"
+
+namespace engine {
+
+class RenderQueue;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual bool isNull() const { return false; }
+    // Pixels: width*height*4 bytes, RGBA, premultiplied, top row first.
+    virtual uint32_t createTexture(int width, int height, const uint8_t* pixels) = 0;
+    virtual void destroyTexture(uint32_t id) = 0;
+    // Clears, draws the queue with `designToPixels` mapping world units to framebuffer
+    // pixels (y up) on a framebuffer of the given size.
+    virtual void render(const RenderQueue& queue, const AffineTransform& designToPixels, int fbWidth,
+                        int fbHeight, Color4F clear) = 0;
+    virtual RenderStats lastStats() const { return stats_; }
+    // Reads back the last frame: RGBA, width*height*4 bytes, top row first. False when the
+    // backend has no pixels.
+    virtual bool readPixels(std::vector<uint8_t>& out, int& width, int& height) = 0;
+
+protected:
+    RenderStats stats_;
+};
+
+class NullRenderer : public RenderBackend {
+public:
+    bool isNull() const override { return true; }
+    uint32_t createTexture(int, int, const uint8_t*) override { return ++next_; }
+    void destroyTexture(uint32_t) override {}
+    void render(const RenderQueue& queue, const AffineTransform&, int, int, Color4F) override;
+    bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+
+private:
+    uint32_t next_ = 0;
+};
+
+// Needs a current GL ES 2+ context; returns null (with a log line) when shaders fail.
+std::unique_ptr<RenderBackend> createGLRenderer();
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// The draw list a frame produces: textured quads and stencil steps, in draw order. The
+// scene graph fills it without any GL; a render backend submits it. Batching rule shared
+// by every backend: consecutive quads with equal texture and blend function inside the
+// same stencil state form one draw call.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Geometry.h"
+
+namespace engine {
+
+// GL blend factor values (the numbers of the GL enums, so no GL header is needed here).
+namespace blend {
+constexpr uint32_t Zero = 0, One = 1, SrcAlpha = 0x0302, OneMinusSrcAlpha = 0x0303, DstColor = 0x0306;
+}
+
+struct BlendFunc {
+    uint32_t src = blend::One;
+    uint32_t dst = blend::OneMinusSrcAlpha;
+    constexpr bool operator==(const BlendFunc&) const = default;
+    // Textures are premultiplied, so normal blending is ONE, ONE_MINUS_SRC_ALPHA.
+    static constexpr BlendFunc alphaPremultiplied() { return {blend::One, blend::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc additive() { return {blend::One, blend::One}; }
+};
+
+struct Vertex {
+    float x, y;       // world (design) units
+    float u, v;       // texture coordinates, 0..1, v = 0 at the top row of the image
+    uint8_t r, g, b, a;  // premultiplied tint
+};
+
+struct RenderCommand {
+    enum class Type : uint8_t { Quads, StencilBegin, StencilContent, StencilEnd };
+    Type type = Type::Quads;
+    uint32_t texture = 0;  // backend texture id; 0 = solid white
+    BlendFunc blend;
+    uint32_t firstVertex = 0;  // Quads: index into vertices, 4 per quad
+    uint32_t quadCount = 0;
+    // Stencil steps: the mask is drawn between StencilBegin and StencilContent; texels with
+    // alpha <= alphaThreshold do not mark it (threshold 1 marks the whole quads). The content
+    // drawn until StencilEnd shows inside the mask, or outside it when inverted.
+    bool inverted = false;
+    float alphaThreshold = 1.0f;
+};
+
+class RenderQueue {
+public:
+    void clear();
+    // Appends one quad; merges into the previous command when texture and blend match.
+    void addQuad(uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]);
+    void beginStencil(bool inverted, float alphaThreshold);
+    void beginStencilContent();
+    void endStencil();
+    const std::vector<RenderCommand>& commands() const { return commands_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    // Draw calls that submitting this queue costs (the batched quad commands).
+    int drawCallCount() const;
+    size_t quadCount() const { return vertices_.size() / 4; }
+
+private:
+    std::vector<RenderCommand> commands_;
+    std::vector<Vertex> vertices_;
+    int stencilDepth_ = 0;
+};
+
+} // namespace engine

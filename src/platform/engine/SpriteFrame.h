@@ -1,0 +1,37 @@
+#pragma once
+// A rectangle of a texture and its size in design units. Atlases store art at `scale`
+// texels per unit (see the atlas format in SpriteFrameCache.cpp).
+#include <memory>
+#include <string>
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Texture2D.h"
+
+namespace engine {
+
+struct SpriteFrame {
+    std::shared_ptr<Texture2D> texture;
+    Rect rectInTexels;   // origin at the top-left of the texture
+    float scale = 1.0f;  // texels per design unit
+    std::string name;
+    Size sizeInUnits() const { return rectInTexels.size / scale; }
+};
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+    // Loads an atlas .plist and its texture; false (with a log line) when either is missing
+    // or malformed, in which case nothing of that file is added.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
+    void addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name);
+    bool isLoaded(const std::string& plist) const;
+    void removeAll();
+    size_t size() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// A texture uploaded to the render backend (premultiplied alpha). Owned by shared_ptr: the
+// texture cache holds one reference, every sprite or frame that uses it another.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture2D {
+public:
+    // Uploads straight-alpha RGBA pixels after premultiplying them.
+    static std::shared_ptr<Texture2D> createFromRGBA(int width, int height, std::vector<uint8_t> rgba,
+                                                     std::string key);
+    ~Texture2D();
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint32_t id() const { return id_; }
+    const std::string& key() const { return key_; }
+    // Premultiplied alpha of a texel (for hit tests and stencil thresholds in tests).
+    uint8_t alphaAt(int x, int y) const;
+
+private:
+    Texture2D() = default;
+    int width_ = 0, height_ = 0;
+    uint32_t id_ = 0;
+    std::string key_;
+    std::vector<uint8_t> alpha_;  // kept for alphaAt
+};
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    // Loads an image file (PNG, JPEG) through FileUtils; null with a log line when missing
+    // or undecodable. Cached by resolved path.
+    std::shared_ptr<Texture2D> addImage(const std::string& name);
+    std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
+    // Drops cached textures that nothing else references.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t size() const;
+
+private:
+    struct Impl;
+    std::vector<std::shared_ptr<Texture2D>> textures_;
+};
+
+} // namespace engine

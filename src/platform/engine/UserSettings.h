@@ -1,0 +1,43 @@
+#pragma once
+// Stored settings: integers and strings under string keys, in one file under the data
+// directory. flush() writes a temporary file, syncs it and renames it over the old one, so
+// a crash at any moment leaves the old or the new record. A corrupt file is renamed aside
+// (".corrupt" with a number) and the game starts from defaults with a log line.
+#include <map>
+#include <string>
+
+namespace engine {
+
+class UserSettings {
+public:
+    static UserSettings& getInstance();
+
+    // Loads <dir>/settings.json (missing: empty). Creates the directory when needed.
+    void open(const std::string& dataDir);
+    const std::string& path() const { return path_; }
+
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    void setIntegerForKey(const std::string& key, int value);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    // False (with a log line) when the file could not be written; the old file stays.
+    bool flush();
+    // Forgets everything in memory (not on disk); for tests.
+    void clear();
+
+    // Default data directory: $XDG_DATA_HOME/bonbon or ~/.local/share/bonbon.
+    static std::string defaultDataDir();
+
+private:
+    struct Value {
+        bool isInt = true;
+        int i = 0;
+        std::string s;
+    };
+    std::map<std::string, Value> values_;
+    std::string path_;
+    bool dirty_ = false;
+};
+
+} // namespace engine

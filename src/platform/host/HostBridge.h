@@ -1,0 +1,35 @@
+#pragma once
+// The bridge to the host activity: static host methods registered by name and signature.
+// Every call looks its method up anew and is skipped when the lookup fails; a "()Z" call
+// then counts as false.
+#include <functional>
+#include <map>
+#include <string>
+
+namespace host {
+
+class HostBridge {
+public:
+    static HostBridge& shared();
+
+    void registerVoid(const std::string& name, std::function<void()> fn);       // "()V"
+    void registerBool(const std::string& name, std::function<bool()> fn);       // "()Z"
+    void unregister(const std::string& name);
+    void clear();
+    bool has(const std::string& name, const std::string& signature) const;
+
+    // Returns whether the method was found and called.
+    bool callStaticVoidMethod(const std::string& name);
+    // The method's answer, or false when it cannot be reached.
+    bool callStaticBooleanMethod(const std::string& name);
+
+private:
+    struct Method {
+        std::string signature;
+        std::function<void()> voidFn;
+        std::function<bool()> boolFn;
+    };
+    std::map<std::string, Method> methods_;
+};
+
+} // namespace host
