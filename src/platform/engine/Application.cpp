@@ -1,0 +1,366 @@
+// Run loop and host window. Sections: video set-up, input translation, the frame step,
+// shutdown.
+#include "platform/engine/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/RenderBackend.h"
+
+namespace engine {
+
+namespace {
+Application* g_current = nullptr;
+
+void reportNoDisplay(const std::string& why) {
+    std::fprintf(stderr, "bonbon: no display available (%s); run with --headless or --offscreen\n", why.c_str());
+}
+
+KeyCode keyCodeOf(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    default: return KeyCode::Other;
+    }
+}
+} // namespace
+
+struct Application::Impl {
+    bool sdlStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool started = false;
+    bool quit = false;
+    bool background = false;
+    bool mouseDown = false;
+    std::map<SDL_FingerID, int> fingers;  // SDL finger -> touch id (1, 2, ...; 0 is the mouse)
+    size_t nextScripted = 0;
+    std::chrono::steady_clock::time_point deadline;
+    bool paced = false;
+
+    void updateFrameSize() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (w > 0 && h > 0) Director::getInstance().setFrameSize(Size(float(w), float(h)));
+    }
+    // Window points to drawable pixels (they differ on HiDPI screens).
+    Vec2 toPixels(float x, float y) const {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        float sx = ww > 0 ? float(dw) / ww : 1.0f, sy = wh > 0 ? float(dh) / wh : 1.0f;
+        return {x * sx, y * sy};
+    }
+    Vec2 fingerToPixels(float nx, float ny) const {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        return {nx * dw, ny * dh};
+    }
+    void shutdownVideo() {
+        if (context) SDL_GL_DeleteContext(context);
+        context = nullptr;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlStarted = false;
+    }
+};
+
+Application::Application(ApplicationDelegate& delegate, RunOptions options)
+    : impl_(std::make_unique<Impl>()), delegate_(delegate), options_(std::move(options)) {}
+
+Application::~Application() {
+    Director& director = Director::getInstance();
+    if (impl_->started) {
+        // Textures go back to the renderer while its context still lives.
+        director.reset();
+        director.setRenderer(std::make_unique<NullRenderer>());
+    }
+    impl_->shutdownVideo();
+    if (g_current == this) g_current = nullptr;
+}
+
+Application* Application::current() { return g_current; }
+
+// --- video set-up ----------------------------------------------------------------------
+
+bool Application::start() {
+    g_current = this;
+    Director& director = Director::getInstance();
+    Impl& d = *impl_;
+
+    if (options_.video == RunOptions::Video::Headless) {
+        director.setRenderer(std::make_unique<NullRenderer>());
+        director.setFrameSize(options_.windowSize);
+    } else {
+        const bool offscreen = options_.video == RunOptions::Video::Offscreen;
+        const char* requested = std::getenv("SDL_VIDEODRIVER");
+        if (offscreen && !requested) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            reportNoDisplay(SDL_GetError());
+            return false;
+        }
+        d.sdlStarted = true;
+        if (offscreen && !requested) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // later windows pick their own
+        const char* driver = SDL_GetCurrentVideoDriver();
+        // Without a windowing system SDL quietly falls back to a driver with no window.
+        if (!offscreen && driver && !requested &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            reportNoDisplay(std::string("no windowing system, SDL picked the ") + driver + " driver");
+            d.shutdownVideo();
+            return false;
+        }
+
+        GLContextAttrs attrs;
+        delegate_.initGLContextAttrs(attrs);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen && !offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        std::string error;
+        for (int major : {2, 3}) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            d.window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        int(options_.windowSize.width), int(options_.windowSize.height), flags);
+            if (d.window) d.context = SDL_GL_CreateContext(d.window);
+            if (d.context) break;
+            error = SDL_GetError();
+            if (d.window) SDL_DestroyWindow(d.window);
+            d.window = nullptr;
+        }
+        if (!d.context) {
+            reportNoDisplay(error);
+            d.shutdownVideo();
+            return false;
+        }
+        SDL_GL_MakeCurrent(d.window, d.context);
+        // The virtual clock must not wait for the screen.
+        SDL_GL_SetSwapInterval(options_.fast ? 0 : 1);
+        auto renderer = createGLRenderer();
+        if (!renderer) {
+            reportNoDisplay("the OpenGL ES shaders could not be set up");
+            d.shutdownVideo();
+            return false;
+        }
+        director.setRenderer(std::move(renderer));
+        d.updateFrameSize();
+    }
+
+    d.started = true;
+    if (!delegate_.applicationDidFinishLaunching()) {
+        ENGINE_LOG_ERROR("the game did not finish launching");
+        return false;
+    }
+    d.deadline = std::chrono::steady_clock::now();
+    return true;
+}
+
+// --- background and foreground -----------------------------------------------------------
+
+void Application::enterBackground() {
+    if (impl_->background) return;
+    impl_->background = true;
+    delegate_.applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!impl_->background) return;
+    impl_->background = false;
+    delegate_.applicationWillEnterForeground();
+}
+
+// --- the frame step ----------------------------------------------------------------------
+
+bool Application::stepFrame() {
+    Director& director = Director::getInstance();
+    EventDispatcher& events = director.getEventDispatcher();
+    Impl& d = *impl_;
+
+    if (d.window) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                d.quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    d.mouseDown = true;
+                    events.touchBegan(0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                    events.touchMoved(0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
+                    d.mouseDown = false;
+                    events.touchEnded(0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                }
+                break;
+            case SDL_FINGERDOWN: {
+                int id = 1;
+                while (true) {
+                    bool used = false;
+                    for (auto& [f, t] : d.fingers) used |= t == id;
+                    if (!used) break;
+                    ++id;
+                }
+                d.fingers[e.tfinger.fingerId] = id;
+                events.touchBegan(id, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
+                    events.touchMoved(it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                break;
+            case SDL_FINGERUP:
+                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
+                    events.touchEnded(it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    d.fingers.erase(it);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                events.keyReleased(keyCodeOf(e.key.keysym.sym));
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    d.updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    enterForeground();
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                enterForeground();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Scripted events of this frame, before the frame runs; late ones are not dropped.
+    const auto& script = options_.input;
+    while (d.nextScripted < script.size() && script[d.nextScripted].frame <= frame_) {
+        const ScriptEvent& ev = script[d.nextScripted++];
+        switch (ev.kind) {
+        case ScriptEvent::Kind::Down: events.touchBegan(0, ev.position); break;
+        case ScriptEvent::Kind::Move: events.touchMoved(0, ev.position); break;
+        case ScriptEvent::Kind::Up: events.touchEnded(0, ev.position); break;
+        case ScriptEvent::Kind::Tap:
+            events.touchBegan(0, ev.position);
+            events.touchEnded(0, ev.position);
+            break;
+        case ScriptEvent::Kind::KeyBack:
+            events.keyPressed(KeyCode::Back);
+            events.keyReleased(KeyCode::Back);
+            break;
+        }
+    }
+
+    const double interval = director.getAnimationInterval();
+    const bool drew = director.isAnimating();
+    director.mainLoop(static_cast<float>(interval));
+    if (d.window && drew) SDL_GL_SwapWindow(d.window);
+    ++frame_;
+
+    if (!options_.fast) {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
+        // After a long stall start afresh instead of racing to catch up.
+        if (now - d.deadline > milliseconds(250)) d.deadline = now;
+        if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
+    }
+
+    if (d.quit || director.isEnding()) return false;
+    if (options_.frames >= 0 && frame_ >= options_.frames) return false;
+    return true;
+}
+
+// --- run and shutdown ----------------------------------------------------------------------
+
+bool Application::saveScreenshot(const std::string& path) {
+    Director& director = Director::getInstance();
+    if (director.getRenderer().isNull()) return false;
+    // Draw the last frame again: after a swap the back buffer's contents are undefined.
+    director.drawScene();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!director.getRenderer().readPixels(pixels, w, h)) return false;
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a picture of the screen is opaque
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ENGINE_LOG_ERROR("screenshot: %s", SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        ENGINE_LOG_ERROR("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+int Application::run() {
+    if (!start()) return 1;
+    if (options_.frames != 0)
+        while (stepFrame()) {}
+    int rc = 0;
+    if (!options_.screenshot.empty()) {
+        if (Director::getInstance().getRenderer().isNull()) {
+            std::fprintf(stderr, "bonbon: no screenshot written: screenshots need --offscreen or a window\n");
+        } else if (!saveScreenshot(options_.screenshot)) {
+            std::fprintf(stderr, "bonbon: could not write the screenshot %s\n", options_.screenshot.c_str());
+            rc = 1;  // asked for a file and got none: not a success
+        }
+    }
+    if (options_.onFinish) options_.onFinish();
+    return rc;
+}
+
+} // namespace engine

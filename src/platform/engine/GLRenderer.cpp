@@ -1,0 +1,385 @@
+// OpenGL ES 2 backend: one streamed vertex buffer a frame, a static index buffer, one draw
+// call per quad command. Quads arrive as four corners in order around the perimeter.
+//
+// Stencil: each clipping level owns one stencil bit. The mask pass sets that bit where the
+// mask quads draw; content then needs, for every open level, its bit set (or clear when that
+// level is inverted). So nested and inverted clips combine without counting tricks.
+#include <SDL.h>
+#include <SDL_opengles2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/RenderBackend.h"
+#include "platform/engine/RenderQueue.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVertexShader = R"(#version 100
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform mat4 u_mvp;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_mvp * vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_color;
+}
+)";
+
+// Mask pass with an alpha threshold: texels at or below it leave the stencil alone.
+const char* kMaskFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    vec4 c = texture2D(u_tex, v_uv) * v_color;
+    if (c.a <= u_threshold) discard;
+    gl_FragColor = c;
+}
+)";
+
+constexpr GLuint kPos = 0, kUV = 1, kColor = 2;
+constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;  // 16-bit indices
+constexpr int kMaxStencilLevels = 8;
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        ENGINE_LOG_ERROR("GL shader does not compile: %s", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint mvp = -1, tex = -1, threshold = -1;
+};
+
+Program link(const char* vs, const char* fs) {
+    Program p;
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return p;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glBindAttribLocation(id, kPos, "a_pos");
+    glBindAttribLocation(id, kUV, "a_uv");
+    glBindAttribLocation(id, kColor, "a_color");
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
+        ENGINE_LOG_ERROR("GL program does not link: %s", buf);
+        glDeleteProgram(id);
+        return p;
+    }
+    p.id = id;
+    p.mvp = glGetUniformLocation(id, "u_mvp");
+    p.tex = glGetUniformLocation(id, "u_tex");
+    p.threshold = glGetUniformLocation(id, "u_threshold");
+    return p;
+}
+
+class GLRenderer : public RenderBackend {
+public:
+    bool init();
+    ~GLRenderer() override;
+    uint32_t createTexture(int width, int height, const uint8_t* pixels) override;
+    void destroyTexture(uint32_t id) override;
+    void render(const RenderQueue& queue, const AffineTransform& designToPixels, int fbWidth, int fbHeight,
+                Color4F clear) override;
+    bool readPixels(std::vector<uint8_t>& out, int& width, int& height) override;
+
+private:
+    struct Level {
+        bool inverted = false;
+    };
+    void use(const Program& p);
+    void drawQuads(const RenderCommand& cmd);
+    void applyContentTest();
+
+    Program normal_, mask_;
+    const Program* current_ = nullptr;
+    GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
+    std::set<GLuint> textures_;
+    GLfloat mvp_[16] = {};
+    int fbWidth_ = 0, fbHeight_ = 0;
+    std::vector<Level> levels_;
+    bool inMask_ = false;
+    float threshold_ = 1.0f;
+    GLuint boundTexture_ = 0;
+    BlendFunc blend_{};
+};
+
+bool GLRenderer::init() {
+    normal_ = link(kVertexShader, kFragmentShader);
+    mask_ = link(kVertexShader, kMaskFragmentShader);
+    if (!normal_.id || !mask_.id) return false;
+
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
+    for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        GLushort b = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = b; i[1] = b + 1; i[2] = b + 2;
+        i[3] = b + 2; i[4] = b + 3; i[5] = b;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = createTexture(1, 1, white);
+    textures_.erase(white_);
+    if (glGetError() != GL_NO_ERROR) {
+        ENGINE_LOG_ERROR("GL renderer set-up failed");
+        return false;
+    }
+    ENGINE_LOG_INFO("GL renderer: %s, %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+GLRenderer::~GLRenderer() {
+    for (GLuint t : textures_) glDeleteTextures(1, &t);
+    if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (normal_.id) glDeleteProgram(normal_.id);
+    if (mask_.id) glDeleteProgram(mask_.id);
+}
+
+uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* pixels) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows go up top row first, so v = 0 (the first row) is the top of the picture.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    boundTexture_ = t;
+    textures_.insert(t);
+    return t;
+}
+
+void GLRenderer::destroyTexture(uint32_t id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;  // never ours, or the white texture
+    GLuint t = id;
+    glDeleteTextures(1, &t);
+    textures_.erase(it);
+    if (boundTexture_ == t) boundTexture_ = 0;
+}
+
+void GLRenderer::use(const Program& p) {
+    if (current_ == &p) return;
+    current_ = &p;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp_);
+    glUniform1i(p.tex, 0);
+}
+
+void GLRenderer::applyContentTest() {
+    if (levels_.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    GLuint mask = 0, ref = 0;
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        GLuint bit = 1u << i;
+        mask |= bit;
+        if (!levels_[i].inverted) ref |= bit;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(ref), mask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GLRenderer::drawQuads(const RenderCommand& cmd) {
+    if (cmd.quadCount == 0) return;
+    GLuint tex = cmd.texture ? cmd.texture : white_;
+    if (tex != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture_ = tex;
+    }
+    if (inMask_) {
+        use(mask_);
+        glUniform1f(mask_.threshold, threshold_);
+    } else {
+        use(normal_);
+        if (!(cmd.blend == blend_)) {
+            glBlendFunc(cmd.blend.src, cmd.blend.dst);
+            blend_ = cmd.blend;
+        }
+    }
+    for (uint32_t done = 0; done < cmd.quadCount; done += kMaxQuadsPerDraw) {
+        uint32_t n = std::min(kMaxQuadsPerDraw, cmd.quadCount - done);
+        // Point the attributes at this run so the shared 16-bit indices start at 0.
+        const char* base = reinterpret_cast<const char*>(uintptr_t((cmd.firstVertex + done * 4) * sizeof(Vertex)));
+        glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+    }
+    stats_.quads += static_cast<int>(cmd.quadCount);
+}
+
+void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, int fbWidth, int fbHeight,
+                        Color4F clear) {
+    stats_ = {};
+    fbWidth_ = fbWidth;
+    fbHeight_ = fbHeight;
+    if (fbWidth <= 0 || fbHeight <= 0) return;
+
+    // World -> pixels -> clip space, as a column-major 4x4.
+    float sx = 2.0f / fbWidth, sy = 2.0f / fbHeight;
+    const GLfloat m[16] = {t.a * sx, t.b * sy, 0, 0,  t.c * sx, t.d * sy, 0, 0,
+                           0,        0,        1, 0,  t.tx * sx - 1, t.ty * sy - 1, 0, 1};
+    std::memcpy(mvp_, m, sizeof m);
+    current_ = nullptr;
+    boundTexture_ = 0;
+    levels_.clear();
+    inMask_ = false;
+
+    glViewport(0, 0, fbWidth, fbHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    blend_ = BlendFunc::alphaPremultiplied();
+    glBlendFunc(blend_.src, blend_.dst);
+    glActiveTexture(GL_TEXTURE0);
+
+    const auto& vertices = queue.vertices();
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    // Orphan last frame's storage, then stream this frame's vertices in one go.
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+    if (!vertices.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertices.size() * sizeof(Vertex), vertices.data());
+    glEnableVertexAttribArray(kPos);
+    glEnableVertexAttribArray(kUV);
+    glEnableVertexAttribArray(kColor);
+
+    int skipped = 0;  // levels past the stencil bits: their clipping is dropped
+    for (const RenderCommand& cmd : queue.commands()) {
+        switch (cmd.type) {
+        case RenderCommand::Type::Quads:
+            drawQuads(cmd);
+            break;
+        case RenderCommand::Type::StencilBegin: {
+            if (static_cast<int>(levels_.size()) >= kMaxStencilLevels) {
+                if (skipped++ == 0) ENGINE_LOG_WARN("clipping nested deeper than %d levels is not clipped", kMaxStencilLevels);
+                break;
+            }
+            GLuint bit = 1u << levels_.size();
+            levels_.push_back({cmd.inverted});
+            // Clear this level's bit everywhere, then set it where the mask draws.
+            glStencilMask(bit);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            inMask_ = true;
+            threshold_ = cmd.alphaThreshold < 1.0f ? cmd.alphaThreshold : -1.0f;
+            break;
+        }
+        case RenderCommand::Type::StencilContent:
+            if (skipped > 0) break;
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            inMask_ = false;
+            applyContentTest();
+            break;
+        case RenderCommand::Type::StencilEnd:
+            if (skipped > 0) {
+                --skipped;
+                break;
+            }
+            if (!levels_.empty()) levels_.pop_back();
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            inMask_ = false;
+            applyContentTest();
+            break;
+        }
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) ENGINE_LOG_WARN("GL error 0x%x while drawing", err);
+}
+
+bool GLRenderer::readPixels(std::vector<uint8_t>& out, int& width, int& height) {
+    if (fbWidth_ <= 0 || fbHeight_ <= 0) return false;
+    width = fbWidth_;
+    height = fbHeight_;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    out.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&out[row * y], &bottomUp[row * (height - 1 - y)], row);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<RenderBackend> createGLRenderer() {
+    if (!SDL_GL_GetCurrentContext()) {
+        ENGINE_LOG_ERROR("GL renderer needs a current GL context");
+        return nullptr;
+    }
+    auto r = std::make_unique<GLRenderer>();
+    if (!r->init()) return nullptr;
+    return r;
+}
+
+} // namespace engine
