@@ -1,0 +1,23 @@
+#pragma once
+// Outcome of reading a level file: a named error and a message naming the file and the problem.
+#include <string>
+
+enum class LevelFileError {
+    None,
+    Missing,            // not found or unreadable
+    NotJson,            // does not parse
+    NotObject,          // the root is not an object
+    WrongType,          // a member or row is not an array where one belongs
+    NotInteger,         // a value where an integer belongs is not one
+    TooManyRows,        // "a" with more than 16 rows or "b" with more than 8
+    RowTooLong,         // a row of "a" with more than 8 values
+    TooManyTargets,     // "target_2" with more than 22 values
+    TooManyTargetKinds, // more than three non-zero target counts
+    DesignedCellOutOfRange,  // levels 1 to 4: a visible cell that is not 0..5
+};
+
+struct LevelFileResult {
+    LevelFileError error = LevelFileError::None;
+    std::string message;
+    bool ok() const { return error == LevelFileError::None; }
+};

@@ -1,0 +1,25 @@
+#include "play/GameScene.h"
+
+std::array<std::unique_ptr<Candy>, 128> GameScene::candy_List;
+std::array<std::unique_ptr<Tiles>, 128> GameScene::tile_Array;
+std::array<int, 64> GameScene::stones{};
+engine::Layer* GameScene::gamePlayLayer = nullptr;
+int GameScene::currentLevelNumber = 0;
+int GameScene::swapFromRow = 0;
+int GameScene::swapFromCol = 0;
+int GameScene::swapToRow = 0;
+int GameScene::swapToCol = 0;
+int* GameScene::touchedRow = nullptr;
+int* GameScene::touchedColumn = nullptr;
+bool GameScene::moved = false;
+bool GameScene::hintCheck = false;
+int GameScene::hintcounter = 0;
+bool GameScene::my_Touch = false;
+bool GameScene::_isVideoIsWatched_inthatLevel = false;
+
+int GameScene::tileAtColumn(int row, int column) {
+    if (row < 0 || row > 15 || column < 0 || column > 7)
+        return 0;
+    const auto& tile = tile_Array[static_cast<size_t>(row * 8 + column)];
+    return tile ? tile->tileType : 0;
+}
