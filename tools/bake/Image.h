@@ -1,6 +1,7 @@
 // A straight-alpha RGBA8 picture, rows top to bottom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,778 @@
+#!/usr/bin/env python3
+"""Writes the game's SVG art into svg/ and the bake manifest manifest.txt.
+
+The SVGs are the art's source; run this script again after changing it:
+    python3 assets/art/make_art.py
+Sizes are design units; atlas frames are rendered at 2 texels a unit by the baker.
+"""
+import math
+import os
+import random
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SVG_DIR = os.path.join(HERE, "svg")
+FONT = "font-family=\"Comic Neue, DejaVu Sans, sans-serif\" font-weight=\"bold\""
+
+manifest = []
+
+
+def emit(name, w, h, body, to, defs="", texels=None, units=None):
+    """Writes one SVG and its manifest line."""
+    safe = name.replace("/", "_").replace("%", "")
+    svg_name = safe.rsplit(".", 1)[0] + ".svg"
+    text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            f'<defs>{COMMON_DEFS}{defs}</defs>\n{body}\n</svg>\n')
+    with open(os.path.join(SVG_DIR, svg_name), "w") as f:
+        f.write(text)
+    uw, uh = units or (w, h)
+    line = f"{name} svg=svg/{svg_name} w={uw} h={uh} to={to}"
+    if texels:
+        line += f" texels={texels}"
+    manifest.append(line)
+
+
+# ---------------------------------------------------------------- palette and shared defs
+COLOURS = {
+    1: ("blue", "#2f8dff", "#a8dcff", "#0a3a94"),
+    2: ("green", "#3fcf4f", "#c2f7a6", "#13712a"),
+    3: ("orange", "#ff8a1f", "#ffd596", "#a84300"),
+    4: ("yellow", "#ffd21f", "#fff7b0", "#a87c00"),
+    5: ("red", "#ff3b5c", "#ffb8c4", "#99102b"),
+    "p": ("pink", "#ff7ac8", "#ffd3ee", "#9c1f6b"),
+}
+
+
+def grad_defs():
+    out = []
+    for key, (_, base, light, dark) in COLOURS.items():
+        out.append(f'<radialGradient id="body{key}" cx="0.38" cy="0.32" r="0.75">'
+                   f'<stop offset="0" stop-color="{light}"/><stop offset="0.5" stop-color="{base}"/>'
+                   f'<stop offset="1" stop-color="{dark}"/></radialGradient>')
+    out.append('<linearGradient id="gloss" x1="0" y1="0" x2="0" y2="1">'
+               '<stop offset="0" stop-color="#fff" stop-opacity="0.95"/>'
+               '<stop offset="1" stop-color="#fff" stop-opacity="0"/></linearGradient>')
+    out.append('<radialGradient id="choc" cx="0.38" cy="0.32" r="0.75"><stop offset="0" stop-color="#9a5a36"/>'
+               '<stop offset="0.55" stop-color="#5a2c16"/><stop offset="1" stop-color="#250e05"/></radialGradient>')
+    out.append('<linearGradient id="gold" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff3a0"/>'
+               '<stop offset="0.5" stop-color="#ffc21f"/><stop offset="1" stop-color="#c27a00"/></linearGradient>')
+    out.append('<linearGradient id="metal" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#f2f5f8"/>'
+               '<stop offset="0.5" stop-color="#9aa6b2"/><stop offset="1" stop-color="#4f5a66"/></linearGradient>')
+    out.append('<linearGradient id="stone" x1="0" y1="0" x2="0.3" y2="1"><stop offset="0" stop-color="#c9c3bb"/>'
+               '<stop offset="0.6" stop-color="#8f877d"/><stop offset="1" stop-color="#5d564e"/></linearGradient>')
+    out.append('<linearGradient id="ice" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#ffffff" stop-opacity="0.85"/>'
+               '<stop offset="0.5" stop-color="#bfefff" stop-opacity="0.5"/><stop offset="1" stop-color="#7fd0f5" stop-opacity="0.7"/></linearGradient>')
+    out.append('<linearGradient id="panel" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff8ee"/>'
+               '<stop offset="1" stop-color="#ffe3ef"/></linearGradient>')
+    out.append('<linearGradient id="pinkbar" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ff9fd6"/>'
+               '<stop offset="0.5" stop-color="#ff5fae"/><stop offset="1" stop-color="#d42d86"/></linearGradient>')
+    out.append('<linearGradient id="greenbtn" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#9cf27a"/>'
+               '<stop offset="0.5" stop-color="#3cc43c"/><stop offset="1" stop-color="#1d7d25"/></linearGradient>')
+    out.append('<linearGradient id="orangebtn" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffd27a"/>'
+               '<stop offset="0.5" stop-color="#ff9a1f"/><stop offset="1" stop-color="#c45a00"/></linearGradient>')
+    out.append('<linearGradient id="bluebtn" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#9fdcff"/>'
+               '<stop offset="0.5" stop-color="#3a9cff"/><stop offset="1" stop-color="#1553b8"/></linearGradient>')
+    out.append('<linearGradient id="purplebtn" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#e0b0ff"/>'
+               '<stop offset="0.5" stop-color="#a45cf0"/><stop offset="1" stop-color="#5d23a8"/></linearGradient>')
+    out.append('<linearGradient id="greybtn" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#e6e2ea"/>'
+               '<stop offset="0.5" stop-color="#a9a3b2"/><stop offset="1" stop-color="#6b6475"/></linearGradient>')
+    out.append('<radialGradient id="glow"><stop offset="0" stop-color="#fff" stop-opacity="1"/>'
+               '<stop offset="0.4" stop-color="#fff" stop-opacity="0.6"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>')
+    out.append('<filter id="soft" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="1.2"/></filter>')
+    out.append('<filter id="blur3" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="3"/></filter>')
+    return "".join(out)
+
+
+COMMON_DEFS = grad_defs()
+
+
+def rounded_polygon(points, r):
+    """Path through points with corners rounded by r (quadratic corners)."""
+    n = len(points)
+    d = []
+    for i in range(n):
+        p0, p1, p2 = points[i - 1], points[i], points[(i + 1) % n]
+        def toward(a, b, dist):
+            dx, dy = b[0] - a[0], b[1] - a[1]
+            length = math.hypot(dx, dy) or 1
+            t = min(dist, length / 2) / length
+            return (a[0] + dx * t, a[1] + dy * t)
+        a = toward(p1, p0, r)
+        b = toward(p1, p2, r)
+        d.append(("M" if i == 0 else "L") + f"{a[0]:.2f},{a[1]:.2f} Q{p1[0]:.2f},{p1[1]:.2f} {b[0]:.2f},{b[1]:.2f}")
+    return " ".join(d) + " Z"
+
+
+def star_points(cx, cy, outer, inner, n=5, rot=-90):
+    pts = []
+    for i in range(n * 2):
+        rad = outer if i % 2 == 0 else inner
+        a = math.radians(rot + i * 180 / n)
+        pts.append((cx + rad * math.cos(a), cy + rad * math.sin(a)))
+    return pts
+
+
+# Candy silhouettes in a 55 x 55 frame: each colour its own shape.
+SHAPES = {
+    1: '<circle cx="27.5" cy="27.5" r="21"/>',
+    2: '<rect x="7.5" y="7.5" width="40" height="40" rx="11"/>',
+    3: f'<path d="{rounded_polygon([(27.5, 4), (51, 27.5), (27.5, 51), (4, 27.5)], 7)}"/>',
+    4: f'<path d="{rounded_polygon(star_points(27.5, 29, 25, 12.5), 3.5)}"/>',
+    5: '<path d="M27.5,48.5 C12,38 4,28 5.5,18.5 C7,9.5 19,5.5 27.5,14.5 C36,5.5 48,9.5 49.5,18.5 C51,28 43,38 27.5,48.5 Z"/>',
+    "p": '<circle cx="27.5" cy="27.5" r="21"/>',
+}
+
+
+def shape(key, attrs):
+    s = SHAPES[key]
+    return s.replace("/>", f" {attrs}/>", 1)
+
+
+def candy(key, clip_id):
+    """A glossy candy: shadow, body, outline, highlight, sparkle."""
+    _, base, light, dark = COLOURS[key]
+    shadow = shape(key, 'fill="#000"')
+    body = shape(key, f'fill="url(#body{key})" stroke="{dark}" stroke-width="2.4" stroke-linejoin="round"')
+    return (f'<clipPath id="{clip_id}">{SHAPES[key]}</clipPath>'
+            f'<g transform="translate(0,2.2)" opacity="0.28">{shadow}</g>'
+            f'{body}'
+            f'<g clip-path="url(#{clip_id})">'
+            f'<ellipse cx="27.5" cy="50" rx="20" ry="9" fill="{light}" opacity="0.35"/>'
+            f'<ellipse cx="21" cy="16" rx="12" ry="7" transform="rotate(-28 21 16)" fill="url(#gloss)"/></g>'
+            f'<circle cx="37" cy="15" r="2.2" fill="#fff" opacity="0.9"/>')
+
+
+def stripes(key, clip_id, vertical):
+    _, base, light, dark = COLOURS[key]
+    bands = []
+    for c in (17, 27.5, 38):
+        if vertical:
+            bands.append(f'<rect x="{c - 2.6}" y="0" width="5.2" height="55" fill="#fff" opacity="0.92"/>')
+        else:
+            bands.append(f'<rect x="0" y="{c - 2.6}" width="55" height="5.2" fill="#fff" opacity="0.92"/>')
+    arrows = []
+    if vertical:
+        arrows.append('<path d="M27.5,0.8 L33,7 L22,7 Z" fill="#fff" stroke="%s" stroke-width="1.2" stroke-linejoin="round"/>' % dark)
+        arrows.append('<path d="M27.5,54.2 L33,48 L22,48 Z" fill="#fff" stroke="%s" stroke-width="1.2" stroke-linejoin="round"/>' % dark)
+    else:
+        arrows.append('<path d="M0.8,27.5 L7,22 L7,33 Z" fill="#fff" stroke="%s" stroke-width="1.2" stroke-linejoin="round"/>' % dark)
+        arrows.append('<path d="M54.2,27.5 L48,22 L48,33 Z" fill="#fff" stroke="%s" stroke-width="1.2" stroke-linejoin="round"/>' % dark)
+    return (f'<g clip-path="url(#{clip_id})" opacity="0.9">{"".join(bands)}</g>'
+            + shape(key, f'fill="none" stroke="{dark}" stroke-width="2.4" stroke-linejoin="round"')
+            + "".join(arrows))
+
+
+def wrapped(key, clip_id):
+    """T/L bomb: candy inside a bright ring with sparkles."""
+    _, base, light, dark = COLOURS[key]
+    inner = candy(key, clip_id)
+    sparkles = "".join(
+        f'<path d="{rounded_polygon(star_points(x, y, 3.6, 1.2, 4, 0), 0.3)}" fill="#fff"/>'
+        for x, y in ((8, 8), (47, 9), (46, 47), (9, 46)))
+    return (f'<circle cx="27.5" cy="27.5" r="25.5" fill="{light}" opacity="0.45" filter="url(#soft)"/>'
+            f'<g transform="translate(27.5 27.5) scale(0.82) translate(-27.5 -27.5)">{inner}</g>'
+            f'<circle cx="27.5" cy="27.5" r="23.5" fill="none" stroke="#7a4a00" stroke-width="5"/>'
+            f'<circle cx="27.5" cy="27.5" r="23.5" fill="none" stroke="url(#gold)" stroke-width="3.2"/>'
+            f'<circle cx="27.5" cy="27.5" r="23.5" fill="none" stroke="#fff" stroke-width="0.9" stroke-dasharray="3 5" opacity="0.9"/>'
+            + sparkles)
+
+
+def colour_bomb(clip_id, scale=1.0):
+    rnd = random.Random(12)
+    sprinkle_cols = ["#ff3b5c", "#ffd21f", "#3fcf4f", "#2f8dff", "#ff8a1f", "#ffffff", "#ff7ac8"]
+    sprinkles = []
+    for i in range(26):
+        a = rnd.uniform(0, 2 * math.pi)
+        d = math.sqrt(rnd.uniform(0, 1)) * 17
+        x, y = 27.5 + d * math.cos(a), 27.5 + d * math.sin(a)
+        rot = rnd.uniform(0, 180)
+        col = sprinkle_cols[i % len(sprinkle_cols)]
+        sprinkles.append(f'<rect x="{x - 3:.1f}" y="{y - 1:.1f}" width="6" height="2" rx="1" fill="{col}" '
+                         f'transform="rotate({rot:.0f} {x:.1f} {y:.1f})"/>')
+    return (f'<g transform="translate(27.5 27.5) scale({scale}) translate(-27.5 -27.5)">'
+            f'<clipPath id="{clip_id}"><circle cx="27.5" cy="27.5" r="22"/></clipPath>'
+            '<circle cx="27.5" cy="29.7" r="22" fill="#000" opacity="0.3"/>'
+            '<circle cx="27.5" cy="27.5" r="22" fill="url(#choc)" stroke="#1a0902" stroke-width="2.4"/>'
+            f'<g clip-path="url(#{clip_id})">{"".join(sprinkles)}'
+            '<ellipse cx="20" cy="15" rx="12" ry="6.5" transform="rotate(-28 20 15)" fill="url(#gloss)" opacity="0.8"/></g>'
+            '<circle cx="37" cy="14" r="2" fill="#fff"/></g>')
+
+
+def bomb_candy(key, clip_id):
+    """Countdown bomb: the candy with a dark badge where the count shows, and a lit fuse."""
+    return (candy(key, clip_id) +
+            '<path d="M36,9 Q41,2 47,4" fill="none" stroke="#4a2c10" stroke-width="2.4" stroke-linecap="round"/>'
+            f'<path d="{rounded_polygon(star_points(47.5, 4.5, 5, 2, 6, 0), 0.5)}" fill="#ffdd33" stroke="#ff6a00" stroke-width="1"/>'
+            '<circle cx="27.5" cy="18" r="12" fill="#2a1d3a" stroke="#fff" stroke-width="2" opacity="0.92"/>'
+            '<circle cx="27.5" cy="18" r="12" fill="none" stroke="#000" stroke-width="0.8" opacity="0.5"/>')
+
+
+def item(n):
+    if n == 6:  # cherries
+        return ('<path d="M20,36 Q24,18 33,8 M36,36 Q35,20 33,8" fill="none" stroke="#3d7a1c" stroke-width="2.6" stroke-linecap="round"/>'
+                '<path d="M33,8 Q43,4 47,12 Q39,15 33,8 Z" fill="#5ccf3a" stroke="#2c6b14" stroke-width="1.4"/>'
+                '<circle cx="18" cy="38" r="11" fill="url(#body5)" stroke="#7a0a20" stroke-width="2.2"/>'
+                '<circle cx="37" cy="38" r="11" fill="url(#body5)" stroke="#7a0a20" stroke-width="2.2"/>'
+                '<ellipse cx="14.5" cy="33.5" rx="4" ry="2.5" fill="#fff" opacity="0.8"/>'
+                '<ellipse cx="33.5" cy="33.5" rx="4" ry="2.5" fill="#fff" opacity="0.8"/>')
+    if n == 7:  # acorn
+        return ('<path d="M12,24 Q27.5,62 43,24 Z" fill="#d08a3c" stroke="#6b3c10" stroke-width="2.2" stroke-linejoin="round"/>'
+                '<path d="M16,27 Q27.5,50 39,27" fill="none" stroke="#f0b66a" stroke-width="2" opacity="0.8"/>'
+                '<path d="M8,25 Q8,11 27.5,10 Q47,11 47,25 Z" fill="#7a4a1e" stroke="#3b2008" stroke-width="2.2" stroke-linejoin="round"/>'
+                '<path d="M13,19 L42,19 M11,23 L44,23" stroke="#a0683a" stroke-width="1.4"/>'
+                '<path d="M27.5,10 Q28,4 32,3" fill="none" stroke="#3b2008" stroke-width="2.4" stroke-linecap="round"/>')
+    # crown
+    pts = [(7, 42), (7, 18), (17, 28), (27.5, 10), (38, 28), (48, 18), (48, 42)]
+    return (f'<path d="{rounded_polygon(pts, 2.5)}" fill="url(#gold)" stroke="#8a5200" stroke-width="2.2" stroke-linejoin="round"/>'
+            '<rect x="7" y="40" width="41" height="7" rx="2.5" fill="url(#gold)" stroke="#8a5200" stroke-width="2"/>'
+            '<circle cx="27.5" cy="31" r="4" fill="url(#body5)" stroke="#7a0a20" stroke-width="1.2"/>'
+            '<circle cx="16" cy="34" r="2.8" fill="url(#body1)"/><circle cx="39" cy="34" r="2.8" fill="url(#body2)"/>'
+            '<circle cx="27.5" cy="10" r="2.6" fill="#fff"/><circle cx="7" cy="18" r="2.4" fill="#fff"/><circle cx="48" cy="18" r="2.4" fill="#fff"/>')
+
+
+# ---------------------------------------------------------------- obstacles
+def ice_block():
+    return ('<rect x="3" y="3" width="49" height="49" rx="9" fill="url(#ice)" stroke="#ffffff" stroke-width="2.6"/>'
+            '<rect x="3" y="3" width="49" height="49" rx="9" fill="none" stroke="#4aa8d8" stroke-width="1" opacity="0.8"/>'
+            '<path d="M9,20 Q12,9 24,8" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round" opacity="0.9"/>'
+            '<path d="M40,46 L46,38 M36,46 L46,33" stroke="#fff" stroke-width="1.8" stroke-linecap="round" opacity="0.7"/>'
+            '<circle cx="12" cy="26" r="1.6" fill="#fff"/>')
+
+
+def chain_links(x0, y0, x1, y1, count):
+    out = []
+    ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
+    for i in range(count):
+        t = (i + 0.5) / count
+        x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+        if i % 2 == 0:
+            out.append(f'<rect x="{x - 6.5:.1f}" y="{y - 4:.1f}" width="13" height="8" rx="4" fill="none" stroke="#2e343b" stroke-width="4.4" transform="rotate({ang:.0f} {x:.1f} {y:.1f})"/>'
+                       f'<rect x="{x - 6.5:.1f}" y="{y - 4:.1f}" width="13" height="8" rx="4" fill="none" stroke="url(#metal)" stroke-width="2.6" transform="rotate({ang:.0f} {x:.1f} {y:.1f})"/>')
+        else:
+            out.append(f'<rect x="{x - 6:.1f}" y="{y - 1.6:.1f}" width="12" height="3.2" rx="1.6" fill="url(#metal)" stroke="#2e343b" stroke-width="1.3" transform="rotate({ang:.0f} {x:.1f} {y:.1f})"/>')
+    return "".join(out)
+
+
+def chains(extra):
+    body = chain_links(3, 3, 52, 52, 7) + chain_links(52, 3, 3, 52, 7)
+    if extra:
+        # A padlock whose pips count the hits left before it turns into a plain chain.
+        body += ('<path d="M21,27 L21,21 Q27.5,12 34,21 L34,27" fill="none" stroke="#2e343b" stroke-width="5"/>'
+                 '<path d="M21,27 L21,21 Q27.5,12 34,21 L34,27" fill="none" stroke="url(#metal)" stroke-width="3"/>'
+                 '<rect x="16" y="26" width="23" height="19" rx="4" fill="url(#gold)" stroke="#7a4a00" stroke-width="1.8"/>')
+        for i in range(extra):
+            x = 27.5 + (i - (extra - 1) / 2) * 6.5
+            body += f'<circle cx="{x:.1f}" cy="35.5" r="2.4" fill="#5a2d00"/>'
+    return body
+
+
+def floor_layer(hits):
+    alpha = 0.42 + 0.12 * hits
+    out = [f'<rect x="1.5" y="1.5" width="52" height="52" rx="7" fill="#2fc2b8" opacity="{alpha:.2f}"/>',
+           '<rect x="1.5" y="1.5" width="52" height="52" rx="7" fill="none" stroke="#0d6f6a" stroke-width="1.6"/>']
+    for i in range(hits):
+        inset = 5 + i * 4.5
+        out.append(f'<rect x="{inset}" y="{inset}" width="{55 - 2 * inset}" height="{55 - 2 * inset}" rx="{max(2, 6 - i)}" '
+                   f'fill="none" stroke="#e8fffb" stroke-width="1.4" opacity="0.75"/>')
+    out.append('<path d="M5,12 Q6,5 14,4" fill="none" stroke="#fff" stroke-width="2.2" stroke-linecap="round" opacity="0.85"/>')
+    return "".join(out)
+
+
+def stone(hits):
+    cracks = [
+        "M8,20 L17,24 L21,33",
+        "M47,14 L38,22 L40,30 L33,35",
+        "M20,48 L25,40 L32,42 L35,50",
+        "M10,36 L18,38 L27,28 L36,30 L45,42",
+    ]
+    used = cracks[:5 - hits]
+    out = ['<rect x="3" y="5" width="49" height="49" rx="9" fill="#000" opacity="0.3"/>',
+           '<rect x="3" y="3" width="49" height="49" rx="9" fill="url(#stone)" stroke="#3d3730" stroke-width="2.4"/>',
+           '<path d="M8,14 Q9,8 16,7 L40,7" fill="none" stroke="#eee8e0" stroke-width="2.2" stroke-linecap="round" opacity="0.8"/>',
+           '<circle cx="15" cy="30" r="3" fill="#7b7369" opacity="0.6"/><circle cx="38" cy="40" r="4" fill="#7b7369" opacity="0.5"/>']
+    for c in used:
+        out.append(f'<path d="{c}" fill="none" stroke="#2a251f" stroke-width="2.2" stroke-linejoin="round" stroke-linecap="round"/>')
+        out.append(f'<path d="{c}" fill="none" stroke="#d8d2c8" stroke-width="0.8" transform="translate(0.8 0.8)" opacity="0.6"/>')
+    for i in range(hits):
+        x = 27.5 + (i - (hits - 1) / 2) * 7
+        out.append(f'<circle cx="{x:.1f}" cy="47" r="2.3" fill="#fff3c4" stroke="#3d3730" stroke-width="1"/>')
+    return "".join(out)
+
+
+def collect_marker(size=40):
+    c = size / 2
+    return (f'<circle cx="{c}" cy="{c}" r="{c - 4}" fill="none" stroke="#7a4a00" stroke-width="6"/>'
+            f'<circle cx="{c}" cy="{c}" r="{c - 4}" fill="none" stroke="url(#gold)" stroke-width="4"/>'
+            f'<path d="{rounded_polygon(star_points(size - 9, 9, 8, 3.5), 1)}" fill="url(#gold)" stroke="#7a4a00" stroke-width="1.4"/>')
+
+
+# ---------------------------------------------------------------- board frame pieces
+def border_piece(mask):
+    # Quadrants of the 56-unit piece centred on a lattice corner: bit 1 upper-left cell,
+    # 2 upper-right, 4 lower-left, 8 lower-right. Strokes around the filled quadrants form
+    # the frame; the game hides whatever falls over the cells.
+    quads = {1: (-60, -60, 28, 28), 2: (28, -60, 116, 28), 4: (-60, 28, 28, 116), 8: (28, 28, 116, 116)}
+    rects = [quads[b] for b in (1, 2, 4, 8) if mask & b]
+    def strokes(width, colour, opacity=1.0):
+        return "".join(f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="0" fill="{colour}" '
+                       f'stroke="{colour}" stroke-width="{width}" stroke-linejoin="round" opacity="{opacity}"/>'
+                       for x0, y0, x1, y1 in rects)
+    return (f'<g opacity="0.3">{strokes(22, "#3a1030")}</g>' + strokes(16, "#b0457e") + strokes(10, "#fff6fb")
+            + strokes(4, "#ffd2ea"))
+
+
+# ---------------------------------------------------------------- effects
+def burst(key):
+    _, base, light, dark = COLOURS[key]
+    rays = rounded_polygon(star_points(40, 40, 38, 16, 8, -90), 3)
+    drops = "".join(f'<circle cx="{40 + 30 * math.cos(math.radians(a)):.1f}" cy="{40 + 30 * math.sin(math.radians(a)):.1f}" r="3.5" fill="{light}"/>'
+                    for a in range(22, 360, 45))
+    return (f'<path d="{rays}" fill="{base}" opacity="0.85"/>'
+            f'<path d="{rounded_polygon(star_points(40, 40, 26, 12, 8, -67), 2)}" fill="{light}"/>'
+            f'<circle cx="40" cy="40" r="12" fill="#fff"/>' + drops)
+
+
+def explosion(i):
+    if i == 0:
+        return (f'<circle cx="85" cy="85" r="80" fill="#ffb52e" opacity="0.45" filter="url(#blur3)"/>'
+                f'<path d="{rounded_polygon(star_points(85, 85, 82, 38, 12), 4)}" fill="#ff8a1f"/>'
+                f'<path d="{rounded_polygon(star_points(85, 85, 60, 30, 12, -75), 4)}" fill="#ffd84a"/>'
+                '<circle cx="85" cy="85" r="28" fill="#fffbe0"/>')
+    if i == 1:
+        return ('<circle cx="85" cy="85" r="70" fill="none" stroke="#fff6c8" stroke-width="14" opacity="0.9"/>'
+                '<circle cx="85" cy="85" r="70" fill="none" stroke="#ffffff" stroke-width="5"/>'
+                '<circle cx="85" cy="85" r="78" fill="none" stroke="#ffb52e" stroke-width="3" opacity="0.7"/>')
+    rnd = random.Random(5)
+    cols = ["#ff3b5c", "#ffd21f", "#3fcf4f", "#2f8dff", "#ff8a1f", "#ffffff"]
+    out = []
+    for k in range(28):
+        a = rnd.uniform(0, 2 * math.pi)
+        d = rnd.uniform(45, 78)
+        x, y = 85 + d * math.cos(a), 85 + d * math.sin(a)
+        out.append(f'<path d="{rounded_polygon(star_points(x, y, rnd.uniform(5, 9), 2.5, 4, math.degrees(a)), 0.8)}" fill="{cols[k % 6]}"/>')
+    return "".join(out)
+
+
+def beam(frame):
+    rnd = random.Random(frame * 31)
+    strength = [0.5, 0.85, 1.0, 1.0, 0.9, 0.45][frame - 1]
+    pts = []
+    n = 14
+    for i in range(n + 1):
+        x = 408 * i / n
+        y = 20 + (rnd.uniform(-8, 8) if 0 < i < n else 0)
+        pts.append(f"{x:.1f},{y:.1f}")
+    line = " ".join(pts)
+    return (f'<g opacity="{strength}">'
+            '<rect x="0" y="9" width="408" height="22" rx="11" fill="#ff7ac8" opacity="0.35" filter="url(#blur3)"/>'
+            '<rect x="0" y="14" width="408" height="12" rx="6" fill="#bfe8ff" opacity="0.7"/>'
+            f'<polyline points="{line}" fill="none" stroke="#8fd8ff" stroke-width="6" stroke-linejoin="round" opacity="0.8"/>'
+            f'<polyline points="{line}" fill="none" stroke="#ffffff" stroke-width="2.5" stroke-linejoin="round"/>'
+            '<rect x="0" y="18" width="408" height="4" rx="2" fill="#fff"/></g>')
+
+
+def glow_ring(frame, frames=8):
+    t = frame / frames
+    r = 8 + 18 * t
+    return (f'<circle cx="27.5" cy="27.5" r="{r:.1f}" fill="url(#glow)" opacity="{1 - t * 0.8:.2f}"/>'
+            f'<circle cx="27.5" cy="27.5" r="{r:.1f}" fill="none" stroke="#fff" stroke-width="{3 * (1 - t) + 0.5:.1f}" opacity="{1 - t:.2f}"/>')
+
+
+def ice_shards(frame, frames=6):
+    t = frame / frames
+    rnd = random.Random(3)
+    out = []
+    if frame == 1:
+        out.append('<circle cx="40" cy="40" r="26" fill="url(#glow)" opacity="0.9"/>')
+    for k in range(9):
+        a = 2 * math.pi * k / 9 + rnd.uniform(-0.2, 0.2)
+        d = 6 + 30 * t
+        x, y = 40 + d * math.cos(a), 40 + d * math.sin(a)
+        s = rnd.uniform(5, 9) * (1 - 0.4 * t)
+        rot = math.degrees(a) + 200 * t
+        pts = [(x - s, y - s * 0.5), (x + s * 0.7, y - s * 0.8), (x + s * 0.9, y + s * 0.6), (x - s * 0.4, y + s)]
+        d_ = "M" + " L".join(f"{px:.1f},{py:.1f}" for px, py in pts) + " Z"
+        out.append(f'<path d="{d_}" fill="#e6f9ff" stroke="#5ab8e6" stroke-width="1.2" opacity="{1 - t * 0.85:.2f}" transform="rotate({rot:.0f} {x:.1f} {y:.1f})"/>')
+    return "".join(out)
+
+
+def sparkle_frame(frame, frames=5):
+    t = frame / frames
+    s = 6 + 16 * math.sin(math.pi * t)
+    return (f'<path d="{rounded_polygon(star_points(27.5, 27.5, s, s * 0.25, 4, 0), 0.5)}" fill="#fff" opacity="{1 - t * 0.6:.2f}"/>'
+            f'<circle cx="27.5" cy="27.5" r="{s * 0.45:.1f}" fill="url(#glow)"/>')
+
+
+# ---------------------------------------------------------------- UI helpers
+def text(x, y, size, content, fill="#ffffff", stroke="#7a1f52", sw=None, anchor="middle", extra=""):
+    sw = sw if sw is not None else max(2, size * 0.14)
+    return (f'<text x="{x}" y="{y}" font-size="{size}" {FONT} text-anchor="{anchor}" fill="{fill}" '
+            f'stroke="{stroke}" stroke-width="{sw:.1f}" stroke-linejoin="round" paint-order="stroke" {extra}>{content}</text>')
+
+
+def round_button(size, grad, icon, ring="#ffffff"):
+    c = size / 2
+    return (f'<circle cx="{c}" cy="{c + 3}" r="{c - 4}" fill="#000" opacity="0.3"/>'
+            f'<circle cx="{c}" cy="{c}" r="{c - 4}" fill="url(#{grad})" stroke="{ring}" stroke-width="4"/>'
+            f'<circle cx="{c}" cy="{c}" r="{c - 4}" fill="none" stroke="#5a1f3c" stroke-width="1.2" opacity="0.6"/>'
+            f'<ellipse cx="{c}" cy="{c * 0.55}" rx="{c * 0.6}" ry="{c * 0.28}" fill="url(#gloss)" opacity="0.7"/>'
+            + icon)
+
+
+def pill(w, h, grad, label, size, stroke="#5a1f3c", y_text=None):
+    y_text = y_text if y_text is not None else h / 2 + size * 0.36
+    r = h / 2 - 3
+    return (f'<rect x="3" y="6" width="{w - 6}" height="{h - 8}" rx="{r}" fill="#000" opacity="0.3"/>'
+            f'<rect x="3" y="3" width="{w - 6}" height="{h - 8}" rx="{r}" fill="url(#{grad})" stroke="#ffffff" stroke-width="4"/>'
+            f'<rect x="12" y="8" width="{w - 24}" height="{(h - 8) * 0.38}" rx="{r * 0.6}" fill="url(#gloss)" opacity="0.6"/>'
+            + text(w / 2, y_text - 2, size, label, stroke=stroke))
+
+
+def banner(w, h, grad, label, size, sub=None):
+    body = (f'<rect x="6" y="10" width="{w - 12}" height="{h - 14}" rx="{(h - 14) / 2}" fill="#000" opacity="0.25"/>'
+            f'<rect x="6" y="6" width="{w - 12}" height="{h - 14}" rx="{(h - 14) / 2}" fill="url(#{grad})" stroke="#fff" stroke-width="5"/>'
+            f'<rect x="24" y="12" width="{w - 48}" height="{(h - 14) * 0.35}" rx="14" fill="url(#gloss)" opacity="0.55"/>')
+    if sub:
+        body += text(w / 2, h * 0.5, size, label) + text(w / 2, h * 0.5 + size * 0.75, size * 0.42, sub, stroke="#5a1f3c")
+    else:
+        body += text(w / 2, h / 2 + size * 0.32, size, label)
+    return body
+
+
+def star_shape(cx, cy, r, fill="url(#gold)", stroke="#8a5200", sw=2.2, rot=-90):
+    return (f'<path d="{rounded_polygon(star_points(cx, cy, r, r * 0.5, 5, rot), r * 0.12)}" fill="{fill}" stroke="{stroke}" '
+            f'stroke-width="{sw}" stroke-linejoin="round"/>')
+
+
+def gold_star(size, tilt):
+    c = size / 2
+    r = c - 6
+    return (f'<circle cx="{c}" cy="{c}" r="{c - 2}" fill="url(#glow)" opacity="0.6"/>'
+            f'<g transform="rotate({tilt} {c} {c})">{star_shape(c, c + 2, r, "#000", "none", 0)}'
+            f'<g opacity="0.3"></g>{star_shape(c, c, r, sw=3)}'
+            f'<path d="{rounded_polygon(star_points(c - r * 0.15, c - r * 0.2, r * 0.45, r * 0.22), 2)}" fill="#fff" opacity="0.55"/></g>')
+
+
+def panel(w, h, title=None, border="#ff5fae"):
+    body = (f'<rect x="6" y="12" width="{w - 12}" height="{h - 16}" rx="26" fill="#000" opacity="0.28"/>'
+            f'<rect x="6" y="6" width="{w - 12}" height="{h - 16}" rx="26" fill="url(#panel)" stroke="{border}" stroke-width="6"/>'
+            f'<rect x="14" y="14" width="{w - 28}" height="{h - 32}" rx="20" fill="none" stroke="#fff" stroke-width="3" opacity="0.9"/>')
+    if title:
+        body += text(w / 2, 48, 30, title, fill="#ffffff", stroke="#c2317c")
+    return body
+
+
+# ---------------------------------------------------------------- backgrounds
+BG_PALETTES = [
+    ("#ffd9b8", "#ff9ec4", "#ffb58a", "#f57aa8"),  # peach
+    ("#ffe0f0", "#d99cff", "#f7a8d8", "#b77ce8"),  # lilac
+    ("#d9fff0", "#8fe0d0", "#7fd6a8", "#4cb892"),  # mint
+    ("#d8f0ff", "#8ec5ff", "#9fd9ff", "#5f9ee8"),  # sky
+    ("#fff1c2", "#ffb35c", "#ffc977", "#f08a3c"),  # sunset
+    ("#fffbd0", "#ffe066", "#d6e86a", "#a6cc4a"),  # lemon
+    ("#ffe3e3", "#ff8f9f", "#ffb0b8", "#e8687e"),  # rose
+    ("#dff7ff", "#9f8cff", "#8cd6e8", "#6a7ad8"),  # dusk
+    ("#fff0dc", "#d9a066", "#e8c08a", "#b0764a"),  # caramel
+    ("#f0ffe0", "#ff9ec4", "#a8e890", "#7ccf6a"),  # strawberry field
+]
+
+
+def background(w, h, pal, seed, extra=""):
+    top, bottom, hill1, hill2 = pal
+    rnd = random.Random(seed)
+    bokeh = []
+    for _ in range(26):
+        x, y = rnd.uniform(0, w), rnd.uniform(0, h * 0.8)
+        r = rnd.uniform(10, 60)
+        bokeh.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{r:.0f}" fill="#fff" opacity="{rnd.uniform(0.08, 0.25):.2f}"/>')
+    def hill(y, amp, colour, phase, opacity):
+        pts = [f"M0,{h}"]
+        for i in range(0, 21):
+            x = w * i / 20
+            yy = y + amp * math.sin(i / 20 * math.pi * 2.2 + phase)
+            pts.append(f"L{x:.0f},{yy:.0f}")
+        pts.append(f"L{w},{h} Z")
+        return f'<path d="{" ".join(pts)}" fill="{colour}" opacity="{opacity}"/>'
+    lollipops = []
+    for i in range(4):
+        x = rnd.uniform(20, w - 20)
+        y = h * rnd.uniform(0.8, 0.9)
+        r = rnd.uniform(14, 24)
+        lollipops.append(f'<rect x="{x - 2:.0f}" y="{y:.0f}" width="4" height="{h:.0f}" fill="#fff" opacity="0.8"/>'
+                         f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{r:.0f}" fill="{hill2}" stroke="#fff" stroke-width="4" opacity="0.85"/>'
+                         f'<path d="M{x - r * 0.6:.0f},{y:.0f} A{r * 0.6:.0f},{r * 0.6:.0f} 0 0 1 {x + r * 0.6:.0f},{y:.0f}" fill="none" stroke="#fff" stroke-width="3" opacity="0.7"/>')
+    return (f'<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
+            f'<stop offset="1" stop-color="{bottom}"/></linearGradient>'
+            f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
+            f'<g filter="url(#soft)">{"".join(bokeh)}</g>'
+            + hill(h * 0.78, 22, hill1, seed, 0.75) + "".join(lollipops) + hill(h * 0.86, 16, hill2, seed * 1.7, 0.9)
+            + hill(h * 0.93, 10, "#ffffff", seed * 0.6, 0.35) + extra)
+
+
+# ---------------------------------------------------------------- worlds and pages
+WORLDS = [
+    ("Candy Meadow", "#8fe07a", "#4cae3c", "#ff7ac8"),
+    ("Choco Hills", "#c08a5a", "#7a4a22", "#ffd21f"),
+    ("Frosty Peaks", "#d8f4ff", "#7fc6ef", "#2f8dff"),
+    ("Jelly Shore", "#ffd0a0", "#ff8a6a", "#a45cf0"),
+]
+
+
+def world_picture(k):
+    name, land, shade, accent = WORLDS[k]
+    rnd = random.Random(40 + k)
+    deco = []
+    if k == 0:
+        for x, y, c in ((120, 170, "#ff3b5c"), (215, 150, "#2f8dff"), (170, 200, "#ffd21f")):
+            deco.append(f'<rect x="{x - 3}" y="{y}" width="6" height="60" fill="#fff"/>'
+                        f'<circle cx="{x}" cy="{y}" r="24" fill="{c}" stroke="#fff" stroke-width="5"/>'
+                        f'<path d="M{x - 14},{y} A14,14 0 0 1 {x + 14},{y}" fill="none" stroke="#fff" stroke-width="4"/>')
+    elif k == 1:
+        for x, h_ in ((110, 110), (185, 150), (255, 100)):
+            deco.append(f'<path d="M{x - 60},240 L{x},{240 - h_} L{x + 60},240 Z" fill="#6b3a1a" stroke="#3b1d08" stroke-width="3" stroke-linejoin="round"/>'
+                        f'<path d="M{x - 20},{240 - h_ + 40} L{x},{240 - h_} L{x + 20},{240 - h_ + 40} Q{x},{240 - h_ + 52} {x - 20},{240 - h_ + 40} Z" fill="#fff3e0"/>')
+    elif k == 2:
+        for x, h_ in ((105, 120), (180, 165), (250, 115)):
+            deco.append(f'<path d="M{x - 55},240 L{x},{240 - h_} L{x + 55},240 Z" fill="#bfe8ff" stroke="#4a9fd8" stroke-width="3" stroke-linejoin="round"/>'
+                        f'<path d="M{x - 18},{240 - h_ + 36} L{x},{240 - h_} L{x + 18},{240 - h_ + 36} Z" fill="#fff"/>')
+        deco.append('<circle cx="180" cy="75" r="22" fill="#ff7ac8" stroke="#fff" stroke-width="4"/>'
+                    '<path d="M160,82 L180,140 L200,82 Z" fill="#e8b070" stroke="#a86a30" stroke-width="3"/>')
+    else:
+        deco.append('<path d="M60,230 Q170,180 290,230 Z" fill="#5fc8ff" opacity="0.8"/>')
+        for x, c in ((120, "#ff3b5c"), (170, "#3fcf4f"), (225, "#ffd21f")):
+            deco.append(f'<ellipse cx="{x}" cy="175" rx="22" ry="30" fill="{c}" stroke="#fff" stroke-width="4"/>'
+                        f'<ellipse cx="{x - 7}" cy="163" rx="7" ry="10" fill="#fff" opacity="0.6"/>')
+    sprinkles = "".join(f'<circle cx="{rnd.uniform(60, 280):.0f}" cy="{rnd.uniform(215, 285):.0f}" r="3" fill="{accent}" opacity="0.9"/>' for _ in range(14))
+    return (f'<ellipse cx="170" cy="300" rx="150" ry="40" fill="#000" opacity="0.18"/>'
+            f'<path d="M25,250 Q30,175 170,168 Q310,175 315,250 Q300,300 170,305 Q40,300 25,250 Z" fill="{land}" stroke="{shade}" stroke-width="6"/>'
+            f'<path d="M40,262 Q170,300 300,262 Q290,292 170,298 Q50,292 40,262 Z" fill="{shade}" opacity="0.6"/>'
+            + "".join(deco) + sprinkles
+            + f'<rect x="55" y="318" width="230" height="50" rx="25" fill="url(#pinkbar)" stroke="#fff" stroke-width="4"/>'
+            + text(170, 352, 28, name))
+
+
+def cloud():
+    puffs = [(90, 170, 70), (170, 130, 85), (260, 160, 75), (320, 200, 55), (60, 215, 50), (190, 210, 80), (120, 230, 60), (270, 235, 60)]
+    shadow = "".join(f'<circle cx="{x}" cy="{y + 10}" r="{r}" fill="#8a8fb8" opacity="0.35"/>' for x, y, r in puffs)
+    body = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff"/>' for x, y, r in puffs)
+    shade = "".join(f'<circle cx="{x}" cy="{y + 18}" r="{r * 0.8}" fill="#e3e6f7"/>' for x, y, r in puffs[4:])
+    lock = ('<path d="M170,150 L170,135 Q190,105 210,135 L210,150" transform="translate(-20 0)" fill="none" stroke="#6b6475" stroke-width="10"/>'
+            '<rect x="140" y="148" width="60" height="48" rx="10" fill="url(#greybtn)" stroke="#4b4455" stroke-width="3"/>'
+            '<circle cx="170" cy="168" r="6" fill="#3b3445"/><rect x="167" y="170" width="6" height="14" rx="3" fill="#3b3445"/>')
+    return shadow + body + shade + lock
+
+
+def level_button(stars, locked=False):
+    if locked:
+        return (round_button(90, "greybtn", "", ring="#f0ecf4") +
+                '<path d="M35,42 L35,33 Q45,18 55,33 L55,42" fill="none" stroke="#4b4455" stroke-width="6"/>'
+                '<rect x="28" y="40" width="34" height="27" rx="6" fill="url(#gold)" stroke="#7a4a00" stroke-width="2.4"/>'
+                '<circle cx="45" cy="51" r="4" fill="#5a2d00"/><rect x="43" y="52" width="4" height="9" rx="2" fill="#5a2d00"/>')
+    out = round_button(90, "pinkbar", "", ring="#fff6fb")
+    for i, (x, y) in enumerate(((24, 76), (45, 81), (66, 76))):
+        lit = i < stars
+        out += star_shape(x, y, 10, "url(#gold)" if lit else "#b89aa8", "#8a5200" if lit else "#6b4a5a", 1.8)
+    return out
+
+
+def hint_panel(title1, title2, picture):
+    return panel(360, 140, border="#ff5fae") + picture + text(240, 62, 21, title1, stroke="#c2317c") + text(240, 92, 21, title2, stroke="#c2317c")
+
+
+def mini_candies(seq, y=70, x0=24, step=30, scale=0.55, defs_prefix="m"):
+    out = []
+    for i, kind in enumerate(seq):
+        x = x0 + i * step
+        inner = kind(f"{defs_prefix}{i}")
+        out.append(f'<g transform="translate({x - 27.5 * scale:.1f} {y - 27.5 * scale:.1f}) scale({scale})">{inner}</g>')
+    return "".join(out)
+
+
+# ---------------------------------------------------------------- the pictures
+def build():
+    os.makedirs(SVG_DIR, exist_ok=True)
+    for f in os.listdir(SVG_DIR):
+        if f.endswith(".svg"):
+            os.remove(os.path.join(SVG_DIR, f))
+
+    # Pieces, specials and target icons (gameplay atlas).
+    for c in range(1, 6):
+        emit(f"simple{c}.png", 55, 55, candy(c, "c"), "gameplay")
+        emit(f"row{c}.png", 55, 55, candy(c, "c") + stripes(c, "c", False), "gameplay")
+        emit(f"column{c}.png", 55, 55, candy(c, "c") + stripes(c, "c", True), "gameplay")
+        emit(f"tandl_{c}.png", 55, 55, wrapped(c, "c"), "gameplay")
+        emit(f"bomb{c}.png", 55, 55, bomb_candy(c, "c"), "gameplay")
+    emit("12.png", 55, 55, colour_bomb("cb"), "gameplay")
+    for n in (6, 7, 8):
+        emit(f"simple{n}.png", 55, 55, item(n), "gameplay")
+    pink = lambda cid: candy("p", cid)
+    row_icon = lambda cid: candy("p", cid) + stripes("p", cid, False)
+    col_icon = lambda cid: candy("p", cid) + stripes("p", cid, True)
+    wrap_icon = lambda cid: wrapped("p", cid)
+    bomb_icon = lambda cid: colour_bomb(cid)
+    def pair(a, b):
+        return (f'<g transform="translate(-1 -1) scale(0.68)">{a("pa")}</g>'
+                f'<g transform="translate(18.5 18.5) scale(0.68)">{b("pb")}</g>'
+                f'<path d="{rounded_polygon(star_points(40, 12, 7, 2.5, 4, 0), 0.5)}" fill="#fff" stroke="#ff5fae" stroke-width="1.2"/>')
+    icons = {
+        9: row_icon("t"), 10: col_icon("t"), 11: wrap_icon("t"), 12: colour_bomb("t"),
+        13: pink("t") + f'<g transform="translate(7.5 7.5)">{collect_marker()}</g>',
+        14: stone(3), 15: ice_block() + '<path d="M14,28 L24,22 L28,32 L38,26" fill="none" stroke="#5ab8e6" stroke-width="1.6"/>',
+        16: floor_layer(2),
+        17: pair(row_icon, col_icon), 18: pair(wrap_icon, row_icon), 19: pair(bomb_icon, row_icon),
+        20: pair(wrap_icon, wrap_icon), 21: pair(bomb_icon, wrap_icon), 22: pair(bomb_icon, bomb_icon),
+    }
+    for n, body in icons.items():
+        emit(f"simple{n}.png", 55, 55, body, "gameplay")
+
+    # Effects (gameplay atlas).
+    for c in range(1, 6):
+        emit(f"{COLOURS[c][0]}.png", 80, 80, burst(c), "gameplay")
+    for i in range(3):
+        emit(f"explosion{i}.png", 170, 170, explosion(i), "gameplay")
+    emit("defaultsprite.png", 55, 55, '<circle cx="27.5" cy="27.5" r="24" fill="url(#glow)" opacity="0.5"/>', "gameplay")
+    for f in range(1, 7):
+        emit(f"match5_{f}.png", 408, 40, beam(f), "gameplay")
+        emit(f"icebreak_{f}.png", 80, 80, ice_shards(f), "gameplay")
+    for f in range(1, 9):
+        emit(f"match5glow_{f}.png", 55, 55, glow_ring(f), "gameplay")
+    for f in range(1, 6):
+        emit(f"default_{f}.png", 55, 55, sparkle_frame(f), "gameplay")
+
+    # Board cells, frame and obstacles (tilelist atlas).
+    emit("tile.png", 55, 55, '<rect width="55" height="55" fill="#fff4fb" opacity="0.78"/>'
+         '<rect x="1" y="1" width="53" height="53" fill="none" stroke="#ffffff" stroke-width="1.5" opacity="0.6"/>', "tilelist")
+    emit("tile2.png", 55, 55, '<rect width="55" height="55" fill="#efd9f5" opacity="0.78"/>'
+         '<rect x="1" y="1" width="53" height="53" fill="none" stroke="#ffffff" stroke-width="1.5" opacity="0.45"/>', "tilelist")
+    for mask in range(1, 15):
+        emit(f"tile_{mask}.png", 56, 56, border_piece(mask), "tilelist")
+    emit("ice-1.png", 55, 55, ice_block(), "tilelist")
+    emit("ice-2.png", 55, 55, chains(0), "tilelist")
+    for v in (3, 4, 5, 6):
+        emit(f"ice-{v}.png", 55, 55, chains(v - 2), "tilelist")
+    for v in range(2, 7):
+        emit(f"ice_{v}.png", 55, 55, floor_layer(v - 1), "tilelist")
+    for v in range(1, 6):
+        emit(f"stone_{v}.png", 55, 55, stone(v), "tilelist")
+    emit("collect.png", 40, 40, collect_marker(), "tilelist")
+
+    # HUD and in-level panels (panelplist atlas; also as image files, cheap and safe).
+    hud = (
+        '<rect x="0" y="0" width="480" height="72" fill="url(#pinkbar)"/>'
+        '<rect x="0" y="66" width="480" height="8" fill="#000" opacity="0.15"/>'
+        '<path d="M0,72 Q240,80 480,72 L480,78 Q240,86 0,78 Z" fill="#fff6fb" opacity="0.8"/>'
+        '<rect x="10" y="6" width="150" height="58" rx="18" fill="#fff" opacity="0.25"/>'
+        + text(85, 22, 14, "SCORE", stroke="#a3175f", sw=3)
+        + '<circle cx="240" cy="34" r="34" fill="#fff" opacity="0.3"/><circle cx="240" cy="34" r="30" fill="#c2317c" stroke="#fff" stroke-width="3"/>'
+        + text(240, 58, 11, "MOVES", stroke="#7a1f52", sw=2.5)
+        + '<rect x="310" y="6" width="162" height="58" rx="18" fill="#fff" opacity="0.25"/>'
+        + text(391, 18, 12, "TARGETS", stroke="#a3175f", sw=2.5))
+    emit("newtarget.png", 480, 80, hud, "panelplist,image")
+    emit("star.png", 26, 26, star_shape(13, 13.5, 11, "#d8c8d0", "#6b4a5a", 2), "panelplist,image")
+    emit("comstar.png", 26, 26, star_shape(13, 13.5, 11, sw=2), "panelplist,image")
+    emit("nomorematch.png", 380, 130, banner(380, 130, "purplebtn", "No more moves!", 40, "Shuffling..."), "panelplist,image")
+    emit("movebonus.png", 380, 130, banner(380, 130, "orangebtn", "Move Bonus!", 48), "panelplist,image")
+    emit("nice.png", 380, 130, banner(380, 130, "pinkbar", "Sweet!", 60), "panelplist,image")
+    emit("whoops.png", 380, 130, banner(380, 130, "bluebtn", "Whoops!", 58), "panelplist,image")
+    home = ('<path d="M45,22 L68,42 L62,42 L62,64 L28,64 L28,42 L22,42 Z" fill="#fff" stroke="#7a1f52" stroke-width="3" stroke-linejoin="round"/>'
+            '<rect x="39" y="48" width="12" height="16" fill="#ff5fae"/>')
+    nxt = '<path d="M34,26 L62,45 L34,64 Z" fill="#fff" stroke="#13712a" stroke-width="3.5" stroke-linejoin="round"/>'
+    retry = ('<path d="M62,45 A17,17 0 1 1 55,31" fill="none" stroke="#fff" stroke-width="8" stroke-linecap="round"/>'
+             '<path d="M50,20 L64,28 L52,38 Z" fill="#fff" stroke="#fff" stroke-width="2" stroke-linejoin="round"/>')
+    emit("target_home.png", 90, 90, round_button(90, "pinkbar", home), "panelplist,image")
+    emit("target_next.png", 90, 90, round_button(90, "greenbtn", nxt), "panelplist,image")
+    emit("target_retry.png", 90, 90, round_button(90, "orangebtn", retry), "panelplist,image")
+    emit("leftstar.png", 80, 80, gold_star(80, -12), "panelplist,image")
+    emit("midstar.png", 80, 80, gold_star(80, 12), "panelplist,image")
+    emit("clstar.png", 96, 96, gold_star(96, 0), "panelplist,image")
+
+    # Tutorial pictures and title-screen buttons (panelsnew atlas).
+    b = lambda c: (lambda cid: candy(c, cid))
+    emit("hint_3.png", 360, 140, hint_panel("Swap two candies", "to match 3!", mini_candies([b(1), b(1), b(1)], x0=34, step=28)), "panelsnew,image")
+    emit("hint_4.png", 360, 140, hint_panel("Match 4 for a", "striped candy!", mini_candies([b(2), b(2), b(2), b(2)], x0=30, step=22, scale=0.45)
+                                            + mini_candies([lambda cid: candy(2, cid) + stripes(2, cid, False)], x0=62, y=104, scale=0.5, defs_prefix="s")), "panelsnew,image")
+    emit("hint_5.png", 360, 140, hint_panel("Match 5 for a", "colour bomb!", mini_candies([b(4)] * 5, x0=26, step=19, scale=0.4)
+                                            + mini_candies([lambda cid: colour_bomb(cid)], x0=64, y=104, scale=0.5, defs_prefix="s")), "panelsnew,image")
+    emit("hint_tl.png", 360, 140, hint_panel("Match in a T or L", "for a wrapped bomb!",
+                                             mini_candies([b(5)] * 3, x0=30, y=40, step=22, scale=0.42)
+                                             + mini_candies([b(5)] * 2, x0=52, y=62, step=22, scale=0.42, defs_prefix="v").replace("translate(", "translate(", 1)
+                                             + mini_candies([lambda cid: wrapped(5, cid)], x0=64, y=108, scale=0.45, defs_prefix="w")), "panelsnew,image")
+    speaker = '<path d="M24,38 L34,38 L46,27 L46,63 L34,52 L24,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'
+    emit("volume.png", 90, 90, round_button(90, "bluebtn", speaker +
+         '<path d="M53,36 Q59,45 53,54 M59,30 Q69,45 59,60" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round"/>'), "panelsnew,image")
+    emit("mute.png", 90, 90, round_button(90, "greybtn", speaker.replace("#1553b8", "#4b4455") +
+         '<path d="M54,37 L68,53 M68,37 L54,53" stroke="#ff3b5c" stroke-width="5" stroke-linecap="round"/>'), "panelsnew,image")
+    emit("rate.png", 90, 90, round_button(90, "orangebtn", star_shape(45, 47, 22, "#fff", "#c45a00", 2.5)), "panelsnew,image")
+    emit("pr.png", 90, 90, round_button(90, "purplebtn",
+         '<path d="M45,20 L66,28 Q66,56 45,70 Q24,56 24,28 Z" fill="#fff" stroke="#5d23a8" stroke-width="2.5" stroke-linejoin="round"/>'
+         + text(45, 56, 26, "i", fill="#a45cf0", stroke="#fff", sw=1)), "panelsnew,image")
+    emit("share.png", 90, 90, round_button(90, "greenbtn",
+         '<path d="M33,45 L57,31 M33,45 L57,59" stroke="#fff" stroke-width="4"/>'
+         '<circle cx="33" cy="45" r="8" fill="#fff"/><circle cx="57" cy="31" r="8" fill="#fff"/><circle cx="57" cy="59" r="8" fill="#fff"/>'), "panelsnew,image")
+    emit("play_btn.png", 220, 100, pill(220, 100, "greenbtn", "PLAY", 46, stroke="#13712a"), "panelsnew,image")
+    title = ('<ellipse cx="210" cy="120" rx="200" ry="90" fill="#fff" opacity="0.35" filter="url(#blur3)"/>'
+             + text(210, 138, 104, "Bonbon", fill="#ffe3f2", stroke="#c2317c", sw=14)
+             + text(210, 138, 104, "Bonbon", fill="url(#pinkbar)", stroke="#ffffff", sw=4)
+             + "".join(f'<g transform="translate({x} {y}) scale(0.7)">{candy(c, f"t{c}")}</g>'
+                       for x, y, c in ((10, 10, 5), (345, 20, 1), (40, 160, 4), (335, 150, 2), (190, 0, 3)))
+             + text(210, 198, 24, "a sweet match-3", fill="#fff", stroke="#c2317c", sw=5))
+    emit("title.png", 420, 220, title, "panelsnew,image")
+    emit("arrw.png", 50, 36, '<path d="M4,11 L28,11 L28,3 L47,18 L28,33 L28,25 L4,25 Z" fill="#fff" stroke="#ff3d9a" stroke-width="3" stroke-linejoin="round"/>', "panelsnew,image")
+    vd = (panel(380, 300, "Out of moves!") +
+          '<rect x="130" y="80" width="120" height="86" rx="14" fill="url(#bluebtn)" stroke="#fff" stroke-width="4"/>'
+          '<path d="M176,102 L210,123 L176,144 Z" fill="#fff"/>'
+          + text(190, 200, 22, "Watch a video", stroke="#c2317c") + text(190, 230, 26, "for +5 moves!", fill="#fff3a0", stroke="#c2317c"))
+    emit("vdpanel.png", 380, 300, vd, "panelsnew,image")
+    emit("watchvideo.png", 200, 64, pill(200, 64, "greenbtn", "Watch", 30, stroke="#13712a"), "panelsnew,image")
+    emit("vdclose.png", 52, 52, round_button(52, "pinkbar", '<path d="M18,18 L34,34 M34,18 L18,34" stroke="#fff" stroke-width="5" stroke-linecap="round"/>'), "panelsnew,image")
+
+    # World map and level pages (worlds atlas).
+    for k in range(4):
+        emit(f"world{k + 1}.png", 340, 380, world_picture(k), "worlds,image", units=(300, 335))
+    emit("island_cloud1.png", 380, 300, cloud(), "worlds,image", units=(340, 268))
+    for s in range(4):
+        emit(f"levelpage_{s}.png", 90, 90, level_button(s), "worlds,image")
+    emit("lockbtn.png", 90, 90, level_button(0, locked=True), "worlds,image")
+
+    # Image files only.
+    emit("black.png", 640, 1280, '<rect width="640" height="1280" fill="#000" opacity="0.62"/>', "image")
+    emit("res/targetpanel.png", 400, 260, panel(400, 260, "Targets"), "image")
+    ribbon = ('<path d="M10,40 L70,40 L70,100 L40,86 L10,100 Z" fill="#c2317c" stroke="#fff" stroke-width="3" stroke-linejoin="round"/>'
+              '<path d="M430,40 L370,40 L370,100 L400,86 L430,100 Z" fill="#c2317c" stroke="#fff" stroke-width="3" stroke-linejoin="round"/>'
+              '<path d="M50,14 Q220,0 390,14 L390,84 Q220,70 50,84 Z" fill="url(#pinkbar)" stroke="#fff" stroke-width="5" stroke-linejoin="round"/>'
+              '<path d="M70,24 Q220,12 370,24 L370,40 Q220,28 70,40 Z" fill="url(#gloss)" opacity="0.5"/>')
+    emit("res/ribbon.png", 440, 110, ribbon, "image")
+    emit("res/levelcompletetxt.png", 360, 64, text(180, 46, 42, "Level Complete!", fill="#fff6a8", stroke="#8a1f52", sw=8), "image")
+    emit("res/levefailedtxt.png", 320, 64, text(160, 46, 42, "Level Failed", fill="#dff2ff", stroke="#2a3a8a", sw=8), "image")
+    emit("res/bar_base.png", 290, 30, '<rect x="2" y="2" width="286" height="26" rx="13" fill="#5a1f3c" opacity="0.7" stroke="#fff" stroke-width="3"/>', "image")
+    emit("res/bar.png", 260, 18, '<rect x="0" y="0" width="260" height="18" rx="9" fill="url(#orangebtn)"/>'
+         '<rect x="6" y="2" width="248" height="6" rx="3" fill="#fff" opacity="0.55"/>', "image")
+    emit("res/loading_page_icon.png", 300, 300, f'<g transform="scale(5.45)">{wrapped(5, "li")}</g>', "image")
+    emit("res/loading_page_bar.png", 420, 56, '<rect x="3" y="3" width="414" height="50" rx="25" fill="#5a1f3c" opacity="0.6" stroke="#fff" stroke-width="5"/>', "image")
+    emit("loading_page_barfill.png", 400, 36, '<rect x="0" y="0" width="400" height="36" rx="18" fill="url(#pinkbar)"/>'
+         '<rect x="10" y="4" width="380" height="10" rx="5" fill="#fff" opacity="0.5"/>', "image")
+    for c in range(1, 6):
+        _, base, light, dark = COLOURS[c]
+        streak = (f'<linearGradient id="tail" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="{base}" stop-opacity="0"/>'
+                  f'<stop offset="0.7" stop-color="{light}" stop-opacity="0.9"/><stop offset="1" stop-color="#fff"/></linearGradient>'
+                  '<rect x="0" y="12" width="170" height="20" rx="10" fill="url(#tail)"/>'
+                  '<rect x="40" y="19" width="125" height="6" rx="3" fill="#fff" opacity="0.9"/>'
+                  f'<circle cx="150" cy="22" r="16" fill="url(#glow)"/>')
+        emit(f"res/sprite/{c}.png", 170, 44, streak, "image")
+    emit("res/sprite/-1.png", 170, 44, '<rect x="0" y="16" width="170" height="12" rx="6" fill="#fff" opacity="0.8"/><circle cx="150" cy="22" r="16" fill="url(#glow)"/>', "image")
+    emit("res/particle/spark.png", 32, 32, '<circle cx="16" cy="16" r="15" fill="url(#glow)"/>', "image")
+    emit("res/particle/star.png", 32, 32, f'<path d="{rounded_polygon(star_points(16, 17, 15, 6.5), 1.5)}" fill="#fff"/>', "image")
+    emit("res/particle/smoke.png", 48, 48, '<circle cx="24" cy="24" r="22" fill="url(#glow)" opacity="0.7" filter="url(#soft)"/>', "image")
+
+    # Backgrounds.
+    for n in range(1, 11):
+        emit(f"bgs/portrait/{n}.jpg", 540, 960, background(540, 960, BG_PALETTES[n - 1], n), "image")
+    emit("bgs/portrait/main.jpg", 540, 960, background(540, 960, ("#fff0f6", "#ff9ed2", "#ffc2e2", "#ff7ac8"), 77), "image")
+    emit("res/loading_page.jpg", 540, 960, background(540, 960, ("#ffe9f4", "#c9a2ff", "#f7b8dc", "#a77ce8"), 99), "image")
+
+    with open(os.path.join(HERE, "manifest.txt"), "w") as f:
+        f.write("# Generated by make_art.py: <name> svg=<file> w=<units> h=<units> to=<atlas or image,...>\n")
+        f.write("\n".join(manifest) + "\n")
+
+
+if __name__ == "__main__":
+    build()

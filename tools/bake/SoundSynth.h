@@ -1,0 +1,11 @@
+// Synthesises the game's sound effects and music from recipes (assets/sound/sounds.txt):
+//   <sound name> kind=<kind> [notes=<midi,...>] [step=<s>] [length=<s>] [gain=<0..1>]
+// kinds: chime, pop, sweep, boom, crack, clank, boing, sparkle, fanfare, sad, collect, music.
+#pragma once
+
+#include <vector>
+
+#include "Recipe.h"
+
+// Mono samples at kSampleRate, peak-normalised to the recipe's gain (default 0.8).
+std::vector<float> synthesize(const Recipe& recipe);
