@@ -16,7 +16,8 @@ public:
     bool isSilent() const;
 
     // Plays an effect once (or looped); returns a channel id, or -1 when silent/missing.
-    // Pitch other than 1 is not supported by the mixer and is ignored; pan -1..1.
+    // Pitch and pan are not supported by the mixer and are ignored: effects play centred
+    // (the game asks for pan 1.0 everywhere and means "normal"). Gain 0..1.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
     void pauseAllEffects();
@@ -30,12 +31,15 @@ public:
     void resumeBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
     void setBackgroundMusicVolume(float v);
+    float getBackgroundMusicVolume() const;
 
     // For tests: what was asked of the audio, even when silent.
     const std::string& lastEffect() const;
     int effectsPlayed() const;
     const std::string& currentMusic() const;
     bool isMusicPaused() const;
+    // Forgets what was asked so far (not the loaded sounds); for tests.
+    void resetRecord();
 
 private:
     Audio();

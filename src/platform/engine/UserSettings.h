@@ -38,6 +38,8 @@ private:
     std::map<std::string, Value> values_;
     std::string path_;
     bool dirty_ = false;
+    // Set when the file exists but could not be read or moved aside: never save over it.
+    bool writeBlocked_ = false;
 };
 
 } // namespace engine

@@ -1,0 +1,262 @@
+#include "platform/engine/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+struct MusicDeleter {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSize = 1024;
+// Several effects overlap during cascades; the mixer's default of 8 is too few.
+constexpr int kMixChannels = 32;
+
+// 0..1; anything above is full volume, anything below (or NaN) silence.
+float clampVolume(float v) {
+    if (!(v > 0)) return 0;
+    return std::min(v, 1.0f);
+}
+
+int toMixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
+
+} // namespace
+
+struct Audio::Impl {
+    bool open = false;        // the mixer owns a device
+    bool sdlAudio = false;    // we initialised SDL's audio subsystem
+    bool mixInit = false;
+    std::map<std::string, ChunkPtr> chunks;  // by resolved path
+    MusicPtr music;
+    std::string musicPath;                   // resolved path of `music`
+    std::set<std::string> reported;          // names already logged as missing or broken
+    float effectsVolume = 1;
+    float musicVolume = 1;
+
+    // What the game asked for, kept in silent mode too.
+    std::string lastEffect;
+    int effectsPlayed = 0;
+    std::string currentMusic;
+    bool musicRequested = false;
+    bool musicPaused = false;
+
+    void reportOnce(const std::string& name, const char* what) {
+        if (reported.insert(name).second) ENGINE_LOG_WARN("audio: %s: %s", name.c_str(), what);
+    }
+
+    // Resolved path of `file`, or "" (logged once) when there is no such file.
+    std::string resolve(const std::string& file) {
+        std::string full = FileUtils::getInstance().fullPathForFilename(file);
+        if (full.empty()) reportOnce(file, "no such file; skipped");
+        return full;
+    }
+
+    Mix_Chunk* chunkFor(const std::string& file) {
+        std::string full = resolve(file);
+        if (full.empty()) return nullptr;
+        auto it = chunks.find(full);
+        if (it != chunks.end()) return it->second.get();
+        ChunkPtr c(Mix_LoadWAV(full.c_str()));
+        if (!c) {
+            reportOnce(file, Mix_GetError());
+            return nullptr;
+        }
+        return chunks.emplace(full, std::move(c)).first->second.get();
+    }
+
+    void close() {
+        if (open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+        }
+        // Free samples while the mixer is still open.
+        chunks.clear();
+        music.reset();
+        musicPath.clear();
+        if (open) Mix_CloseAudio();
+        open = false;
+        if (mixInit) Mix_Quit();
+        mixInit = false;
+        if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudio = false;
+    }
+};
+
+Audio& Audio::getInstance() {
+    static Audio instance;
+    return instance;
+}
+
+Audio::Audio() : impl_(std::make_unique<Impl>()) {}
+
+Audio::~Audio() { impl_->close(); }
+
+bool Audio::init(bool mute) {
+    Impl& d = *impl_;
+    if (mute) {
+        d.close();
+        ENGINE_LOG_INFO("audio: muted; running silent");
+        return false;
+    }
+    if (d.open) return true;
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ENGINE_LOG_WARN("audio: no audio device (%s); running silent", SDL_GetError());
+        return false;
+    }
+    d.sdlAudio = true;
+
+    int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
+    int got = Mix_Init(wanted);
+    d.mixInit = true;
+    if ((got & wanted) != wanted) ENGINE_LOG_WARN("audio: some decoders are missing: %s", Mix_GetError());
+
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+        ENGINE_LOG_WARN("audio: cannot open the audio device (%s); running silent", Mix_GetError());
+        d.close();
+        return false;
+    }
+    d.open = true;
+    Mix_AllocateChannels(kMixChannels);
+    Mix_Volume(-1, toMixVolume(d.effectsVolume));
+    Mix_VolumeMusic(toMixVolume(d.musicVolume));
+    return true;
+}
+
+void Audio::shutdown() { impl_->close(); }
+
+bool Audio::isSilent() const { return !impl_->open; }
+
+int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float /*pan*/, float gain) {
+    Impl& d = *impl_;
+    d.lastEffect = file;
+    ++d.effectsPlayed;
+    if (!d.open) return -1;
+    Mix_Chunk* chunk = d.chunkFor(file);
+    if (!chunk) return -1;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // All channels busy: this effect is dropped, the next one may find room.
+        ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
+        return -1;
+    }
+    Mix_Volume(channel, toMixVolume(d.effectsVolume * clampVolume(gain)));
+    return channel;
+}
+
+void Audio::stopAllEffects() {
+    if (impl_->open) Mix_HaltChannel(-1);
+}
+
+void Audio::pauseAllEffects() {
+    if (impl_->open) Mix_Pause(-1);
+}
+
+void Audio::resumeAllEffects() {
+    if (impl_->open) Mix_Resume(-1);
+}
+
+void Audio::setEffectsVolume(float v) {
+    impl_->effectsVolume = clampVolume(v);
+    if (impl_->open) Mix_Volume(-1, toMixVolume(impl_->effectsVolume));
+}
+
+float Audio::getEffectsVolume() const { return impl_->effectsVolume; }
+
+void Audio::playBackgroundMusic(const std::string& file, bool loop) {
+    Impl& d = *impl_;
+    d.currentMusic = file;
+    d.musicRequested = true;
+    d.musicPaused = false;
+    if (!d.open) return;
+    Mix_HaltMusic();
+    std::string full = d.resolve(file);
+    if (full.empty()) {
+        d.music.reset();
+        d.musicPath.clear();
+        return;
+    }
+    if (!d.music || d.musicPath != full) {
+        d.music.reset();
+        d.musicPath.clear();
+        MusicPtr m(Mix_LoadMUS(full.c_str()));
+        if (!m) {
+            d.reportOnce(file, Mix_GetError());
+            return;
+        }
+        d.music = std::move(m);
+        d.musicPath = full;
+    }
+    // 1 means "play once" to the mixer, -1 forever.
+    if (Mix_PlayMusic(d.music.get(), loop ? -1 : 1) != 0) d.reportOnce(file, Mix_GetError());
+}
+
+void Audio::stopBackgroundMusic() {
+    Impl& d = *impl_;
+    d.currentMusic.clear();
+    d.musicRequested = false;
+    d.musicPaused = false;
+    if (d.open) Mix_HaltMusic();
+}
+
+void Audio::pauseBackgroundMusic() {
+    Impl& d = *impl_;
+    if (d.musicRequested) d.musicPaused = true;
+    if (d.open) Mix_PauseMusic();
+}
+
+void Audio::resumeBackgroundMusic() {
+    Impl& d = *impl_;
+    d.musicPaused = false;
+    if (d.open) Mix_ResumeMusic();
+}
+
+bool Audio::isBackgroundMusicPlaying() const {
+    const Impl& d = *impl_;
+    if (d.open) return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return d.musicRequested && !d.musicPaused;
+}
+
+void Audio::setBackgroundMusicVolume(float v) {
+    impl_->musicVolume = clampVolume(v);
+    if (impl_->open) Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
+}
+
+float Audio::getBackgroundMusicVolume() const { return impl_->musicVolume; }
+
+const std::string& Audio::lastEffect() const { return impl_->lastEffect; }
+
+int Audio::effectsPlayed() const { return impl_->effectsPlayed; }
+
+const std::string& Audio::currentMusic() const { return impl_->currentMusic; }
+
+bool Audio::isMusicPaused() const { return impl_->musicPaused; }
+
+void Audio::resetRecord() {
+    Impl& d = *impl_;
+    d.lastEffect.clear();
+    d.effectsPlayed = 0;
+    d.currentMusic.clear();
+    d.musicRequested = false;
+    d.musicPaused = false;
+}
+
+} // namespace engine

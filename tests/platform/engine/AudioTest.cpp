@@ -1,0 +1,198 @@
+#include "platform/engine/Audio.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/FileUtils.h"
+
+namespace fs = std::filesystem;
+using engine::Audio;
+using engine::FileUtils;
+
+namespace {
+
+// A short mono 16-bit PCM WAV, which the mixer loads both as an effect and as music.
+void writeWav(const std::string& path) {
+    const uint32_t rate = 22050, samples = 2205;
+    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + samples * 2);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);         // PCM
+    u16(o, 1);         // mono
+    u32(o, rate);
+    u32(o, rate * 2);  // byte rate
+    u16(o, 2);         // block align
+    u16(o, 16);        // bits
+    o.write("data", 4);
+    u32(o, samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) u16(o, static_cast<uint16_t>((i % 50) * 300));
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* drv = std::getenv("SDL_AUDIODRIVER");
+        hadDriver_ = drv != nullptr;
+        if (drv) oldDriver_ = drv;
+        oldRoot_ = FileUtils::getInstance().getAssetRoot();
+        char tmpl[] = "/tmp/bonbon-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directories(dir_ + "/sound");
+        writeWav(dir_ + "/sound/level_won.wav");
+        writeWav(dir_ + "/sound/gameplay.wav");
+        FileUtils::getInstance().setAssetRoot(dir_);
+        audio().shutdown();
+        audio().resetRecord();
+        audio().setEffectsVolume(1);
+        audio().setBackgroundMusicVolume(1);
+    }
+    void TearDown() override {
+        audio().shutdown();
+        audio().resetRecord();
+        if (hadDriver_)
+            setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        FileUtils::getInstance().setAssetRoot(oldRoot_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static Audio& audio() { return Audio::getInstance(); }
+    // The dummy driver needs no sound card; it is what CI uses.
+    bool openDummy() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return audio().init();
+    }
+
+    std::string dir_, oldRoot_, oldDriver_;
+    bool hadDriver_ = false;
+};
+
+TEST_F(AudioTest, NoDeviceRunsSilentAndStillRecordsWhatWasAsked) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(audio().init());
+    EXPECT_TRUE(audio().isSilent());
+    EXPECT_FALSE(audio().init());  // again: still fine, still silent
+
+    EXPECT_EQ(audio().playEffect("sound/level_won.wav", false, 1.0f, 1.0f, 1.0f), -1);
+    EXPECT_EQ(audio().playEffect("sound/missing.ogg"), -1);
+    EXPECT_EQ(audio().lastEffect(), "sound/missing.ogg");
+    EXPECT_EQ(audio().effectsPlayed(), 2);
+
+    audio().playBackgroundMusic("sound/gameplay.wav", true);
+    EXPECT_EQ(audio().currentMusic(), "sound/gameplay.wav");
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().pauseBackgroundMusic();
+    EXPECT_TRUE(audio().isMusicPaused());
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().resumeBackgroundMusic();
+    EXPECT_FALSE(audio().isMusicPaused());
+    audio().pauseAllEffects();
+    audio().resumeAllEffects();
+    audio().stopAllEffects();
+    audio().stopBackgroundMusic();
+    EXPECT_EQ(audio().currentMusic(), "");
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioTest, MuteIsSilentEvenWithADevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(audio().init(true));
+    EXPECT_TRUE(audio().isSilent());
+    EXPECT_EQ(audio().playEffect("sound/level_won.wav"), -1);
+    EXPECT_EQ(audio().effectsPlayed(), 1);
+}
+
+TEST_F(AudioTest, VolumesAreClampedToTheMixerRange) {
+    // Clamping holds without a device too.
+    const std::pair<float, float> cases[] = {{10.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
+                                             {0.0f, 0.0f},  {-3.0f, 0.0f}, {NAN, 0.0f}};
+    for (auto [in, out] : cases) {
+        audio().setEffectsVolume(in);
+        EXPECT_FLOAT_EQ(audio().getEffectsVolume(), out) << in;
+        audio().setBackgroundMusicVolume(in);
+        EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), out) << in;
+    }
+
+    if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    audio().setEffectsVolume(10);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    audio().setEffectsVolume(0.5f);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    audio().setEffectsVolume(0);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    audio().setBackgroundMusicVolume(7);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
+TEST_F(AudioTest, PlaysEffectsAndMusicOnADevice) {
+    if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    EXPECT_FALSE(audio().isSilent());
+    EXPECT_TRUE(audio().init());  // already open
+
+    int ch = audio().playEffect("sound/level_won.wav", false, 1.0f, 1.0f, 1.0f);
+    EXPECT_GE(ch, 0);
+    EXPECT_GE(audio().playEffect("sound/level_won.wav"), 0);  // cached, plays again
+    EXPECT_EQ(audio().playEffect("sound/missing.ogg"), -1);
+    EXPECT_EQ(audio().playEffect("sound/missing.ogg"), -1);   // logged once, skipped again
+    EXPECT_EQ(audio().effectsPlayed(), 4);
+
+    // A half gain halves the channel's volume.
+    int half = audio().playEffect("sound/level_won.wav", false, 1.0f, 0.0f, 0.5f);
+    ASSERT_GE(half, 0);
+    EXPECT_EQ(Mix_Volume(half, -1), MIX_MAX_VOLUME / 2);
+
+    audio().playBackgroundMusic("sound/gameplay.wav", true);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().playBackgroundMusic("sound/gameplay.wav", true);  // restarts, same file
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().playBackgroundMusic("sound/none.ogg", true);  // missing: nothing plays
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(audio().currentMusic(), "sound/none.ogg");
+}
+
+TEST_F(AudioTest, SoundSwitchOffAndOnReturnsToTheFirstState) {
+    if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    audio().playBackgroundMusic("sound/gameplay.wav", true);
+    ASSERT_TRUE(audio().isBackgroundMusicPlaying());
+    int ch = audio().playEffect("sound/level_won.wav", true);
+    ASSERT_GE(ch, 0);
+
+    audio().pauseAllEffects();
+    audio().pauseBackgroundMusic();
+    audio().setEffectsVolume(0);
+    EXPECT_TRUE(audio().isMusicPaused());
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(Mix_Paused(ch), 1);
+
+    audio().resumeAllEffects();
+    audio().resumeBackgroundMusic();
+    audio().setEffectsVolume(10);
+    EXPECT_FALSE(audio().isMusicPaused());
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
+    EXPECT_EQ(Mix_Paused(ch), 0);
+}
+
+TEST_F(AudioTest, ShutdownReleasesTheDeviceAndAllowsAnotherInit) {
+    if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    audio().playEffect("sound/level_won.wav");
+    audio().playBackgroundMusic("sound/gameplay.wav");
+    audio().shutdown();
+    EXPECT_TRUE(audio().isSilent());
+    EXPECT_EQ(audio().playEffect("sound/level_won.wav"), -1);
+    EXPECT_TRUE(audio().init());
+    EXPECT_GE(audio().playEffect("sound/level_won.wav"), 0);
+}
+
+} // namespace
