@@ -1,17 +1,41 @@
-// Level play controller; its board statics are shared by every module.
 #pragma once
+// Level play controller; its board statics are shared by every module.
+//
+// One GameScene per level, owned by the level host screen (Controller). Its methods are
+// split by concern over several files:
+//   GameSceneSetup.cpp      constructor, cell pictures and overlay, begin game, settle loop
+//   GameSceneSwap.cpp       swap request, run test, combinations
+//   GameSceneRefill.cpp     removal of matched runs, gravity, slides, hops, spawn refill
+//   GameSceneHints.cpp      hints and shuffle
+//   GameSceneSpecials.cpp   making special pieces, items spawning
+//   GameSceneEffects.cpp    special effects (eliminators, T/L bomb, colour bomb beams)
+//   GameSceneObstacles.cpp  cell hit: ice, chains, floor layers, stones, collecting items
+//   GameSceneRemoval.cpp    removing one piece: score, targets, explosion
+//   GameSceneTargets.cpp    target reports, score progress, opening target panel
+//   GameSceneLevelEnd.cpp   level-end check, move bonus, sweep, moves and bombs, video
+//   GameSceneStatics.cpp    the board statics
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "board/Candy.h"
 #include "board/Tiles.h"
+#include "platform/engine/Geometry.h"
 
 namespace engine {
+class Node;
 class Layer;
-}
+class Sprite;
+class ProgressBar;
+}  // namespace engine
+
+class HintCandy;
+class GamePlayPanels;
 
 class GameScene {
 public:
+    // ---- board statics (GameSceneStatics.cpp) -------------------------------------
     // The board: slot row * 8 + column, rows 0..7 visible (row 0 at the bottom), rows 8..15
     // the hidden spawn rows. The arrays own their records; a slot is null before the first
     // level has given it one.
@@ -36,4 +60,99 @@ public:
 
     // tileType at (row, column); 0 (no cell) outside the board or where no record exists.
     static int tileAtColumn(int row, int column);
+
+    // ---- set-up and settle loop (GameSceneSetup.cpp) --------------------------------
+    // Builds the level on `host` (the host screen): layers, pieces, cells, overlay, HUD,
+    // opening target panel, score bar, and starts the settle loop.
+    explicit GameScene(engine::Node* host);
+    // Stops the play layer's timers, the settle loop included.
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+    void createBackGroundTile(engine::Node* layer);
+    void scene_draw();
+    // One tick of the settle loop (every 0.02 s on the play layer).
+    void settleTick();
+
+    bool levelRunning = true;
+    bool moveBonusRunning = false;
+    int score = 0;
+    float scorePercent = 0;
+    engine::ProgressBar* scoreBar = nullptr;     // non-owning; child of the play layer
+    std::array<engine::Sprite*, 3> starMarks{};  // non-owning; children of scoreBar
+    std::array<bool, 3> starReached{};
+    bool boardBusy = false;
+    engine::Layer* effectsLayer = nullptr;  // non-owning; child of the host
+    engine::Layer* targetLayer = nullptr;   // non-owning; child of the host until the panel has gone
+    std::unique_ptr<GamePlayPanels> panels;
+    engine::Sprite* tutorialArrows = nullptr;  // arrow A; non-owning, like the other tutorial sprites
+    engine::Sprite* tutorialArrowB = nullptr;  // arrow B
+    engine::Sprite* tutorialShade = nullptr;
+    engine::Sprite* tutorialPicture = nullptr;
+    engine::Node* host = nullptr;  // the host screen; outlives this object
+
+    // ---- swap and turn flow (GameSceneSwap.cpp) ------------------------------------
+    void swap(int rowStep, int columnStep);
+    bool isMakeChain(int row1, int column1, int row2, int column2);
+    void swapCandyForChainDetection(int row1, int column1, int row2, int column2, bool back);
+    bool swapMade = false;
+    int matchColor = 0;
+
+    // ---- removal, gravity and refill (GameSceneRefill.cpp) -------------------------
+    // Returns whether a refill ran.
+    bool removeMatchedCandy();
+    void objectFilling(engine::Node* layer);
+    void fillTopRow(int row);
+    void moveCandy(Candy* from, Candy* to);
+    bool checkValidright(int row, int column);
+    bool checkValidleft(int row, int column);
+
+    // ---- hints and shuffle (GameSceneHints.cpp) ------------------------------------
+    HintCandy* hints();
+    void hint_or_shuffle();
+    void shuffle(bool showBanner);
+    std::unique_ptr<HintCandy> currentHint;
+
+    // ---- special creation (GameSceneSpecials.cpp) ----------------------------------
+    void generateSpecialCandy(Candy* piece, const std::string& prefix, int specialType, int colour);
+    void generateSpecial(Candy* piece, const std::string& prefix, int specialType, int colour);
+    void specialGenerate(int kind);
+
+    // ---- special effects (GameSceneEffects.cpp) ------------------------------------
+    void _handleSpecialCandy(int specialType, int row, int column);
+    void _rowEliminatorAction(int row, int column);
+    void _columnEliminatorAction(int row, int column);
+    void _TLEliminatorAnimation(int row, int column, int reach, int back);
+    void _colorEliminatorAction(int row, int column, int colour, int partnerType);
+    void fivematchANimation(int targetRow, int targetColumn, int bombRow, int bombColumn,
+                            std::function<void()> endStep);
+
+    // ---- obstacles (GameSceneObstacles.cpp) ----------------------------------------
+    void checkRemovingCandy(Candy* piece);
+    void ice();
+    void stone();
+    void ice_remove(int row, int column);
+    void specialcollect();
+
+    // ---- piece removal (GameSceneRemoval.cpp) --------------------------------------
+    void _resetCandyProprty(Candy* piece);
+    void blast(int row, int column, int colour);
+    static std::string getMatchSpriteName(int colour);
+
+    // ---- targets, score, opening panel (GameSceneTargets.cpp) ----------------------
+    void setTargetCandylabel(int kind, int row, int column);
+    // The score progress rule: bar percent and stars, after points were added.
+    void updateScoreProgress();
+    void targetPanelLayer(engine::Node* layer);
+    void targetdraw(int* values, engine::Node* layer);
+
+    // ---- level end (GameSceneLevelEnd.cpp) -----------------------------------------
+    void check_level_completed_or_not();
+    bool levelComplete();
+    void lvlComplteteFinal();
+    void specialCandiesRemove();
+    void movesNbomb();
+    void bombAndSpecial();
+    bool isVideoAvailable();
+    void WatchRewardVideo();
 };
