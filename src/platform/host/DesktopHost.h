@@ -21,7 +21,12 @@ class HostBridge;
 
 void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config);
 
-// Starts `program url` without a shell and without waiting; false when it cannot start.
+// Starts `program url` without a shell and without waiting; false when it cannot start or
+// when the URL does not start with "https://" (or holds control characters).
 bool openUrl(const std::string& program, const std::string& url);
+
+// Reaps openers started by openUrl that have ended (all of them, waiting, when `wait`);
+// returns how many are still running. openUrl calls it without waiting.
+int reapUrlOpeners(bool wait = false);
 
 } // namespace host

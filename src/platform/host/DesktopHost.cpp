@@ -1,0 +1,110 @@
+#include "platform/host/DesktopHost.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
+#include "platform/host/HostBridge.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+// Openers we started and have not reaped yet. They are reaped without blocking on later
+// calls, so no zombie outlives the next URL.
+std::vector<pid_t>& openers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+bool acceptableUrl(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 || url.size() == 8) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+void openConfigured(const char* what, const std::string& url, const DesktopHostConfig& config) {
+    if (!config.openUrls) {
+        ENGINE_LOG_INFO("host: %s: %s (not opened)", what, url.c_str());
+        return;
+    }
+    openUrl(config.opener, url);
+}
+
+} // namespace
+
+int reapUrlOpeners(bool wait) {
+    auto& pids = openers();
+    for (auto it = pids.begin(); it != pids.end();) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(*it, &status, wait ? 0 : WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        // r < 0: someone else reaped it (ECHILD); forget it either way.
+        if (r != 0)
+            it = pids.erase(it);
+        else
+            ++it;
+    }
+    return static_cast<int>(pids.size());
+}
+
+bool openUrl(const std::string& program, const std::string& url) {
+    reapUrlOpeners(false);
+    if (!acceptableUrl(url)) {
+        ENGINE_LOG_WARN("host: refusing to open \"%s\": only https:// addresses are opened", url.c_str());
+        return false;
+    }
+    if (program.empty()) {
+        ENGINE_LOG_WARN("host: no URL opener configured");
+        return false;
+    }
+
+    // The opener gets clean signal state, whatever the game's window layer installed.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    // An argument vector, never a shell: the URL reaches the opener as one argument.
+    std::string prog = program, arg = url;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, prog.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        ENGINE_LOG_WARN("host: cannot start %s: %s", program.c_str(), std::strerror(rc));
+        return false;
+    }
+    openers().push_back(pid);
+    ENGINE_LOG_INFO("host: opening %s", url.c_str());
+    return true;
+}
+
+void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
+    bridge.registerVoid("closeApp", [] { engine::Director::getInstance().end(); });
+    bridge.registerVoid("rateMe", [config] { openConfigured("rateMe", config.rateUrl, config); });
+    bridge.registerVoid("privacy", [config] { openConfigured("privacy", config.privacyUrl, config); });
+    bridge.registerVoid("shareApp", [config] { openConfigured("shareApp", config.shareUrl, config); });
+    bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
+    bridge.registerVoid("showRewardVideo", [] { ENGINE_LOG_INFO("host: showRewardVideo (no ads on the desktop)"); });
+    bridge.registerVoid("loadRewardedVideoAd", [] { ENGINE_LOG_INFO("host: loadRewardedVideoAd"); });
+    bridge.registerVoid("loadIntestial", [] { ENGINE_LOG_INFO("host: loadIntestial"); });
+    bridge.registerVoid("showIntestial", [] { ENGINE_LOG_INFO("host: showIntestial"); });
+}
+
+} // namespace host

@@ -1,0 +1,199 @@
+#include "platform/host/HostBridge.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Director.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/RecordingHost.h"
+
+namespace fs = std::filesystem;
+using host::HostBridge;
+
+namespace {
+
+const char* const kGameMethods[] = {"WatchRewardVideo", "showRewardVideo", "loadRewardedVideoAd",
+                                    "loadIntestial",    "showIntestial",   "rateMe",
+                                    "privacy",          "shareApp",        "closeApp"};
+
+class HostBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance().reset();
+        bridge().clear();
+    }
+    void TearDown() override {
+        bridge().clear();
+        engine::Director::getInstance().reset();
+    }
+    static HostBridge& bridge() { return HostBridge::shared(); }
+};
+
+TEST_F(HostBridgeTest, EveryCallLooksItsMethodUpAnew) {
+    int first = 0, second = 0;
+    bridge().registerVoid("loadIntestial", [&] { ++first; });
+    EXPECT_TRUE(bridge().callStaticVoidMethod("loadIntestial"));
+    bridge().registerVoid("loadIntestial", [&] { ++second; });
+    EXPECT_TRUE(bridge().callStaticVoidMethod("loadIntestial"));
+    bridge().unregister("loadIntestial");
+    EXPECT_FALSE(bridge().callStaticVoidMethod("loadIntestial"));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(HostBridgeTest, MissingMethodsAreSkippedAndBooleanCallsCountAsFalse) {
+    EXPECT_FALSE(bridge().callStaticVoidMethod("rateMe"));
+    EXPECT_FALSE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
+    EXPECT_FALSE(bridge().has("rateMe", "()V"));
+}
+
+TEST_F(HostBridgeTest, AMethodWithAnotherSignatureIsNotFound) {
+    int voidCalls = 0, boolCalls = 0;
+    bridge().registerVoid("WatchRewardVideo", [&] { ++voidCalls; });
+    bridge().registerBool("showRewardVideo", [&] {
+        ++boolCalls;
+        return true;
+    });
+    EXPECT_TRUE(bridge().has("WatchRewardVideo", "()V"));
+    EXPECT_FALSE(bridge().has("WatchRewardVideo", "()Z"));
+    EXPECT_FALSE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
+    EXPECT_FALSE(bridge().callStaticVoidMethod("showRewardVideo"));
+    EXPECT_EQ(voidCalls, 0);
+    EXPECT_EQ(boolCalls, 0);
+}
+
+TEST_F(HostBridgeTest, AMethodMayRemoveItselfWhileItRuns) {
+    int calls = 0;
+    bridge().registerVoid("closeApp", [&] {
+        ++calls;
+        bridge().unregister("closeApp");
+    });
+    EXPECT_TRUE(bridge().callStaticVoidMethod("closeApp"));
+    EXPECT_FALSE(bridge().callStaticVoidMethod("closeApp"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HostBridgeTest, RecordingHostCountsEveryGameMethod) {
+    {
+        host::RecordingHost rec(bridge(), false);
+        for (const char* m : kGameMethods) EXPECT_TRUE(bridge().has(m, m == std::string("WatchRewardVideo") ? "()Z" : "()V")) << m;
+        EXPECT_FALSE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
+        rec.setVideoAvailable(true);
+        EXPECT_TRUE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
+        bridge().callStaticVoidMethod("loadIntestial");
+        bridge().callStaticVoidMethod("loadIntestial");
+        bridge().callStaticVoidMethod("closeApp");
+        EXPECT_EQ(rec.calls("WatchRewardVideo"), 2);
+        EXPECT_EQ(rec.calls("loadIntestial"), 2);
+        EXPECT_EQ(rec.calls("closeApp"), 1);
+        EXPECT_EQ(rec.calls("showIntestial"), 0);
+        EXPECT_EQ(rec.calls("noSuchMethod"), 0);
+        // The fake only counts: it does not end the game.
+        EXPECT_FALSE(engine::Director::getInstance().isEnding());
+    }
+    // Gone with the fake, so no call reaches a dead object.
+    for (const char* m : kGameMethods) EXPECT_FALSE(bridge().has(m, "()V") || bridge().has(m, "()Z")) << m;
+    EXPECT_FALSE(bridge().callStaticVoidMethod("loadIntestial"));
+}
+
+host::DesktopHostConfig quietConfig() {
+    host::DesktopHostConfig c;
+    c.openUrls = false;
+    return c;
+}
+
+TEST_F(HostBridgeTest, DesktopHostAnswersTheVideoQueryFromItsConfiguration) {
+    auto config = quietConfig();
+    host::installDesktopHost(bridge(), config);
+    EXPECT_TRUE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
+    config.adsAvailable = false;
+    host::installDesktopHost(bridge(), config);
+    EXPECT_FALSE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
+}
+
+TEST_F(HostBridgeTest, DesktopHostRegistersEveryGameMethodAndCloseAppEndsTheLoop) {
+    host::installDesktopHost(bridge(), quietConfig());
+    for (const char* m : kGameMethods) EXPECT_TRUE(bridge().has(m, m == std::string("WatchRewardVideo") ? "()Z" : "()V")) << m;
+    for (const char* m : {"showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial", "rateMe",
+                          "privacy", "shareApp"})
+        EXPECT_TRUE(bridge().callStaticVoidMethod(m)) << m;
+    EXPECT_FALSE(engine::Director::getInstance().isEnding());
+    EXPECT_TRUE(bridge().callStaticVoidMethod("closeApp"));
+    EXPECT_TRUE(engine::Director::getInstance().isEnding());
+}
+
+// A fake opener: a script that writes each of its arguments on a line of its own.
+class OpenUrlTest : public HostBridgeTest {
+protected:
+    void SetUp() override {
+        HostBridgeTest::SetUp();
+        char tmpl[] = "/tmp/bonbon-opener-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        opener_ = dir_ + "/fake-open";
+        out_ = dir_ + "/argv.txt";
+        std::ofstream(opener_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out_
+                               << "'\necho done >> '" << out_ << "'\n";
+        fs::permissions(opener_, fs::perms::owner_all);
+    }
+    void TearDown() override {
+        host::reapUrlOpeners(true);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        HostBridgeTest::TearDown();
+    }
+    std::vector<std::string> recordedArgs() {
+        host::reapUrlOpeners(true);  // waits for the opener to finish
+        std::ifstream in(out_);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    std::string dir_, opener_, out_;
+};
+
+TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {
+    const std::string url = "https://bonbon.example/a; rm -rf " + dir_ + " $(touch " + dir_ + "/pwned) `id` | x & y";
+    ASSERT_TRUE(host::openUrl(opener_, url));
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{url, "done"}));
+    EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
+    EXPECT_TRUE(fs::exists(opener_));
+    EXPECT_EQ(host::reapUrlOpeners(false), 0);
+}
+
+TEST_F(OpenUrlTest, OnlyHttpsAddressesAreOpened) {
+    const char* refused[] = {"http://bonbon.example/", "file:///etc/passwd", "-n https://x", "https://",
+                             "javascript:alert(1)", "https://bonbon.example/\nsecond", ""};
+    for (const char* url : refused) EXPECT_FALSE(host::openUrl(opener_, url)) << url;
+    EXPECT_EQ(host::reapUrlOpeners(true), 0);
+    EXPECT_FALSE(fs::exists(out_));
+}
+
+TEST_F(OpenUrlTest, AMissingOpenerIsReportedNotFatal) {
+    EXPECT_FALSE(host::openUrl(dir_ + "/no-such-opener", "https://bonbon.example/"));
+}
+
+TEST_F(OpenUrlTest, DesktopHostOpensItsConfiguredAddresses) {
+    host::DesktopHostConfig c;
+    c.opener = opener_;
+    c.rateUrl = "https://bonbon.example/rate?x=1&y=2";
+    host::installDesktopHost(bridge(), c);
+    EXPECT_TRUE(bridge().callStaticVoidMethod("rateMe"));
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{c.rateUrl, "done"}));
+
+    // Not opened when opening is off.
+    fs::remove(out_);
+    c.openUrls = false;
+    host::installDesktopHost(bridge(), c);
+    EXPECT_TRUE(bridge().callStaticVoidMethod("shareApp"));
+    EXPECT_TRUE(recordedArgs().empty());
+}
+
+} // namespace
