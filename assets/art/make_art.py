@@ -551,13 +551,13 @@ def world_picture(k):
 
 
 def cloud():
-    puffs = [(90, 170, 70), (170, 130, 85), (260, 160, 75), (320, 200, 55), (60, 215, 50), (190, 210, 80), (120, 230, 60), (270, 235, 60)]
+    puffs = [(90, 150, 70), (170, 110, 85), (260, 140, 75), (320, 180, 55), (60, 195, 50), (190, 190, 80), (120, 210, 60), (270, 215, 60)]
     shadow = "".join(f'<circle cx="{x}" cy="{y + 10}" r="{r}" fill="#8a8fb8" opacity="0.35"/>' for x, y, r in puffs)
     body = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff"/>' for x, y, r in puffs)
     shade = "".join(f'<circle cx="{x}" cy="{y + 18}" r="{r * 0.8}" fill="#e3e6f7"/>' for x, y, r in puffs[4:])
-    lock = ('<path d="M170,150 L170,135 Q190,105 210,135 L210,150" transform="translate(-20 0)" fill="none" stroke="#6b6475" stroke-width="10"/>'
-            '<rect x="140" y="148" width="60" height="48" rx="10" fill="url(#greybtn)" stroke="#4b4455" stroke-width="3"/>'
-            '<circle cx="170" cy="168" r="6" fill="#3b3445"/><rect x="167" y="170" width="6" height="14" rx="3" fill="#3b3445"/>')
+    lock = ('<path d="M150,130 L150,115 Q170,85 190,115 L190,130" fill="none" stroke="#6b6475" stroke-width="10"/>'
+            '<rect x="140" y="128" width="60" height="48" rx="10" fill="url(#greybtn)" stroke="#4b4455" stroke-width="3"/>'
+            '<circle cx="170" cy="148" r="6" fill="#3b3445"/><rect x="167" y="150" width="6" height="14" rx="3" fill="#3b3445"/>')
     return shadow + body + shade + lock
 
 
