@@ -34,7 +34,11 @@ void main() {
 )";
 
 const char* kFragmentShader = R"(#version 100
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;  // texture coordinates on large atlases
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_tex;
 varying vec2 v_uv;
 varying vec4 v_color;
@@ -45,7 +49,11 @@ void main() {
 
 // Mask pass with an alpha threshold: texels at or below it leave the stencil alone.
 const char* kMaskFragmentShader = R"(#version 100
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;  // texture coordinates on large atlases
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_tex;
 uniform float u_threshold;
 varying vec2 v_uv;
