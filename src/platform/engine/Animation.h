@@ -40,6 +40,7 @@ public:
     size_t size() const { return animations_.size(); }
 
 private:
+    AnimationCache();
     std::unordered_map<std::string, std::shared_ptr<Animation>> animations_;
 };
 

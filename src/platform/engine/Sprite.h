@@ -30,6 +30,8 @@ public:
     BlendFunc getBlendFunc() const { return blend_; }
     void setFlippedX(bool on) { flipX_ = on; }
     void setFlippedY(bool on) { flipY_ = on; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
 
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 

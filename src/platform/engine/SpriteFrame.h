@@ -2,7 +2,9 @@
 // A rectangle of a texture and its size in design units. Atlases store art at `scale`
 // texels per unit (see the atlas format in SpriteFrameCache.cpp).
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Texture2D.h"
@@ -30,8 +32,9 @@ public:
     size_t size() const;
 
 private:
-    struct Impl;
-    std::shared_ptr<Impl> impl_;
+    SpriteFrameCache();
+    std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> frames_;
+    std::set<std::string> loadedFiles_;  // resolved paths
 };
 
 } // namespace engine

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Texture2D {
 public:
-    // Uploads straight-alpha RGBA pixels after premultiplying them.
+    // Uploads straight-alpha RGBA pixels (top row first) after premultiplying them; null
+    // when the size does not match the pixels or is out of range.
     static std::shared_ptr<Texture2D> createFromRGBA(int width, int height, std::vector<uint8_t> rgba,
                                                      std::string key);
     ~Texture2D();
@@ -45,8 +47,12 @@ public:
     size_t size() const;
 
 private:
-    struct Impl;
-    std::vector<std::shared_ptr<Texture2D>> textures_;
+    TextureCache();
+    std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;  // by resolved path
 };
+
+// Decodes a PNG or JPEG file into straight-alpha RGBA (top row first); false when the file
+// cannot be decoded.
+bool decodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
 } // namespace engine

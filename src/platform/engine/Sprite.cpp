@@ -1,0 +1,89 @@
+#include "platform/engine/Sprite.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/QuadBuilder.h"
+
+namespace engine {
+
+std::shared_ptr<Sprite> Sprite::create() { return std::make_shared<Sprite>(); }
+
+std::shared_ptr<Sprite> Sprite::create(const std::string& imageFile) {
+    auto sprite = std::make_shared<Sprite>();
+    return sprite->initWithFile(imageFile) ? sprite : nullptr;
+}
+
+std::shared_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    auto sprite = std::make_shared<Sprite>();
+    return sprite->initWithSpriteFrameName(frameName) ? sprite : nullptr;
+}
+
+std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
+    if (!frame || !frame->texture) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->initWithSpriteFrame(std::move(frame));
+    return sprite;
+}
+
+Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
+namespace {
+
+std::shared_ptr<SpriteFrame> wholeTextureFrame(const std::string& imageFile) {
+    std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(imageFile);
+    if (!texture) return nullptr;
+    auto frame = std::make_shared<SpriteFrame>();
+    frame->texture = texture;
+    frame->rectInTexels = Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    frame->scale = 1.0f;
+    frame->name = imageFile;
+    return frame;
+}
+
+} // namespace
+
+bool Sprite::initWithFile(const std::string& imageFile) {
+    auto frame = wholeTextureFrame(imageFile);
+    if (!frame) return false;  // TextureCache logged why
+    setSpriteFrame(std::move(frame));
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& frameName) { return setSpriteFrame(frameName); }
+
+void Sprite::initWithSpriteFrame(std::shared_ptr<SpriteFrame> frame) { setSpriteFrame(std::move(frame)); }
+
+bool Sprite::setSpriteFrame(const std::string& frameName) {
+    std::shared_ptr<SpriteFrame> frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!frame) {
+        ENGINE_LOG_ERROR("Sprite: no atlas frame \"%s\"", frameName.c_str());
+        return false;
+    }
+    setSpriteFrame(std::move(frame));
+    return true;
+}
+
+void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
+    if (!frame || !frame->texture) return;
+    frame_ = std::move(frame);
+    setContentSize(frame_->sizeInUnits());
+}
+
+bool Sprite::setTexture(const std::string& imageFile) { return initWithFile(imageFile); }
+
+void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld) {
+    if (!frame_ || !frame_->texture) return;
+    const Texture2D& texture = *frame_->texture;
+    const Rect& r = frame_->rectInTexels;
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    TexRect tex{r.minX() / tw, r.minY() / th, r.maxX() / tw, r.maxY() / th};
+    if (flipX_) std::swap(tex.u0, tex.u1);
+    if (flipY_) std::swap(tex.v0, tex.v1);
+    const Size size = getContentSize();
+    const Color3B c = getDisplayedColor();
+    Vertex quad[4];
+    buildQuad(toWorld, Rect(0, 0, size.width, size.height), tex,
+              premultiplied({c.r, c.g, c.b, getDisplayedOpacity()}), quad);
+    queue.addQuad(texture.id(), blend_, quad);
+}
+
+} // namespace engine

@@ -1,0 +1,118 @@
+// Atlas file format (<name>.plist beside its PNG), an Apple XML property list:
+//   root dict:
+//     "texture"  string   PNG file name, in the folder of the plist
+//     "scale"    real     texels per design unit (default 1)
+//     "frames"   dict     frame name -> dict of integer "x", "y", "w", "h" in texels,
+//                         origin at the top-left of the texture
+// A frame's size in design units is its size in texels / scale. A file with any frame
+// outside its texture, or any other fault, is refused as a whole.
+#include <cmath>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Plist.h"
+#include "platform/engine/SpriteFrame.h"
+
+namespace engine {
+
+namespace {
+constexpr double kMaxScale = 64.0;
+}
+
+SpriteFrameCache::SpriteFrameCache() {
+    // Frames hold textures: the texture cache (and the director before it) must outlive us.
+    TextureCache::getInstance();
+}
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache instance;
+    return instance;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+    if (path.empty()) {
+        ENGINE_LOG_ERROR("atlas \"%s\": file not found", plist.c_str());
+        return false;
+    }
+    if (loadedFiles_.count(path)) return true;
+    PlistError error;
+    std::optional<PlistValue> root = loadPlist(path, &error);
+    if (!root) {
+        ENGINE_LOG_ERROR("atlas \"%s\": %s: %s", plist.c_str(), plistErrorName(error.code), error.message.c_str());
+        return false;
+    }
+    auto bad = [&](const std::string& why) {
+        ENGINE_LOG_ERROR("atlas \"%s\": %s", plist.c_str(), why.c_str());
+        return false;
+    };
+    if (!root->isDict()) return bad("root is not a dict");
+    const PlistValue* textureName = root->get("texture");
+    if (!textureName || !textureName->string() || textureName->string()->empty())
+        return bad("no \"texture\" string");
+    double scale = 1.0;
+    if (const PlistValue* s = root->get("scale")) {
+        if (!s->number() || !(*s->number() > 0) || *s->number() > kMaxScale)
+            return bad("\"scale\" must be a number in (0, 64]");
+        scale = *s->number();
+    }
+    const PlistValue* frames = root->get("frames");
+    if (!frames || !frames->isDict()) return bad("no \"frames\" dict");
+
+    const std::string texturePath = FileUtils::directoryOf(path) + *textureName->string();
+    std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(texturePath);
+    if (!texture) return bad("texture \"" + *textureName->string() + "\" missing or unreadable");
+
+    std::vector<std::shared_ptr<SpriteFrame>> parsed;
+    for (const auto& [name, entry] : frames->dict()) {
+        long long r[4];
+        const char* keys[4] = {"x", "y", "w", "h"};
+        for (int i = 0; i < 4; ++i) {
+            const PlistValue* v = entry.get(keys[i]);
+            if (!v || !v->integer()) return bad("frame \"" + name + "\": no integer \"" + keys[i] + "\"");
+            r[i] = *v->integer();
+        }
+        if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > texture->width() ||
+            r[1] + r[3] > texture->height())
+            return bad("frame \"" + name + "\" lies outside its " + std::to_string(texture->width()) + "x" +
+                       std::to_string(texture->height()) + " texture");
+        auto frame = std::make_shared<SpriteFrame>();
+        frame->texture = texture;
+        frame->rectInTexels = Rect(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
+                                   static_cast<float>(r[3]));
+        frame->scale = static_cast<float>(scale);
+        frame->name = name;
+        parsed.push_back(std::move(frame));
+    }
+    for (auto& frame : parsed) {
+        std::string name = frame->name;
+        frames_[name] = std::move(frame);
+    }
+    loadedFiles_.insert(path);
+    ENGINE_LOG_DEBUG("atlas \"%s\": %zu frames", plist.c_str(), parsed.size());
+    return true;
+}
+
+std::shared_ptr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name) {
+    if (frame) frames_[name] = std::move(frame);
+}
+
+bool SpriteFrameCache::isLoaded(const std::string& plist) const {
+    if (loadedFiles_.count(plist)) return true;
+    std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+    return !path.empty() && loadedFiles_.count(path) > 0;
+}
+
+void SpriteFrameCache::removeAll() {
+    frames_.clear();
+    loadedFiles_.clear();
+}
+
+size_t SpriteFrameCache::size() const { return frames_.size(); }
+
+} // namespace engine
