@@ -147,6 +147,7 @@ void normalise(std::vector<float>& samples, double gain) {
     // Short fades so no effect starts or ends with a click.
     const size_t fade = std::min<size_t>(samples.size() / 4, 64);
     for (size_t i = 0; i < fade; ++i) {
+        samples[i] *= static_cast<float>(i) / fade;
         samples[samples.size() - 1 - i] *= static_cast<float>(i) / fade;
     }
 }
