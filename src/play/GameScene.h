@@ -90,11 +90,14 @@ public:
     engine::Sprite* tutorialShade = nullptr;
     engine::Sprite* tutorialPicture = nullptr;
     engine::Node* host = nullptr;  // the host screen; outlives this object
+    engine::Layer* playLayer = nullptr;  // this level's play layer; gamePlayLayer while it is shown
 
     // ---- swap and turn flow (GameSceneSwap.cpp) ------------------------------------
     void swap(int rowStep, int columnStep);
     bool isMakeChain(int row1, int column1, int row2, int column2);
     void swapCandyForChainDetection(int row1, int column1, int row2, int column2, bool back);
+    // A T/L bomb swapped with an eliminator: pulls the 3 x 3 square in, clears its lines.
+    void crossEffect();
     bool swapMade = false;
     int matchColor = 0;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Sprite.h"
 
 class MySprite : public engine::Sprite {
@@ -15,6 +16,15 @@ public:
     // Centres the sprite on cell (row, column), remembers the cell and tags it with type.
     // Does not add it to any layer.
     void initOptions(int candyType, int row, int column);
+
+    // A selected piece that leaves the board takes the selection with it.
+    ~MySprite() override;
+
+    // Listens for touches on this piece (without consuming them): a touch that begins on it
+    // selects it for a swap and makes it glow until the finger moves or lifts.
+    void addEvents();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMovedOrEnded(engine::Touch* touch, engine::Event* event);
 
     // Kept equal to the piece's current cell by whoever moves it (0..15, 0..7).
     int gridRow = 0;

@@ -1,0 +1,199 @@
+#include "play/Controller.h"
+
+#include <array>
+#include <utility>
+
+#include "board/Candy.h"
+#include "board/Constants.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Tiles.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Texture2D.h"
+#include "play/GameScene.h"
+#include "play/MySprite.h"
+#include "play/ResultPage.h"
+#include "screens/LevelPageView.h"
+
+int Controller::levelNo = 1;
+
+namespace {
+
+// Swipes shorter than this (design units, strictly) are not a swap.
+constexpr float kSwipeThreshold = 30.0f;
+// How long the message about a refused level file stays before the level page returns.
+constexpr float kRefusalSeconds = 1.5f;
+
+std::string levelFileName(int level) { return engine::format("%s%d.json", levelPath, level); }
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> Controller::createScene() {
+    auto scene = engine::Scene::create();
+    auto host = std::make_shared<Controller>();
+    host->registerInput();
+    scene->addChild(host);
+    return scene;
+}
+
+bool Controller::canOpenLevel(int level, std::string* message) {
+    // The reader writes the statics on success, so it runs against scratch copies that are
+    // put back afterwards; the running game never sees the trial read.
+    const auto levelArray = LevelReadFromJson::level_Array;
+    const auto targets = LevelReadFromJson::target_Values;
+    const int moves = LevelReadFromJson::moves;
+    const int target = LevelReadFromJson::target;
+    const int gap = LevelReadFromJson::drawing_Gap;
+    const auto stones = GameScene::stones;
+    const int current = GameScene::currentLevelNumber;
+    std::array<std::unique_ptr<Tiles>, 128> tiles;
+    std::swap(tiles, GameScene::tile_Array);
+
+    GameScene::currentLevelNumber = level;
+    const LevelFileResult result = LevelReadFromJson::read_Json(levelFileName(level));
+
+    std::swap(tiles, GameScene::tile_Array);
+    LevelReadFromJson::level_Array = levelArray;
+    LevelReadFromJson::target_Values = targets;
+    LevelReadFromJson::moves = moves;
+    LevelReadFromJson::target = target;
+    LevelReadFromJson::drawing_Gap = gap;
+    GameScene::stones = stones;
+    GameScene::currentLevelNumber = current;
+
+    if (!result.ok()) {
+        ENGINE_LOG_WARN("level %d refused: %s", level, result.message.c_str());
+        if (message) *message = engine::format("Level %d cannot be opened.", level);
+        return false;
+    }
+    if (message) message->clear();
+    return true;
+}
+
+Controller::Controller() {
+    GameScene::currentLevelNumber = levelNo;
+    ResultPage::currentLevelNo = levelNo;
+    const LevelFileResult result = LevelReadFromJson::read_Json(levelFileName(levelNo));
+    GameScene::moved = false;
+    if (!result.ok()) {
+        ENGINE_LOG_WARN("level %d refused: %s", levelNo, result.message.c_str());
+        levelReadable_ = false;
+        showRefusal(engine::format("Level %d cannot be opened.", levelNo));
+    }
+}
+
+Controller::~Controller() {
+    // The GameScene stops the play layer's timers while the layer still exists.
+    scene.reset();
+    removeAllChildren();
+    LevelReadFromJson::drawing_Gap = 0;
+}
+
+void Controller::registerInput() {
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    auto touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
+    touches->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
+    touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    events.addEventListenerWithSceneGraphPriority(touches, this);
+
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
+    events.addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void Controller::showRefusal(const std::string& message) {
+    auto& director = engine::Director::getInstance();
+    const engine::Size size = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    if (auto label = engine::Label::createWithTTF(message, "fonts/Marker Felt.ttf", 28)) {
+        label->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.5f);
+        addChild(label, 10);
+    }
+    scheduleOnce([](float) { goToLevelPage(); }, kRefusalSeconds, "refusedlevel");
+}
+
+void Controller::goToLevelPage() {
+    LevelReadFromJson::drawing_Gap = 0;
+    if (auto page = LevelPageView::createScene()) engine::Director::getInstance().replaceSceneWithFade(page, 0.5f);
+}
+
+void Controller::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    if (!levelReadable_ || scene) return;
+    engine::TextureCache::getInstance().removeUnusedTextures();
+
+    auto& director = engine::Director::getInstance();
+    const engine::Size size = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    const int n = engine::Random::shared().range(1, 10);
+    if (auto background = engine::Sprite::create(engine::format("%s%d.jpg", backgroundPath, n))) {
+        background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+        addChild(background, 1);
+    }
+    scene = std::make_unique<GameScene>(this);
+    beginGame();
+}
+
+void Controller::beginGame() {
+    if (scene) scene->scene_draw();
+}
+
+bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    touchStart = touchNow = touch->getLocation();
+    GameScene::hintCheck = true;
+    GameScene::hintcounter = 0;
+    // A touch ends the hint wiggle.
+    for (int slot = 0; slot < 64; ++slot) {
+        Candy* piece = GameScene::candy_List[slot].get();
+        if (!piece || !piece->sprite) continue;
+        MySprite* sprite = piece->sprite;
+        if (sprite->getNumberOfRunningActionsByTag(100) > 0 || sprite->getNumberOfRunningActionsByTag(200) > 0) {
+            sprite->stopAllActions();
+            sprite->setRotation(0);
+            sprite->setScale(1);
+        }
+    }
+    // ... and cancels a hint or shuffle still waiting.
+    if (LevelReadFromJson::moves > 0 && GameScene::gamePlayLayer) GameScene::gamePlayLayer->stopAllActions();
+    return true;
+}
+
+void Controller::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    if (GameScene::moved || !scene) return;
+    touchNow = touch->getLocation();
+    const float dx = touchStart.x - touchNow.x;
+    const float dy = touchStart.y - touchNow.y;
+    // Sideways first: a swipe past the threshold sideways is horizontal whatever its height.
+    if (dx > kSwipeThreshold) {
+        scene->swap(0, -1);
+    } else if (dx < -kSwipeThreshold) {
+        scene->swap(0, 1);
+    } else if (dy > kSwipeThreshold) {
+        scene->swap(-1, 0);
+    } else if (dy < -kSwipeThreshold) {
+        scene->swap(1, 0);
+    } else {
+        return;
+    }
+    GameScene::moved = true;
+}
+
+void Controller::onTouchesEnded(engine::Touch*, engine::Event*) {
+    if (GameScene::touchedColumn && GameScene::touchedRow) {
+        GameScene::touchedColumn = nullptr;
+        GameScene::touchedRow = nullptr;
+    }
+    GameScene::moved = false;
+}
+
+void Controller::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+    if (!engine::isBackKey(key)) return;
+    if (event) event->stopPropagation();
+    goToLevelPage();
+}

@@ -1,0 +1,245 @@
+// Removal of the matched runs and the refill: pieces fall, slide diagonally and hop over
+// gaps into the emptied cells, then the spawn rows above the board are filled again.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/Candy.h"
+#include "board/Constants.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Tiles.h"
+#include "board/Utility.h"
+#include "board/ZirirAziza.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Easing.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "play/GameScene.h"
+#include "play/MySprite.h"
+
+namespace {
+
+constexpr float kCell = 55.0f;
+constexpr float kStepSeconds = 0.1f;
+constexpr float kHopSeconds = 0.01f;
+// Each queued step of the longest list adds this much to the closing pause.
+constexpr float kPausePerStep = 0.15f;
+constexpr float kCollectPause = 0.4f;
+constexpr int kZPieces = 11;
+
+Candy* pieceAt(int row, int column) { return GameScene::candy_List[row * 8 + column].get(); }
+
+int typeAt(int row, int column) {
+    const Candy* c = pieceAt(row, column);
+    return c ? c->candyType : 0;
+}
+
+// A slot without a cell whose left (or else right) neighbour has no piece either.
+bool isWideGap(int row, int column) {
+    if (column != 0 && typeAt(row, column - 1) == 0) return true;
+    return column != 7 && typeAt(row, column + 1) == 0;
+}
+
+// The special a run of each list makes.
+struct SpecialOfList {
+    const std::vector<ZirirAziza::Run>* runs;
+    std::string prefix;
+    int specialType;
+    bool colourBomb;
+};
+
+}  // namespace
+
+bool GameScene::removeMatchedCandy() {
+    // Specials are made at a swapped cell when the run came from the swap, else at the
+    // run's first piece.
+    auto becomesSpecial = [this](const Candy* p, bool firstOfRun) {
+        if (swapMade)
+            return (p->row == swapToRow && p->column == swapToCol) ||
+                   (p->row == swapFromRow && p->column == swapFromCol);
+        return firstOfRun;
+    };
+
+    // Copies: the effects set off below must not disturb the walk.
+    const SpecialOfList lists[] = {
+        {&ZirirAziza::ColorBombList, "", 4, true},
+        {&ZirirAziza::row_Eliminator, columnCandyPrefix, 2, false},
+        {&ZirirAziza::column_Eliminator, rowCandyPrefix, 1, false},
+    };
+    for (int li = 0; li < 3; ++li) {
+        const SpecialOfList& list = lists[li];
+        const std::vector<ZirirAziza::Run> runs = *list.runs;
+        for (const auto& run : runs) {
+            for (size_t i = 0; i < run.size(); ++i) {
+                Candy* p = run[i];
+                const int colour = p->candyType;
+                if (p->specialType != 0) _handleSpecialCandy(p->specialType, p->row, p->column);
+                if (becomesSpecial(p, i == 0)) {
+                    generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? 12 : colour);
+                } else if (p->specialType == 0 && p->sprite) {
+                    checkRemovingCandy(p);
+                }
+            }
+        }
+        // T/L groups come second, between the colour bombs and the eliminators.
+        if (li != 0) continue;
+        const std::vector<ZirirAziza::Run> groups = ZirirAziza::T_LCandyList;
+        for (const auto& group : groups) {
+            for (Candy* p : group) {
+                const int colour = p->candyType;
+                if (p->specialType != 0) _handleSpecialCandy(p->specialType, p->row, p->column);
+                auto& crossings = ZirirAziza::specialCandyPositions;
+                auto at = std::find_if(crossings.begin(), crossings.end(),
+                                       [p](const Candy* c) { return c && c->isCandyEqual(*p); });
+                if (at != crossings.end()) {
+                    generateSpecialCandy(p, tlCandyPrefix, 3, colour);
+                    crossings.erase(at);
+                }
+                if (p->specialType == 0 && p->sprite) checkRemovingCandy(p);
+            }
+        }
+    }
+    for (const auto* plain : {&ZirirAziza::candyhorizonatallist, &ZirirAziza::candyverticalList}) {
+        const std::vector<ZirirAziza::Run> runs = *plain;
+        for (const auto& run : runs) {
+            for (Candy* p : run) {
+                if (p->specialType != 0)
+                    _handleSpecialCandy(p->specialType, p->row, p->column);
+                else if (p->sprite)
+                    checkRemovingCandy(p);
+            }
+        }
+    }
+
+    swapMade = false;
+    if (!Utility::fill_Matrix) return false;
+    objectFilling(gamePlayLayer);
+    Utility::fill_Matrix = false;
+    return true;
+}
+
+void GameScene::objectFilling(engine::Node*) {
+    for (auto& piece : candy_List)
+        if (piece) piece->pendingMoves.clear();
+
+    auto step = [](float seconds, float dx, float dy) {
+        return std::static_pointer_cast<engine::FiniteTimeAction>(engine::MoveBy::create(seconds, engine::Vec2(dx, dy)));
+    };
+    auto makeMove = [this](Candy* from, Candy* to, std::vector<engine::FiniteActionPtr> steps) {
+        if (!from->pendingMoves.empty()) {
+            to->pendingMoves = from->pendingMoves;
+            from->pendingMoves.clear();
+        }
+        for (auto& s : steps) to->pendingMoves.push_back(std::move(s));
+        moveCandy(from, to);
+    };
+
+    bool movedSomething = true;
+    while (movedSomething) {
+        movedSomething = false;
+        std::vector<Candy*> listed;
+        for (int r = 1; r < 16; ++r) {
+            for (int k = 0; k < 8; ++k) {
+                Candy* c = pieceAt(r, k);
+                if (c && c->candyType >= 1 && tileAtColumn(r, k) >= 1) listed.push_back(c);
+            }
+        }
+        for (Candy* s : listed) {
+            const int r = s->row, k = s->column;
+            if (typeAt(r - 1, k) == -1) {
+                makeMove(s, pieceAt(r - 1, k), {step(kStepSeconds, 0, -kCell)});
+            } else if (r != 15 && k != 7 && typeAt(r - 1, k + 1) == -1 && checkValidright(r, k)) {
+                makeMove(s, pieceAt(r - 1, k + 1), {step(kStepSeconds, kCell, -kCell)});
+            } else if (r != 15 && k != 0 && typeAt(r - 1, k - 1) == -1 && checkValidleft(r, k)) {
+                makeMove(s, pieceAt(r - 1, k - 1), {step(kStepSeconds, -kCell, -kCell)});
+            } else if (typeAt(r - 1, k) == 0 && isWideGap(r - 1, k)) {
+                int t = r - 2;
+                while (t >= 0 && !(typeAt(t, k) == -1 && isWideGap(t + 1, k))) --t;
+                if (t < 0) continue;
+                makeMove(s, pieceAt(t, k),
+                         {step(kHopSeconds, 0, -kCell * static_cast<float>(r - t - 1)), step(kStepSeconds, 0, -kCell)});
+            } else {
+                continue;
+            }
+            movedSomething = true;
+        }
+    }
+
+    size_t longest = 0;
+    for (auto& piece : candy_List) {
+        if (!piece || piece->pendingMoves.empty() || !piece->sprite) continue;
+        auto landing = engine::Spawn::make(
+            engine::JumpTo::create(0.16f, Utility::get_X_and_Y(piece->row, piece->column), 9, 1),
+            engine::EaseIn::create(engine::ScaleTo::create(0.14f, 1.0f), 2));
+        std::vector<engine::FiniteActionPtr> steps = piece->pendingMoves;
+        steps.push_back(landing);
+        longest = std::max(longest, steps.size());
+        piece->sprite->runAction(engine::Sequence::create(std::move(steps)));
+    }
+
+    auto inputStep = engine::CallFunc::create([this] {
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        if (LevelReadFromJson::moves > 0) {
+            events.setEnabled(true);
+            if (touchedRow && touchedColumn) {
+                touchedRow = nullptr;
+                touchedColumn = nullptr;
+            }
+            moved = false;
+        }
+        if (levelComplete()) events.setEnabled(LevelReadFromJson::moves == 0 && my_Touch);
+    });
+    gamePlayLayer->runAction(engine::Sequence::make(
+        engine::DelayTime::create(kPausePerStep * static_cast<float>(longest)), inputStep,
+        engine::DelayTime::create(kCollectPause), engine::CallFunc::create([this] { specialcollect(); })));
+}
+
+void GameScene::fillTopRow(int) {
+    std::vector<Candy*> empty;
+    for (int r = 8; r < 16; ++r)
+        for (int k = 0; k < 8; ++k)
+            if (Candy* c = pieceAt(r, k); c && tileAtColumn(r, k) != 0 && c->candyType == -1) empty.push_back(c);
+    for (Candy* c : empty) {
+        c->candyType = engine::Random::shared().range(1, 5);
+        auto sprite = MySprite::createWithFrameCache(c->get_NormalCandy_Name());
+        if (!sprite) continue;
+        sprite->initOptions(c->candyType, c->row, c->column);
+        c->sprite = sprite.get();
+        gamePlayLayer->addChild(sprite, kZPieces);
+    }
+}
+
+void GameScene::moveCandy(Candy* from, Candy* to) {
+    std::swap(from->candyType, to->candyType);
+    std::swap(from->specialType, to->specialType);
+    std::swap(from->bombLabel, to->bombLabel);
+    std::swap(from->collectSprite, to->collectSprite);
+    std::swap(from->sprite, to->sprite);
+    if (to->sprite) {
+        to->sprite->gridRow = to->row;
+        to->sprite->gridColumn = to->column;
+    }
+}
+
+namespace {
+
+// May the piece at (r, k) slide down past the slot (r, side) beside it?
+bool maySlide(int r, int k, int side) {
+    const int besideType = typeAt(r, side);
+    if (besideType == -2 || besideType == 0 || GameScene::tileAtColumn(r, side) <= 0) return true;
+    if (besideType != -1) return false;
+    // The slot beside is empty too: slide only when a stone above in this column blocks
+    // the straight way down for good.
+    for (int row = r + 1; row <= 7; ++row)
+        if (typeAt(row, k) == -2) return true;
+    return false;
+}
+
+}  // namespace
+
+bool GameScene::checkValidright(int row, int column) { return maySlide(row, column, column + 1); }
+
+bool GameScene::checkValidleft(int row, int column) { return maySlide(row, column, column - 1); }

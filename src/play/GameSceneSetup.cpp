@@ -1,0 +1,276 @@
+// Level set-up and the settle loop: layers, pieces, cell pictures and the overlay that
+// hides the spawn rows, the board border, the tutorial of the first levels, the score bar,
+// and the 0.02 s tick that turns a changed board into removals and refills.
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "board/Candy.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Tiles.h"
+#include "board/Utility.h"
+#include "board/ZirirAziza.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/ClippingNode.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ProgressBar.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
+#include "board/Constants.h"
+#include "play/GamePlayPanels.h"
+#include "play/HintCandy.h"
+#include "play/GameScene.h"
+#include "play/MySprite.h"
+
+namespace {
+
+constexpr float kSettleInterval = 0.02f;
+constexpr int kIdleTicksPerCheck = 40;
+// Tag of a flying target icon: it may fly while the board settles.
+constexpr int kFlyingTargetTag = 2000;
+
+constexpr int kZCells = 0;
+constexpr int kZPieces = 11;
+constexpr int kZTutorialShade = 99;
+constexpr int kZOverlay = 100;
+constexpr int kZRaisedPiece = 100;
+constexpr int kZTutorialArrow = 102;
+constexpr int kZScoreBar = 103;
+
+engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
+engine::Vec2 visibleOrigin() { return engine::Director::getInstance().getVisibleOrigin(); }
+engine::Vec2 visibleCentre() {
+    const engine::Size s = visibleSize();
+    return visibleOrigin() + engine::Vec2(s.width / 2, s.height / 2);
+}
+
+// A cell of the visible board (rows and columns 0..7) that exists.
+bool boardCellAt(int row, int column) {
+    return row >= 0 && row < 8 && column >= 0 && column < 8 && GameScene::tileAtColumn(row, column) != 0;
+}
+
+struct TutorialStep {
+    int rowA, columnA;
+    float rotationA, firstMoveA;
+    int rowB, columnB;
+    float rotationB, firstMoveB;
+    const char* picture;
+    float raise;
+};
+
+// Levels 1 to 4: the first move, shown by two arrows over the pair to swap.
+constexpr TutorialStep kTutorial[4] = {
+    {2, 1, -90, 40, 3, 1, 90, -40, "hint_3.png", 110},
+    {2, 1, -90, 40, 3, 1, 90, -40, "hint_4.png", 110},
+    {2, 2, -90, 40, 3, 2, 90, -40, "hint_5.png", 110},
+    {5, 2, 90, -40, 4, 2, -90, 40, "hint_tl.png", 160},
+};
+
+std::shared_ptr<engine::Sprite> tutorialArrow(int row, int column, float shiftX, float rotation, float firstMove) {
+    auto arrow = engine::Sprite::create("arrw.png");
+    if (!arrow) return nullptr;
+    arrow->setPosition(Utility::get_X_and_Y(row, column) + engine::Vec2(shiftX, 0));
+    arrow->setRotation(rotation);
+    auto there = engine::MoveBy::create(1.0f, engine::Vec2(0, firstMove));
+    auto back = engine::MoveBy::create(1.0f, engine::Vec2(0, -firstMove));
+    arrow->runAction(engine::RepeatForever::create(engine::Sequence::make(there, back)));
+    return arrow;
+}
+
+}  // namespace
+
+GameScene::GameScene(engine::Node* hostNode) : host(hostNode) {
+    _isVideoIsWatched_inthatLevel = false;
+
+    auto play = engine::Layer::create();
+    auto effects = engine::Layer::create();
+    auto targets = engine::Layer::create();
+    gamePlayLayer = play.get();
+    playLayer = play.get();
+    effectsLayer = effects.get();
+    targetLayer = targets.get();
+    host->addChild(play, 1);
+    host->addChild(effects, 2);
+    host->addChild(targets, 4);
+
+    panels = std::make_unique<GamePlayPanels>();
+    if (panels->hudLayer) host->addChild(panels->hudLayer, 3);
+
+    levelRunning = true;
+    score = 0;
+    hintcounter = 0;
+    hintCheck = false;
+
+    targetPanelLayer(targetLayer);
+
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int slot = row * 8 + column;
+            candy_List[slot] = std::make_unique<Candy>(LevelReadFromJson::level_Array[slot], row, column);
+        }
+    }
+
+    // The HUD's target slots of the new panels start empty.
+    scorePercent = 0;
+
+    createBackGroundTile(gamePlayLayer);
+
+    gamePlayLayer->schedule([this](float) { settleTick(); }, kSettleInterval, engine::Node::kRepeatForever,
+                            kSettleInterval, "detectmatchschedular");
+
+    // Score bar with its three star marks at 50, 75 and 95 %.
+    const engine::Size size = visibleSize();
+    if (auto base = engine::Sprite::create("res/bar_base.png")) {
+        base->setPosition(240, size.height * 0.89f);
+        gamePlayLayer->addChild(base, kZScoreBar);
+    }
+    if (auto bar = engine::ProgressBar::create("res/bar.png")) {
+        bar->setAnchorPoint(engine::Vec2(0, 0.5f));
+        bar->setPosition(110, size.height * 0.89f);
+        bar->setPercentage(0);
+        scoreBar = bar.get();
+        const engine::Size barSize = bar->getContentSize();
+        const float marks[3] = {0.5f, 0.75f, 0.95f};
+        for (int i = 0; i < 3; ++i) {
+            auto star = engine::Sprite::createWithSpriteFrameName("star.png");
+            if (!star) continue;
+            star->setPosition(barSize.width * marks[i], barSize.height * 0.2f);
+            starMarks[i] = star.get();
+            bar->addChild(star, 20, i);
+        }
+        gamePlayLayer->addChild(bar, kZScoreBar);
+    }
+    starReached = {false, false, false};
+}
+
+GameScene::~GameScene() {
+    if (gamePlayLayer && gamePlayLayer == playLayer) {
+        gamePlayLayer->unscheduleAllCallbacks();
+        gamePlayLayer = nullptr;
+    }
+    // The selection points into sprites that go with this level.
+    touchedRow = nullptr;
+    touchedColumn = nullptr;
+    moved = false;
+}
+
+void GameScene::createBackGroundTile(engine::Node*) {
+    const engine::Size size = visibleSize();
+    const engine::Vec2 origin = visibleOrigin();
+
+    // The overlay: a background picture drawn everywhere except over the board's cells.
+    const int n = engine::Random::shared().range(1, 10);
+    auto picture = engine::Sprite::create(engine::format("%s%d.jpg", backgroundPath, n));
+    auto stencil = engine::Node::create();
+    auto clip = engine::ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0.3f);
+    if (picture) {
+        const engine::Size ps = picture->getContentSize();
+        if (ps.width > 0 && ps.height > 0) picture->setScale(std::max(size.width / ps.width, size.height / ps.height));
+        picture->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+        clip->addChild(picture);
+    }
+
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            if (!boardCellAt(row, column)) continue;
+            const engine::Vec2 centre = Utility::get_X_and_Y(row, column);
+            auto cell = engine::Sprite::createWithSpriteFrameName((row + column) % 2 ? "tile2.png" : "tile.png");
+            if (cell) {
+                cell->setPosition(centre);
+                tile_Array[row * 8 + column]->tileSprite = cell.get();
+                gamePlayLayer->addChild(cell, kZCells);
+            }
+            if (auto hole = engine::Sprite::createWithSpriteFrameName("tile.png")) {
+                hole->setPosition(centre);
+                stencil->addChild(hole);
+            }
+        }
+    }
+
+    // Border: one frame per lattice corner, chosen by which of its four cells exist.
+    for (int j = 0; j <= 8; ++j) {
+        for (int k = 0; k <= 8; ++k) {
+            const int mask = (boardCellAt(j, k - 1) ? 1 : 0) | (boardCellAt(j, k) ? 2 : 0) |
+                             (boardCellAt(j - 1, k - 1) ? 4 : 0) | (boardCellAt(j - 1, k) ? 8 : 0);
+            if (mask == 0 || mask == 15) continue;
+            auto border = engine::Sprite::createWithSpriteFrameName(engine::format("tile_%d.png", mask));
+            if (!border) continue;
+            border->setPosition(Utility::get_X_and_Y(j, k) - engine::Vec2(27, 27));
+            clip->addChild(border);
+        }
+    }
+    gamePlayLayer->addChild(clip, kZOverlay);
+}
+
+void GameScene::scene_draw() {
+    for (auto& piece : candy_List) {
+        if (!piece || !piece->sprite) continue;
+        if (auto sprite = piece->takeSprite()) gamePlayLayer->addChild(sprite, kZPieces);
+        // The first levels' cell values were the opening colours, not obstacles.
+        if (currentLevelNumber <= 4) {
+            auto& tile = tile_Array[piece->row * 8 + piece->column];
+            if (tile) tile->tileType = 1;
+        }
+    }
+
+    panels->setMoveAndScore(score);
+    panels->targetdrawongl(LevelReadFromJson::target_Values.data());
+
+    if (currentLevelNumber > 4) {
+        stone();
+        bombAndSpecial();
+        ice();
+    }
+
+    if (currentLevelNumber < 1 || currentLevelNumber > 4 || ZirirAziza::no_of_stars[currentLevelNumber - 1] != 0) return;
+    const TutorialStep& step = kTutorial[currentLevelNumber - 1];
+    const engine::Size size = visibleSize();
+    if (auto shade = engine::Sprite::create("black.png")) {
+        shade->setPosition(size.width / 2, size.height / 2);
+        tutorialShade = shade.get();
+        gamePlayLayer->addChild(shade, kZTutorialShade);
+    }
+    if (auto arrow = tutorialArrow(step.rowA, step.columnA, -10, step.rotationA, step.firstMoveA)) {
+        tutorialArrows = arrow.get();
+        gamePlayLayer->addChild(arrow, kZTutorialArrow);
+    }
+    if (auto arrow = tutorialArrow(step.rowB, step.columnB, 10, step.rotationB, step.firstMoveB)) {
+        tutorialArrowB = arrow.get();
+        gamePlayLayer->addChild(arrow, kZTutorialArrow);
+    }
+    for (const auto& [row, column] : {std::pair{step.rowA, step.columnA}, std::pair{step.rowB, step.columnB}}) {
+        Candy* piece = candy_List[row * 8 + column].get();
+        if (piece && piece->sprite) piece->sprite->setLocalZOrder(kZRaisedPiece);
+    }
+    if (auto picture = engine::Sprite::createWithSpriteFrameName(step.picture)) {
+        picture->setPosition(visibleCentre() + engine::Vec2(0, step.raise));
+        tutorialPicture = picture.get();
+        effectsLayer->addChild(picture, 100);
+    }
+}
+
+void GameScene::settleTick() {
+    boardBusy = false;
+    // A snapshot: what the tick runs may add or remove children.
+    const auto children = gamePlayLayer->getChildren();
+    for (const auto& child : children) {
+        if (child->getNumberOfRunningActions() > 0 && child->getNumberOfRunningActionsByTag(kFlyingTargetTag) == 0) {
+            boardBusy = true;
+            break;
+        }
+    }
+    if (boardBusy) return;
+
+    Utility::detectHorz_VertMatches();
+    fillTopRow(15);
+    removeMatchedCandy();
+    ++hintcounter;
+    if (hintcounter == kIdleTicksPerCheck && levelRunning) {
+        check_level_completed_or_not();
+        hintcounter = 0;
+    }
+}

@@ -1,0 +1,188 @@
+// The swap request: what may be exchanged, whether it makes a run, the bounce of a refused
+// pair, and the combinations of two specials swapped together.
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "board/Candy.h"
+#include "board/Tiles.h"
+#include "board/Utility.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Scene.h"
+#include "play/CommonActions.h"
+#include "play/GameScene.h"
+#include "play/MySprite.h"
+#include "screens/MainPage.h"
+
+namespace {
+
+// Target kinds counted by the combinations.
+constexpr int kTwoEliminators = 17;
+constexpr int kTLAndEliminator = 18;
+constexpr int kBombAndEliminator = 19;
+constexpr int kTwoTLBombs = 20;
+constexpr int kBombAndTL = 21;
+constexpr int kTwoBombs = 22;
+
+constexpr int kColourBomb = 12;
+constexpr float kSwapSeconds = 0.15f;
+
+Candy* pieceAt(int row, int column) { return GameScene::candy_List[row * 8 + column].get(); }
+
+bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
+
+bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
+
+std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
+
+}  // namespace
+
+void GameScene::swap(int rowStep, int columnStep) {
+    if (!touchedColumn || !touchedRow) return;
+    const int tr = *touchedRow, tc = *touchedColumn;
+    const int nr = tr + rowStep, nc = tc + columnStep;
+    if (tr > 7) return;
+    if (!Utility::check_valid_RowColumn_Swap(nr, nc)) return;
+    if (tr < 0 || tc < 0 || tc > 7) return;
+    if (stones[tr * 8 + tc] > 0 || stones[nr * 8 + nc] > 0) return;
+    if (tileAtColumn(tr, tc) < 0 || tileAtColumn(nr, nc) < 0) return;
+
+    swapToRow = tr;
+    swapToCol = tc;
+    swapFromRow = nr;
+    swapFromCol = nc;
+
+    Candy* touched = pieceAt(tr, tc);
+    Candy* neighbour = pieceAt(nr, nc);
+    if (!touched || !touched->sprite || !neighbour) return;
+
+    // The pair has exchanged cells when this runs: P now stands at swapTo, Q at swapFrom.
+    auto colourBomb = [this] {
+        Candy* p = pieceAt(swapToRow, swapToCol);
+        Candy* q = pieceAt(swapFromRow, swapFromCol);
+        if (!p || !q) return;
+        const int other = p->candyType == kColourBomb ? q->specialType : p->specialType;
+        if (p->specialType == 4 && q->specialType == 4)
+            setTargetCandylabel(kTwoBombs, swapToRow, swapToCol);
+        else if (other == 3)
+            setTargetCandylabel(kBombAndTL, swapToRow, swapToCol);
+        else if (other == 1 || other == 2)
+            setTargetCandylabel(kBombAndEliminator, swapToRow, swapToCol);
+        if (p->candyType == kColourBomb) {
+            matchColor = q->candyType;
+            _colorEliminatorAction(swapToRow, swapToCol, matchColor, q->specialType);
+        } else {
+            matchColor = p->candyType;
+            _colorEliminatorAction(swapFromRow, swapFromCol, matchColor, p->specialType);
+        }
+    };
+
+    std::function<void()> effect;
+    if (touched->candyType == kColourBomb) {
+        if (isItem(neighbour->candyType)) return;
+        effect = colourBomb;
+    } else if (neighbour->candyType == kColourBomb) {
+        if (isItem(touched->candyType)) return;
+        effect = colourBomb;
+    } else if (touched->specialType != 0 && neighbour->specialType != 0) {
+        if (touched->specialType == 3 || neighbour->specialType == 3) {
+            const bool bothTL = touched->specialType == 3 && neighbour->specialType == 3;
+            effect = [this, bothTL] {
+                if (bothTL) {
+                    setTargetCandylabel(kTwoTLBombs, swapToRow, swapToCol);
+                    _TLEliminatorAnimation(swapToRow, swapToCol, 3, 2);
+                    _TLEliminatorAnimation(swapFromRow, swapFromCol, 3, 2);
+                    Utility::fill_Matrix = true;
+                    return;
+                }
+                setTargetCandylabel(kTLAndEliminator, swapToRow, swapToCol);
+                crossEffect();
+            };
+        } else {
+            effect = [this] {
+                setTargetCandylabel(kTwoEliminators, swapToRow, swapToCol);
+                _rowEliminatorAction(swapToRow, swapToCol);
+                _columnEliminatorAction(swapFromRow, swapFromCol);
+                Utility::fill_Matrix = true;
+            };
+        }
+    } else if (isMakeChain(tr, tc, nr, nc)) {
+        swapMade = true;
+        movesNbomb();
+        CommonActions::animateSprite(touched, neighbour);
+        return;
+    } else {
+        if (MainPage::soundVolume) engine::Audio::getInstance().playEffect("sound/no_match.ogg");
+        CommonActions::reverseAnimate(touched, neighbour);
+        return;
+    }
+
+    movesNbomb();
+    auto swapStep = call([this] {
+        CommonActions::animateSprite(pieceAt(swapToRow, swapToCol), pieceAt(swapFromRow, swapFromCol));
+    });
+    gamePlayLayer->runAction(engine::Sequence::make(swapStep, engine::DelayTime::create(kSwapSeconds), call(effect)));
+}
+
+// A T/L bomb swapped with an eliminator: the 3 x 3 square around the touched cell is pulled
+// into it, then the rows and columns through that square are cleared.
+void GameScene::crossEffect() {
+    const int cr = swapToRow, cc = swapToCol;
+    std::vector<std::function<void()>> steps;
+    for (int r = cr - 1; r <= cr + 1; ++r) {
+        for (int c = cc - 1; c <= cc + 1; ++c) {
+            if (!onBoard(r, c)) continue;
+            steps.push_back([this, r, c] {
+                _rowEliminatorAction(r, c);
+                _columnEliminatorAction(r, c);
+            });
+        }
+    }
+    steps.push_back([] { Utility::fill_Matrix = true; });
+
+    if (Candy* centre = pieceAt(cr, cc); centre && centre->sprite) {
+        centre->sprite->setLocalZOrder(200);
+        centre->sprite->runAction(engine::ScaleTo::create(0.9f, 2.0f));
+    }
+    const engine::Vec2 target = Utility::get_X_and_Y(cr, cc);
+    for (int r = cr - 1; r <= cr + 1; ++r) {
+        for (int c = cc - 1; c <= cc + 1; ++c) {
+            if ((r == cr && c == cc) || !onBoard(r, c)) continue;
+            Candy* piece = pieceAt(r, c);
+            if (!piece || !piece->sprite || isItem(piece->candyType)) continue;
+            // Every pulled-in piece runs the whole list when it arrives.
+            std::vector<engine::FiniteActionPtr> sequence;
+            sequence.push_back(engine::Spawn::make(engine::MoveTo::create(0.8f, target), engine::ScaleTo::create(0.65f, 0.3f)));
+            for (const auto& step : steps) sequence.push_back(call(step));
+            piece->sprite->runAction(engine::Sequence::create(std::move(sequence)));
+        }
+    }
+}
+
+bool GameScene::isMakeChain(int row1, int column1, int row2, int column2) {
+    swapCandyForChainDetection(row1, column1, row2, column2, false);
+    bool found = false;
+    for (int row = 0; row < 8; ++row) {
+        // Once a run is found, later rows only look at their first cell.
+        const int lastColumn = found ? 0 : 7;
+        for (int column = 0; column <= lastColumn; ++column) {
+            Candy* piece = pieceAt(row, column);
+            const int type = piece ? piece->candyType : 0;
+            if (Utility::has_ChainatColumnRow(row, column, type)) {
+                matchColor = type;
+                found = true;
+                break;
+            }
+        }
+    }
+    swapCandyForChainDetection(row1, column1, row2, column2, true);
+    return found;
+}
+
+void GameScene::swapCandyForChainDetection(int row1, int column1, int row2, int column2, bool) {
+    Candy* a = pieceAt(row1, column1);
+    Candy* b = pieceAt(row2, column2);
+    if (a && b) std::swap(a->candyType, b->candyType);
+}

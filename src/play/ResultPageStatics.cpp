@@ -1,0 +1,3 @@
+#include "play/ResultPage.h"
+
+int ResultPage::currentLevelNo = 0;

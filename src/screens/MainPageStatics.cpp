@@ -1,0 +1,3 @@
+#include "screens/MainPage.h"
+
+bool MainPage::soundVolume = true;
