@@ -27,14 +27,23 @@ public:
     bool loadTextureNormal(const std::string& name, TextureSource source = TextureSource::ImageFile);
     bool isHighlighted() const { return pressed_; }
     Sprite* getRenderer() const { return normalSprite_.get(); }
+    // Drops the touch being tracked without a click (a page view does this when the finger
+    // starts to drag the page).
+    void cancelTouch();
 
+    // The touch listener is registered while the button is in the running scene.
     void onEnter() override;
+    void onExit() override;
+    // Keeps the pictures centred.
+    void setContentSize(Size s) override;
 
 private:
+    void showPressed(bool on);
     std::function<void(Button*)> onClick_;
     std::shared_ptr<Sprite> normalSprite_, pressedSprite_;
     std::shared_ptr<class EventListenerTouchOneByOne> listener_;
     bool enabled_ = true, pressed_ = false, pressedIsNormal_ = false;
+    bool tracking_ = false, listening_ = false;
     bool hit(class Touch* t) const;
 };
 

@@ -3,6 +3,11 @@
 // fifth of the width (or a quick flick) turns to the neighbouring page, otherwise it springs
 // back. An indicator of dots shows the current page. Touches that do not move far are
 // passed on to the buttons on the page.
+//
+// Touch design: the view listens with fixed priority -1, so it sees every touch before the
+// buttons on its pages, and never swallows, so those buttons still get their touches. Once
+// the finger has moved more than kDragThreshold units sideways, the view takes over: it
+// cancels the press of every button on its pages (Button::cancelTouch) and drags the pages.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +18,12 @@ namespace engine {
 
 class PageView : public Node {
 public:
+    static constexpr float kDragThreshold = 15;     // units of sideways travel
+    static constexpr float kTurnFraction = 0.2f;    // of the width
+    static constexpr float kFlickSpeed = 600;       // units per second
+    static constexpr float kTurnDuration = 0.3f;    // seconds
+    static constexpr int kScrollActionTag = 0x7061; // the strip's turn animation
+
     static std::shared_ptr<PageView> create(Size size);
     // A page node of the view's size; its children are positioned in page coordinates.
     std::shared_ptr<Node> createPage() const;
@@ -29,12 +40,26 @@ public:
     void setTouchEnabled(bool on) { touchEnabled_ = on; }
     void addPageTurnListener(std::function<void(int)> fn) { onTurn_ = std::move(fn); }
 
+    // The indicator node (named "indicator"); its children are the dots, tagged 0, 1, ...
+    Node* getIndicator() const { return indicator_.get(); }
+    // Whether a drag is moving the pages right now.
+    bool isDragging() const { return dragging_; }
+
+    PageView();
+    ~PageView() override;
     void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
 
 private:
     void layoutPages();
     void updateIndicator();
+    bool touchable() const;
+    void cancelButtonPresses(Node* node);
+    void settle(float releaseX);
+    std::shared_ptr<class EventListenerTouchOneByOne> listener_;
+    int touchId_ = -1;  // the touch being followed, -1 when none
+    size_t dotCount_ = 0;
     std::vector<std::shared_ptr<Node>> pages_;
     std::shared_ptr<Node> strip_, indicator_;
     std::function<void(int)> onTurn_;
