@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Animation.h"
+#include "platform/engine/BitmapFont.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/SpriteFrame.h"
+#include "platform/engine/Texture2D.h"
 
 namespace enginetest {
 
@@ -77,6 +81,31 @@ private:
 // An Apple XML plist document around `body` (the root value).
 inline std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+}
+
+// Empties the resource caches so a test sees only what it loads.
+inline void clearResourceCaches() {
+    engine::AnimationCache::getInstance().removeAll();
+    engine::SpriteFrameCache::getInstance().removeAll();
+    engine::BitmapFont::purgeCache();
+    engine::TextureCache::getInstance().removeAllTextures();
+}
+
+// An atlas "sheet.plist" over a 64x32 "sheet.png" holding the given frames (name, x, y, w, h).
+struct FrameSpec {
+    std::string name;
+    int x, y, w, h;
+};
+inline void writeAtlas(const TempAssetRoot& root, const std::string& plistName, const std::string& pngName, int texW,
+                       int texH, const std::vector<FrameSpec>& frames, double scale = 1.0) {
+    root.writePng(pngName, texW, texH);
+    std::string body = "<dict><key>texture</key><string>" + std::filesystem::path(pngName).filename().string() +
+                       "</string><key>scale</key><real>" + std::to_string(scale) + "</real><key>frames</key><dict>";
+    for (const auto& f : frames)
+        body += "<key>" + f.name + "</key><dict><key>x</key><integer>" + std::to_string(f.x) +
+                "</integer><key>y</key><integer>" + std::to_string(f.y) + "</integer><key>w</key><integer>" +
+                std::to_string(f.w) + "</integer><key>h</key><integer>" + std::to_string(f.h) + "</integer></dict>";
+    root.writeText(plistName, plist(body + "</dict></dict>"));
 }
 
 } // namespace enginetest
