@@ -249,9 +249,10 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
     auto font = std::make_shared<BitmapFont>();
     const std::string dir = FileUtils::directoryOf(path);
     for (const std::string& page : data->pages) {
-        auto texture = TextureCache::getInstance().addImage(dir + page);
+        std::string why;
+        auto texture = TextureCache::getInstance().addImage(dir + page, &why);
         if (!texture) {
-            ENGINE_LOG_ERROR("font \"%s\": page \"%s\" missing or unreadable", fntFile.c_str(), page.c_str());
+            ENGINE_LOG_ERROR("font \"%s\": page \"%s\": %s", fntFile.c_str(), page.c_str(), why.c_str());
             return nullptr;
         }
         font->pages_.push_back(std::move(texture));

@@ -39,6 +39,16 @@ void ClippingNode::onEnter() {
     if (stencil_) enterTree(*stencil_);
 }
 
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (stencil_) stencil_->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    if (stencil_) stencil_->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
 void ClippingNode::onExit() {
     if (stencil_) exitTree(*stencil_);
     Node::onExit();

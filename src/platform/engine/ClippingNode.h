@@ -20,6 +20,8 @@ public:
 
     void visit(RenderQueue& queue, const AffineTransform& parentToWorld, bool parentDirty) override;
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
 
 private:

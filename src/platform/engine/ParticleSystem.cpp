@@ -89,7 +89,7 @@ bool ParticleSystem::Impl::load(const PlistValue& root, std::string& why) {
         }
         std::optional<double> d = v->number();
         if (!d || *d < lo || *d > hi) {
-            why = std::string("\"") + key + "\" must be a number in " + std::to_string(lo) + ".." + std::to_string(hi);
+            why = format("\"%s\" must be a number in %g..%g", key, lo, hi);
             return false;
         }
         out = static_cast<float>(*d);
@@ -174,10 +174,10 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
         ENGINE_LOG_ERROR("particles \"%s\": no \"texture\" string", plistFile.c_str());
         return nullptr;
     }
-    impl->texture = TextureCache::getInstance().addImage(*texture->string());
+    std::string whyNot;
+    impl->texture = TextureCache::getInstance().addImage(*texture->string(), &whyNot);
     if (!impl->texture) {
-        ENGINE_LOG_ERROR("particles \"%s\": texture \"%s\" missing or unreadable", plistFile.c_str(),
-                         texture->string()->c_str());
+        ENGINE_LOG_ERROR("particles \"%s\": texture: %s", plistFile.c_str(), whyNot.c_str());
         return nullptr;
     }
     auto system = std::make_shared<ParticleSystem>();

@@ -60,8 +60,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (!frames || !frames->isDict()) return bad("no \"frames\" dict");
 
     const std::string texturePath = FileUtils::directoryOf(path) + *textureName->string();
-    std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(texturePath);
-    if (!texture) return bad("texture \"" + *textureName->string() + "\" missing or unreadable");
+    std::string why;
+    std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(texturePath, &why);
+    if (!texture) return bad("texture \"" + *textureName->string() + "\": " + why);
 
     std::vector<std::shared_ptr<SpriteFrame>> parsed;
     for (const auto& [name, entry] : frames->dict()) {

@@ -41,7 +41,9 @@ std::shared_ptr<Texture2D> Texture2D::createFromRGBA(int width, int height, std:
 }
 
 Texture2D::~Texture2D() {
-    if (id_ != 0) Director::getInstance().getRenderer().destroyTexture(id_);
+    // At exit the director (and its renderer) may be gone before the last texture.
+    if (id_ == 0) return;
+    if (Director* director = Director::instanceIfAlive()) director->getRenderer().destroyTexture(id_);
 }
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
@@ -83,20 +85,31 @@ TextureCache& TextureCache::getInstance() {
 }
 
 std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name) {
+    std::string why;
+    auto texture = addImage(name, &why);
+    if (!texture) ENGINE_LOG_ERROR("TextureCache: %s", why.c_str());
+    return texture;
+}
+
+std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name, std::string* whyNot) {
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty()) {
-        ENGINE_LOG_ERROR("TextureCache: image \"%s\" not found", name.c_str());
+        if (whyNot) *whyNot = "image \"" + name + "\" not found";
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     if (!decodeImageFile(path, width, height, rgba)) {
-        ENGINE_LOG_ERROR("TextureCache: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
+        if (whyNot) *whyNot = "cannot decode \"" + path + "\": " + IMG_GetError();
         return nullptr;
     }
     auto texture = Texture2D::createFromRGBA(width, height, std::move(rgba), path);
-    if (texture) textures_.emplace(path, texture);
+    if (!texture) {
+        if (whyNot) *whyNot = "cannot make a texture of \"" + path + "\"";
+        return nullptr;
+    }
+    textures_.emplace(path, texture);
     return texture;
 }
 

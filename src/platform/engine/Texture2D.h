@@ -40,6 +40,9 @@ public:
     // Loads an image file (PNG, JPEG) through FileUtils; null with a log line when missing
     // or undecodable. Cached by resolved path.
     std::shared_ptr<Texture2D> addImage(const std::string& name);
+    // Same, but instead of logging puts the reason into `whyNot`, for callers that report
+    // the failure in their own words.
+    std::shared_ptr<Texture2D> addImage(const std::string& name, std::string* whyNot);
     std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
     // Drops cached textures that nothing else references.
     void removeUnusedTextures();
