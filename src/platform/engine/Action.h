@@ -7,6 +7,7 @@
 // the next one within the same step, so a CallFunc after a 0.15 s move runs on the frame
 // that crosses 0.15 s, after the move has reached its end.
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -22,7 +23,8 @@ public:
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
-    // Called when the action is removed before or after it is done.
+    // Called when the action is removed before or after it is done. Clears the target, which
+    // tells a composite stopped from inside one of its callbacks to step no further.
     virtual void stop();
     // A fresh copy, not started.
     virtual std::shared_ptr<Action> clone() const = 0;
@@ -44,8 +46,12 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
-    // Sets the progress fraction directly; t in [0, 1]. Used by composites and easings.
+    // Sets the progress fraction directly; t in [0, 1] (easings may pass values slightly
+    // outside). Used by composites and easings.
     virtual void update(float t) = 0;
+    // Float sums of frame steps drift; an action this close to its end counts as done, so a
+    // 0.15 s move at 60 fps ends on frame 9, not 10.
+    static constexpr double kTimeEpsilon = 1e-6;
 
 protected:
     float duration_ = 0;
@@ -56,11 +62,12 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return elapsed_ >= duration_ && started_; }
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
 
 protected:
-    void initWithDuration(float d) { duration_ = d; }
-    float elapsed_ = 0;
+    void initWithDuration(float d) { duration_ = d > 0 ? d : 0; }
+    // Kept in double so that long actions summed from many float steps stay exact.
+    double elapsed_ = 0;
     bool started_ = false;
 };
 
@@ -76,5 +83,16 @@ protected:
 
 using ActionPtr = std::shared_ptr<Action>;
 using FiniteActionPtr = std::shared_ptr<FiniteTimeAction>;
+
+// The finite action behind any action pointer (clone() and reverse() return ActionPtr);
+// null for one that never ends (RepeatForever).
+template <class T>
+FiniteActionPtr asFinite(std::shared_ptr<T> action) {
+    if constexpr (std::is_base_of_v<FiniteTimeAction, T>) {
+        return action;
+    } else {
+        return std::dynamic_pointer_cast<FiniteTimeAction>(std::move(action));
+    }
+}
 
 } // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Animation;
+struct SpriteFrame;
 
 class MoveTo : public ActionInterval {
 public:
@@ -183,13 +184,14 @@ protected:
     Vec2 p_;
 };
 
-// Runs its actions one after another. Empty sequences finish at once.
+// Runs its actions one after another. Empty sequences finish at once. make() takes any
+// action pointers (also the ActionPtr of reverse() and clone()); null ones are left out.
 class Sequence : public ActionInterval {
 public:
     static std::shared_ptr<Sequence> create(std::vector<FiniteActionPtr> actions);
     template <class... A>
     static std::shared_ptr<Sequence> make(A... actions) {
-        return create(std::vector<FiniteActionPtr>{FiniteActionPtr(std::move(actions))...});
+        return create(std::vector<FiniteActionPtr>{asFinite(std::move(actions))...});
     }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -199,18 +201,22 @@ public:
     ActionPtr clone() const override;
     ActionPtr reverse() const override;  // reversed children in reverse order
 protected:
+    void advance(double dt);
+    void seek(double time);
     std::vector<FiniteActionPtr> actions_;
+    std::vector<double> starts_;  // start time of each child within the sequence
     size_t current_ = 0;
-    float currentElapsed_ = 0;
+    bool currentStarted_ = false;
+    double currentElapsed_ = 0;
 };
 
-// Runs its actions at the same time; lasts as long as the longest.
+// Runs its actions at the same time; lasts as long as the longest. make() as Sequence's.
 class Spawn : public ActionInterval {
 public:
     static std::shared_ptr<Spawn> create(std::vector<FiniteActionPtr> actions);
     template <class... A>
     static std::shared_ptr<Spawn> make(A... actions) {
-        return create(std::vector<FiniteActionPtr>{FiniteActionPtr(std::move(actions))...});
+        return create(std::vector<FiniteActionPtr>{asFinite(std::move(actions))...});
     }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -236,7 +242,7 @@ public:
 protected:
     FiniteActionPtr inner_;
     unsigned times_ = 1, done_ = 0;
-    float innerElapsed_ = 0;
+    double innerElapsed_ = 0;
 };
 
 // Never done; stop it explicitly (stopAllActions, by tag, or by removing the node).
@@ -251,11 +257,11 @@ public:
     ActionPtr reverse() const override;
 protected:
     FiniteActionPtr inner_;
-    float innerElapsed_ = 0;
+    double innerElapsed_ = 0;
 };
 
-// Plays a frame animation on a Sprite target; restores the original frame at the end when
-// the animation asks for it.
+// Plays a frame animation on a Sprite target (other targets are left alone); restores the
+// original frame at the end when the animation asks for it. At t = 1 the last frame shows.
 class Animate : public ActionInterval {
 public:
     static std::shared_ptr<Animate> create(std::shared_ptr<Animation> animation);
@@ -266,6 +272,7 @@ public:
     const std::shared_ptr<Animation>& getAnimation() const { return animation_; }
 protected:
     std::shared_ptr<Animation> animation_;
+    std::shared_ptr<SpriteFrame> original_;
     int lastFrame_ = -1;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Easing wrappers around an interval action, and the easing curves themselves (pure
-// functions of t in [0, 1], exposed for tests: each maps 0 to 0 and 1 to 1).
+// functions of t in [0, 1], exposed for tests: each maps 0 to 0 and 1 to 1 exactly).
+// An eased action lasts as long as its inner one. reverse() puts the same curve on the
+// reversed inner action, except that the sine and power curves swap in for out.
 #include <memory>
 
 #include "platform/engine/Action.h"
@@ -9,7 +11,7 @@ namespace engine {
 
 namespace ease {
 float backInOut(float t);
-float elasticInOut(float t, float period);
+float elasticInOut(float t, float period = 0.3f);
 float sineIn(float t);
 float sineOut(float t);
 float in(float t, float rate);     // t^rate
@@ -52,6 +54,7 @@ class EaseSineIn : public EaseAction {
 public:
     static std::shared_ptr<EaseSineIn> create(std::shared_ptr<ActionInterval> inner);
     ActionPtr clone() const override;
+    ActionPtr reverse() const override;
 protected:
     float curve(float t) const override;
 };
@@ -60,6 +63,7 @@ class EaseSineOut : public EaseAction {
 public:
     static std::shared_ptr<EaseSineOut> create(std::shared_ptr<ActionInterval> inner);
     ActionPtr clone() const override;
+    ActionPtr reverse() const override;
 protected:
     float curve(float t) const override;
 };
@@ -68,6 +72,7 @@ class EaseIn : public EaseAction {
 public:
     static std::shared_ptr<EaseIn> create(std::shared_ptr<ActionInterval> inner, float rate);
     ActionPtr clone() const override;
+    ActionPtr reverse() const override;
 protected:
     float curve(float t) const override;
     float rate_ = 2;
@@ -77,6 +82,7 @@ class EaseOut : public EaseAction {
 public:
     static std::shared_ptr<EaseOut> create(std::shared_ptr<ActionInterval> inner, float rate);
     ActionPtr clone() const override;
+    ActionPtr reverse() const override;
 protected:
     float curve(float t) const override;
     float rate_ = 2;
