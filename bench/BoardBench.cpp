@@ -72,8 +72,8 @@ BENCHMARK(BM_DetectIdleBoard);
 
 // A T, an L with a leg of four, a run of five with a run of three, and a vertical four.
 void BM_DetectBoardWithRuns(benchmark::State& state) {
-    runPass(state, {"11111222", "52413524", "4135241" "3", "35444352", "24145241", "13514135", "55552524",
-                    "41352413"});
+    runPass(state, {"11111222", "34345434", "43534343", "35444353", "52145213", "51345243", "55553524",
+                    "41323411"});
 }
 BENCHMARK(BM_DetectBoardWithRuns);
 

@@ -60,7 +60,8 @@ TEST_F(CandyTest, EqualMeansSameTypeAndCell) {
 }
 
 TEST_F(CandyTest, SpriteOutlivesTheRecordOnceOnTheLayer) {
-    std::weak_ptr<MySprite> placed, unplaced;
+    std::weak_ptr<MySprite> placed;
+    std::weak_ptr<engine::Node> unplaced;
     {
         Candy candy(1, 0, 0);
         auto sprite = candy.takeSprite();
@@ -70,7 +71,8 @@ TEST_F(CandyTest, SpriteOutlivesTheRecordOnceOnTheLayer) {
         placed = sprite;
         layer_->addChild(sprite);
         Candy never(2, 0, 1);
-        unplaced = never.takeSprite();
+        ASSERT_NE(never.sprite, nullptr);
+        unplaced = never.sprite->shared();  // kept by the record alone
         ASSERT_FALSE(unplaced.expired());
     }
     EXPECT_FALSE(placed.expired());

@@ -31,7 +31,7 @@ TEST_F(UtilityTest, CellCentresOnTheDesignArea) {
         float x, y;
     };
     for (const Case& c : {Case{0, 0, 0, 47.5f, 152.5f}, Case{0, 0, 1, 75.0f, 152.5f}, Case{7, 7, 0, 432.5f, 537.5f},
-                          Case{8, 0, 0, 47.5f, 592.5f}, Case{3, 2, 2, 212.5f, 337.5f}}) {
+                          Case{8, 0, 0, 47.5f, 592.5f}, Case{3, 2, 2, 212.5f, 317.5f}}) {
         LevelReadFromJson::drawing_Gap = c.gap;
         const engine::Vec2 p = Utility::get_X_and_Y(c.row, c.column);
         EXPECT_FLOAT_EQ(p.x, c.x) << c.row << "," << c.column << " gap " << c.gap;
