@@ -174,10 +174,9 @@ void GameScene::objectFilling(engine::Node*) {
         auto landing = engine::Spawn::make(
             engine::JumpTo::create(0.16f, Utility::get_X_and_Y(piece->row, piece->column), 9, 1),
             engine::EaseIn::create(engine::ScaleTo::create(0.14f, 1.0f), 2));
-        std::vector<engine::FiniteActionPtr> steps = piece->pendingMoves;
-        steps.push_back(landing);
-        longest = std::max(longest, steps.size());
-        piece->sprite->runAction(engine::Sequence::create(std::move(steps)));
+        piece->pendingMoves.push_back(landing);
+        longest = std::max(longest, piece->pendingMoves.size());
+        piece->sprite->runAction(engine::Sequence::create(piece->pendingMoves));
     }
 
     auto inputStep = engine::CallFunc::create([this] {
