@@ -40,16 +40,19 @@ Button::Button() {
     listener_->setSwallowTouches(true);
     // The listener is removed with the button, so `this` outlives every call.
     listener_->onTouchBegan = [this](Touch* t, Event*) {
-        if (!enabled_ || tracking_ || !hit(t)) return false;
+        if (!enabled_ || !hit(t)) return false;
+        // A new touch replaces one still tracked: that one's end may have been dropped
+        // while input was off, and must not leave the button deaf.
         tracking_ = true;
+        touchId_ = t->getId();
         showPressed(true);
         return true;
     };
     listener_->onTouchMoved = [this](Touch* t, Event*) {
-        if (tracking_) showPressed(hit(t));
+        if (tracking_ && t->getId() == touchId_) showPressed(hit(t));
     };
     listener_->onTouchEnded = [this](Touch* t, Event*) {
-        if (!tracking_) return;
+        if (!tracking_ || t->getId() != touchId_) return;
         tracking_ = false;
         const bool inside = hit(t);
         showPressed(false);
@@ -59,7 +62,9 @@ Button::Button() {
             fn(this);
         }
     };
-    listener_->onTouchCancelled = [this](Touch*, Event*) { cancelTouch(); };
+    listener_->onTouchCancelled = [this](Touch* t, Event*) {
+        if (t->getId() == touchId_) cancelTouch();
+    };
 }
 
 void Button::setSwallowTouches(bool on) { listener_->setSwallowTouches(on); }
@@ -87,6 +92,7 @@ void Button::setContentSize(Size s) {
 
 void Button::cancelTouch() {
     tracking_ = false;
+    touchId_ = -1;
     showPressed(false);
 }
 

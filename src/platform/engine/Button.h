@@ -44,6 +44,7 @@ private:
     std::shared_ptr<class EventListenerTouchOneByOne> listener_;
     bool enabled_ = true, pressed_ = false, pressedIsNormal_ = false;
     bool tracking_ = false, listening_ = false;
+    int touchId_ = -1;  // the touch being tracked
     bool hit(class Touch* t) const;
 };
 

@@ -51,26 +51,35 @@ Menu::Menu() {
     listener_->setSwallowTouches(true);
     // The listener is removed with the menu, so `this` outlives every call.
     listener_->onTouchBegan = [this](Touch* t, Event*) {
-        if (!enabled_ || selected_) return false;
-        selected_ = itemAt(t->getLocation());
-        if (!selected_) return false;
-        selected_->setSelected(true);
+        if (!enabled_) return false;
+        MenuItemImage* item = itemAt(t->getLocation());
+        if (!item) return false;
+        // A new touch replaces one still held (its end may have been dropped while input
+        // was off).
+        release();
+        selected_ = item;
+        touchId_ = t->getId();
+        item->setSelected(true);
         return true;
     };
     listener_->onTouchMoved = [this](Touch* t, Event*) {
+        if (t->getId() != touchId_) return;
         if (MenuItemImage* item = held()) item->setSelected(itemAt(t->getLocation()) == item);
     };
     listener_->onTouchEnded = [this](Touch* t, Event*) {
+        if (t->getId() != touchId_) return;
         MenuItemImage* item = held();
         if (!item) {
-            selected_ = nullptr;
+            release();
             return;
         }
         const bool onIt = itemAt(t->getLocation()) == item;
         release();
         if (onIt && enabled_) item->activate();
     };
-    listener_->onTouchCancelled = [this](Touch*, Event*) { release(); };
+    listener_->onTouchCancelled = [this](Touch* t, Event*) {
+        if (t->getId() == touchId_) release();
+    };
 }
 
 std::shared_ptr<Menu> Menu::create(std::vector<std::shared_ptr<MenuItemImage>> items) {
@@ -104,6 +113,7 @@ MenuItemImage* Menu::held() const {
 void Menu::release() {
     if (MenuItemImage* item = held()) item->setSelected(false);
     selected_ = nullptr;
+    touchId_ = -1;
 }
 
 void Menu::onEnter() {

@@ -46,6 +46,7 @@ private:
     std::shared_ptr<class EventListenerTouchOneByOne> listener_;
     // The item the current touch selected (a child of this menu), or null.
     MenuItemImage* selected_ = nullptr;
+    int touchId_ = -1;
     bool enabled_ = true;
     bool listening_ = false;
 };

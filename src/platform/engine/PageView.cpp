@@ -38,10 +38,12 @@ PageView::PageView() {
     listener_->setSwallowTouches(false);
     // Removed in onExit and in the destructor, so `this` outlives every call.
     listener_->onTouchBegan = [this](Touch* t, Event*) {
-        if (touchId_ != -1 || !touchable() || pages_.empty()) return false;
+        if (!touchable() || pages_.empty()) return false;
         const Vec2 p = convertToNodeSpace(t->getLocation());
         const Size s = getContentSize();
         if (!Rect(0, 0, s.width, s.height).containsPoint(p)) return false;
+        // A new touch replaces one still followed (its end may have been dropped while
+        // input was off).
         touchId_ = t->getId();
         dragging_ = false;
         dragStartX_ = t->getLocation().x;
@@ -221,7 +223,13 @@ void PageView::onExit() {
 }
 
 void PageView::update(float dt) {
-    if (touchId_ != -1) dragTime_ += dt;
+    if (touchId_ == -1) return;
+    dragTime_ += dt;
+    // Input switched off mid-drag: the release will never come, so go back to the page.
+    if (!Director::getInstance().getEventDispatcher().isEnabled()) {
+        dragging_ = false;
+        settle(dragStartX_);
+    }
 }
 
 } // namespace engine

@@ -172,6 +172,19 @@ TEST_F(ButtonTest, DisabledInvisibleOrCancelledButtonsDoNotClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonTest, AReleaseLostWhileInputWasOffDoesNotLeaveTheButtonDeaf) {
+    int clicks = 0;
+    auto b = addButton({100, 100}, &clicks);
+    events().touchBegan(0, {100, 100});
+    events().setEnabled(false);
+    events().touchEnded(0, {100, 100});  // dropped
+    events().setEnabled(true);
+    EXPECT_EQ(clicks, 0);
+    tap({100, 100});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b->isHighlighted());
+}
+
 TEST_F(ButtonTest, ReenteringTheSceneKeepsOneListener) {
     int clicks = 0;
     auto b = addButton({100, 100}, &clicks);

@@ -127,6 +127,19 @@ TEST_F(MenuTest, DisabledMenusAndItemsDoNothing) {
     EXPECT_EQ(a, 1);
 }
 
+TEST_F(MenuTest, AReleaseLostWhileInputWasOffDoesNotLeaveTheMenuDeaf) {
+    int a = 0;
+    auto ia = item({240, 320}, &a);
+    show(Menu::create({ia}));
+    events().touchBegan(0, {240, 320});
+    events().setEnabled(false);
+    events().touchEnded(0, {240, 320});
+    events().setEnabled(true);
+    events().touchBegan(0, {240, 320});
+    events().touchEnded(0, {240, 320});
+    EXPECT_EQ(a, 1);
+}
+
 TEST_F(MenuTest, AnItemRemovedWhileHeldIsNotActivated) {
     int a = 0;
     auto ia = item({240, 320}, &a);

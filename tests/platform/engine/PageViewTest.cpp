@@ -169,6 +169,21 @@ TEST_F(PageViewTest, ADragThatStartsOnAButtonTurnsThePageWithoutAClick) {
     EXPECT_EQ(clicks_, std::vector<int>{1});
 }
 
+TEST_F(PageViewTest, InputSwitchedOffMidDragSpringsBackAndLeavesTheViewUsable) {
+    events().touchBegan(0, {400, 600});
+    frames(1);
+    events().touchMoved(0, {300, 600});
+    events().setEnabled(false);
+    events().touchEnded(0, {100, 600});  // dropped
+    frames(30);
+    events().setEnabled(true);
+    EXPECT_FALSE(view_->isDragging());
+    EXPECT_EQ(view_->getCurrentPageIndex(), 0);
+    EXPECT_FLOAT_EQ(pageX(0), 0);
+    drag({240, 600}, -200, 20);
+    EXPECT_EQ(view_->getCurrentPageIndex(), 1);
+}
+
 TEST_F(PageViewTest, IndicatorShowsTheCurrentPageInTheSelectedColour) {
     Node* indicator = view_->getIndicator();
     ASSERT_NE(indicator, nullptr);
