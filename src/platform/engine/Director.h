@@ -24,6 +24,9 @@ class RenderQueue;
 class Director {
 public:
     static Director& getInstance();
+    // The director, or null once it has been destroyed at exit (for destructors that may
+    // run after it).
+    static Director* instanceIfAlive();
     // Tears down scenes, listeners, timers, actions and caches and restores defaults; for a
     // fresh start in tests and at shutdown. The renderer stays.
     void reset();
@@ -85,6 +88,9 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void advanceFade(float dt);
+    void abortFade();
+    static bool s_alive;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Scheduler scheduler_;

@@ -6,7 +6,8 @@
 // priority listeners with priority < 0 come before them, > 0 after, lower values first.
 // Only listeners whose node is running, visible along its ancestors and not paused are
 // served. While delivery is switched off (setEnabled(false)) every event is dropped,
-// including the moved/ended calls of an already-claimed touch.
+// including the moved/ended calls of an already-claimed touch. A cancelled touch goes to
+// onTouchCancelled, or to onTouchEnded where no cancelled handler is set.
 #include <memory>
 #include <vector>
 
@@ -40,10 +41,17 @@ public:
     size_t listenerCount() const;
 
 private:
-    struct Registration;
     struct ActiveTouch;
-    std::vector<std::shared_ptr<EventListener>> listeners_;
-    std::vector<std::unique_ptr<ActiveTouch>> touches_;
+    // Listeners of one kind in serving order, as a snapshot that callbacks may not disturb.
+    template <class L>
+    std::vector<std::shared_ptr<L>> ordered() const;
+    static bool canServe(const EventListener& listener);
+    std::shared_ptr<ActiveTouch> findTouch(int id) const;
+    void dropTouch(int id);
+    void deliverToClaimers(int id, Vec2 p, bool ended, bool cancelled);
+    void deliverKey(KeyCode key, bool released);
+    std::vector<std::shared_ptr<EventListener>> listeners_;  // in order of registration
+    std::vector<std::shared_ptr<ActiveTouch>> touches_;
     bool enabled_ = true;
 };
 

@@ -163,11 +163,9 @@ protected:
 
 private:
     void setParent(Node* p) { parent_ = p; }
+    // Stops the actions and timers of this node and its descendants.
     void cleanupSubtree();
-    void enterSubtree();
-    void exitSubtree();
-    void enterTransitionFinishedSubtree();
-    void exitTransitionStartedSubtree();
+    void markTransformDirty() { transformDirty_ = true; }
     friend class Director;
 
     Vec2 position_;
@@ -189,6 +187,12 @@ private:
     mutable bool childrenDirty_ = false;
     uint64_t arrival_ = 0;
     uint64_t visitOrder_ = 0;
+    bool transitionFinished_ = false;
+    mutable AffineTransform toParent_;
+    mutable bool transformDirty_ = true;
+    // Monotonic across all nodes: arrival stamps and the visit order of the last frames.
+    static uint64_t s_arrivalCounter;
+    static uint64_t s_visitCounter;
 };
 
 } // namespace engine

@@ -1,0 +1,229 @@
+#include "platform/engine/Director.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/RenderBackend.h"
+#include "platform/engine/Scene.h"
+
+namespace engine {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A scene that notes its lifecycle calls with the frame number they came on.
+class ProbeScene : public Scene {
+public:
+    explicit ProbeScene(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    static std::shared_ptr<ProbeScene> make(std::string name, std::vector<std::string>* log) {
+        return std::make_shared<ProbeScene>(std::move(name), log);
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        note("enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        note(Director::getInstance().getEventDispatcher().isEnabled() ? "finish (input on)" : "finish (input off)");
+    }
+    void onExit() override {
+        note("exit");
+        Scene::onExit();
+    }
+
+private:
+    void note(const std::string& what) {
+        log_->push_back(name_ + " " + what + " @" + std::to_string(Director::getInstance().getTotalFrames()));
+    }
+    std::string name_;
+    std::vector<std::string>* log_;
+};
+
+using Log = std::vector<std::string>;
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance().reset(); }
+    void TearDown() override { Director::getInstance().reset(); }
+    Director& director() { return Director::getInstance(); }
+    // Runs frames; frame n (counting from 1) sees getTotalFrames() == n - 1 while it runs.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) director().mainLoop(kFrame);
+    }
+    Log log_;
+};
+
+TEST_F(DirectorTest, VisibleAreaFollowsTheFixedWidthPolicy) {
+    struct Case {
+        Size frame;
+        float visibleHeight, originY;
+    };
+    const Case cases[] = {
+        {{480, 800}, 800, 0},
+        {{1080, 1920}, 1920 / 2.25f, (800 - 1920 / 2.25f) / 2},
+        {{1080, 2400}, 2400 / 2.25f, (800 - 2400 / 2.25f) / 2},
+        {{960, 1280}, 640, 80},  // wider than the design: less height shows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame.height);
+        director().setFrameSize(c.frame);
+        EXPECT_FLOAT_EQ(director().getVisibleSize().width, 480);
+        EXPECT_NEAR(director().getVisibleSize().height, c.visibleHeight, 1e-3f);
+        EXPECT_FLOAT_EQ(director().getVisibleOrigin().x, 0);
+        EXPECT_NEAR(director().getVisibleOrigin().y, c.originY, 1e-3f);
+    }
+    director().setFrameSize({1080, 2400});
+    EXPECT_GT(director().getVisibleSize().height, 800);
+    EXPECT_LT(director().getVisibleOrigin().y, 0);
+}
+
+TEST_F(DirectorTest, PixelAndDesignCoordinatesAgree) {
+    director().setFrameSize({1080, 1920});
+    const Vec2 origin = director().getVisibleOrigin();
+    const Size visible = director().getVisibleSize();
+    // The window's top-left pixel is the visible area's top-left corner.
+    Vec2 topLeft = director().convertToDesign({0, 0});
+    EXPECT_NEAR(topLeft.x, origin.x, 1e-3f);
+    EXPECT_NEAR(topLeft.y, origin.y + visible.height, 1e-3f);
+    Vec2 centre = director().convertToDesign({540, 960});
+    EXPECT_NEAR(centre.x, 240, 1e-3f);
+    EXPECT_NEAR(centre.y, 400, 1e-3f);
+    // And back: the design centre lands on the framebuffer's centre (y up).
+    Vec2 px = director().designToPixels().apply({240, 400});
+    EXPECT_NEAR(px.x, 540, 1e-3f);
+    EXPECT_NEAR(px.y, 960, 1e-3f);
+}
+
+TEST_F(DirectorTest, RunWithSceneEntersAtOnceAndReplaceWaitsForTheNextFrame) {
+    auto first = ProbeScene::make("first", &log_);
+    director().runWithScene(first);
+    EXPECT_EQ(director().getRunningScene(), first.get());
+    EXPECT_EQ(log_, (Log{"first enter @0", "first finish (input on) @0"}));
+
+    log_.clear();
+    auto second = ProbeScene::make("second", &log_);
+    director().replaceScene(second);
+    EXPECT_EQ(director().getRunningScene(), first.get());
+    EXPECT_TRUE(log_.empty());
+    frames(1);
+    EXPECT_EQ(director().getRunningScene(), second.get());
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_EQ(log_, (Log{"first exit @0", "second enter @0", "second finish (input on) @0"}));
+}
+
+TEST_F(DirectorTest, FadeSwapsHalfWayAndFinishesOnTheFrameThatCrossesItsLength) {
+    auto first = ProbeScene::make("first", &log_);
+    director().runWithScene(first);
+    log_.clear();
+    auto second = ProbeScene::make("second", &log_);
+    director().replaceSceneWithFade(second, 0.5f);
+
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(director().getRunningScene(), second.get());  // the game adds to it at once
+    EXPECT_FALSE(director().getEventDispatcher().isEnabled());
+    EXPECT_TRUE(first->isRunning());
+
+    frames(14);
+    EXPECT_TRUE(log_.empty());
+    frames(1);  // 15 frames = 0.25 s: the swap
+    EXPECT_EQ(log_, (Log{"first exit @14", "second enter @14"}));
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_FALSE(director().getEventDispatcher().isEnabled());
+
+    frames(14);
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(log_.size(), 2u);
+    frames(1);  // frame 30 crosses 0.5 s
+    EXPECT_EQ(log_, (Log{"first exit @14", "second enter @14", "second finish (input on) @29"}));
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_TRUE(director().getEventDispatcher().isEnabled());
+    EXPECT_EQ(director().getRunningScene(), second.get());
+
+    frames(60);
+    EXPECT_EQ(log_.size(), 3u);  // exactly once
+}
+
+TEST_F(DirectorTest, FadeDrawsTheColourLayerOnlyWhileItRuns) {
+    director().runWithScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(director().lastDrawCalls(), 0);
+    director().replaceSceneWithFade(Scene::create(), 0.2f, Color3B{255, 255, 255});
+    frames(1);
+    EXPECT_EQ(director().lastDrawCalls(), 1);
+    frames(12);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(director().lastDrawCalls(), 0);
+}
+
+TEST_F(DirectorTest, ReplaceDuringAFadeEndsItAndGivesInputBack) {
+    director().runWithScene(ProbeScene::make("first", &log_));
+    auto fading = ProbeScene::make("fading", &log_);
+    director().replaceSceneWithFade(fading, 1.0f);
+    frames(3);
+    auto last = ProbeScene::make("last", &log_);
+    director().replaceScene(last);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_TRUE(director().getEventDispatcher().isEnabled());
+    frames(1);
+    EXPECT_EQ(director().getRunningScene(), last.get());
+    EXPECT_FALSE(fading->isRunning());  // it never entered
+}
+
+TEST_F(DirectorTest, StoppedAnimationSkipsFramesAndEndStopsTheLoop) {
+    auto scene = Scene::create();
+    director().runWithScene(scene);
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, 0.0f, "tick");
+    director().stopAnimation();
+    EXPECT_TRUE(director().mainLoop(kFrame));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(director().getTotalFrames(), 0u);
+    director().startAnimation();
+    EXPECT_TRUE(director().mainLoop(kFrame));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(director().getTotalFrames(), 1u);
+    director().end();
+    EXPECT_FALSE(director().mainLoop(kFrame));
+}
+
+TEST_F(DirectorTest, HeadlessFramesStillFixTheVisitOrder) {
+    auto scene = Scene::create();
+    auto back = Node::create();
+    auto front = Node::create();
+    scene->addChild(front, 1);
+    scene->addChild(back, 0);
+    director().runWithScene(scene);
+    frames(1);
+    EXPECT_TRUE(director().getRenderer().isNull());
+    EXPECT_GT(back->lastVisitOrder(), 0u);
+    EXPECT_GT(front->lastVisitOrder(), back->lastVisitOrder());
+}
+
+TEST_F(DirectorTest, ResetRestoresTheDefaults) {
+    auto scene = ProbeScene::make("s", &log_);
+    director().runWithScene(scene);
+    scene->schedule([](float) {}, 1.0f, "t");
+    director().getEventDispatcher().setEnabled(false);
+    director().setFrameSize({1080, 1920});
+    director().setDesignResolutionSize({320, 480});
+    director().setAnimationInterval(0.5);
+    director().stopAnimation();
+    director().end();
+    director().reset();
+    EXPECT_EQ(director().getRunningScene(), nullptr);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(director().getScheduler().timerCount(), 0u);
+    EXPECT_TRUE(director().getEventDispatcher().isEnabled());
+    EXPECT_EQ(director().getFrameSize(), Size(480, 800));
+    EXPECT_EQ(director().getDesignResolutionSize(), Size(480, 800));
+    EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_FALSE(director().isEnding());
+    EXPECT_EQ(director().getTotalFrames(), 0u);
+    EXPECT_EQ(log_.back(), "s exit @0");
+}
+
+} // namespace
+} // namespace engine
