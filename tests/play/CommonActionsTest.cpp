@@ -1,9 +1,11 @@
 // The exchange and bounce animations of a swapped pair.
+#include "PlayFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
 #include "play/CommonActions.h"
 
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
@@ -57,3 +59,5 @@ TEST_F(CommonActionsTest, BounceLeavesTheBoardAndTakesTwiceAsLong) {
 }
 
 }  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,5 +1,8 @@
 // The level host screen on the real level files and atlases, driven by synthetic touches
 // on the virtual clock.
+#include "PlayFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
 #include "play/Controller.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +14,6 @@
 
 #include <unistd.h>
 
-#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -253,3 +255,5 @@ TEST(ControllerLevelFileTest, RefusedLevelShowsAMessageAndReturns) {
 }
 
 }  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY

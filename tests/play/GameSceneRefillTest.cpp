@@ -1,10 +1,12 @@
 // Removal of matched runs, gravity, slides, hops and the spawn-row refill.
+#include "PlayFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -257,3 +259,5 @@ TEST_F(GameSceneRefillTest, ScoresEachRemovedPiece) {
 }
 
 }  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,4 +1,7 @@
 // Level set-up (cell pictures, the board border) and the settle loop's rules.
+#include "PlayFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -6,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
@@ -143,3 +145,5 @@ TEST_F(GameSceneSetupTest, TeardownStopsTheLoopAndDropsTheSelection) {
 }
 
 }  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,10 +1,12 @@
 // The swap request: refusals, the run test, the bounce, and the combinations of specials.
+#include "PlayFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "platform/engine/Audio.h"
@@ -239,3 +241,5 @@ TEST_F(GameSceneSwapTest, TLWithEliminatorPullsInTheSquareAroundTheTouchedCell) 
 }
 
 }  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY

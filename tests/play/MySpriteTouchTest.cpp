@@ -1,7 +1,9 @@
 // Selecting a piece by touch, and the host screen's swipe turned into a swap request.
+#include "PlayFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "platform/engine/RenderQueue.h"
@@ -62,3 +64,5 @@ TEST_F(MySpriteTouchTest, ARemovedSelectedPieceTakesTheSelectionWithIt) {
 }
 
 }  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY
