@@ -17,10 +17,10 @@ namespace engine {
 namespace {
 constexpr double kMaxDelay = 60.0;
 constexpr long long kMaxLoops = 10000;
-}
+}  // namespace
 
-std::shared_ptr<Animation> Animation::create(std::vector<std::shared_ptr<SpriteFrame>> frames, float delayPerFrame,
-                                             unsigned loops) {
+std::shared_ptr<Animation> Animation::create(std::vector<std::shared_ptr<SpriteFrame>> frames,
+                                             float delayPerFrame, unsigned loops) {
     auto animation = std::make_shared<Animation>();
     animation->frames_ = std::move(frames);
     animation->delay_ = delayPerFrame > 0 ? delayPerFrame : 0.0f;
@@ -43,7 +43,8 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
     PlistError error;
     std::optional<PlistValue> root = loadPlist(plist, &error);
     if (!root) {
-        ENGINE_LOG_ERROR("animations \"%s\": %s: %s", plist.c_str(), plistErrorName(error.code), error.message.c_str());
+        ENGINE_LOG_ERROR("animations \"%s\": %s: %s", plist.c_str(), plistErrorName(error.code),
+                         error.message.c_str());
         return false;
     }
     const PlistValue* animations = root->get("animations");
@@ -54,7 +55,8 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
     const SpriteFrameCache& frameCache = SpriteFrameCache::getInstance();
     for (const auto& [name, entry] : animations->dict()) {
         auto skip = [&](const std::string& why) {
-            ENGINE_LOG_ERROR("animations \"%s\": skipping \"%s\": %s", plist.c_str(), name.c_str(), why.c_str());
+            ENGINE_LOG_ERROR("animations \"%s\": skipping \"%s\": %s", plist.c_str(), name.c_str(),
+                             why.c_str());
         };
         const PlistValue* frameNames = entry.get("frames");
         if (!frameNames || !frameNames->isArray() || frameNames->array().empty()) {
@@ -77,7 +79,8 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
         std::vector<std::shared_ptr<SpriteFrame>> frames;
         std::string missing;
         for (const PlistValue& f : frameNames->array()) {
-            std::shared_ptr<SpriteFrame> frame = f.string() ? frameCache.getSpriteFrameByName(*f.string()) : nullptr;
+            std::shared_ptr<SpriteFrame> frame =
+                f.string() ? frameCache.getSpriteFrameByName(*f.string()) : nullptr;
             if (!frame) {
                 missing = f.string() ? *f.string() : std::string("(not a string)");
                 break;
@@ -88,8 +91,8 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
             skip("frame \"" + missing + "\" is not loaded");
             continue;
         }
-        animations_[name] =
-            Animation::create(std::move(frames), static_cast<float>(*delay->number()), static_cast<unsigned>(loops));
+        animations_[name] = Animation::create(std::move(frames), static_cast<float>(*delay->number()),
+                                              static_cast<unsigned>(loops));
     }
     return true;
 }
@@ -105,4 +108,4 @@ std::shared_ptr<Animation> AnimationCache::getAnimation(const std::string& name)
 
 void AnimationCache::removeAll() { animations_.clear(); }
 
-} // namespace engine
+}  // namespace engine

@@ -11,8 +11,8 @@ namespace engine {
 
 class Animation {
 public:
-    static std::shared_ptr<Animation> create(std::vector<std::shared_ptr<SpriteFrame>> frames, float delayPerFrame,
-                                             unsigned loops = 1);
+    static std::shared_ptr<Animation> create(std::vector<std::shared_ptr<SpriteFrame>> frames,
+                                             float delayPerFrame, unsigned loops = 1);
     const std::vector<std::shared_ptr<SpriteFrame>>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     unsigned loops() const { return loops_; }
@@ -44,4 +44,4 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Animation>> animations_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -99,8 +99,8 @@ public:
             return fail(error_, line_, std::string("bad number for \"") + key + "\": \"" + *v + "\"");
         if (value < lo || value > hi)
             return fail(error_, line_,
-                        std::string("\"") + key + "\" = " + *v + " is out of range " + std::to_string(lo) + ".." +
-                            std::to_string(hi));
+                        std::string("\"") + key + "\" = " + *v + " is out of range " + std::to_string(lo) +
+                            ".." + std::to_string(hi));
         out = static_cast<int>(value);
         return true;
     }
@@ -111,7 +111,7 @@ private:
     FntParseError* error_;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<BitmapFontData> parseFnt(const std::string& text, FntParseError* error) {
     BitmapFontData data;
@@ -170,7 +170,8 @@ std::optional<BitmapFontData> parseFnt(const std::string& text, FntParseError* e
             int id = 0;
             BitmapGlyph g;
             if (!f.integer("id", 0, kMaxCodePoint, id, true) || !f.integer("x", 0, kMaxCoord, g.x, true) ||
-                !f.integer("y", 0, kMaxCoord, g.y, true) || !f.integer("width", 0, kMaxGlyphSide, g.width, true) ||
+                !f.integer("y", 0, kMaxCoord, g.y, true) ||
+                !f.integer("width", 0, kMaxGlyphSide, g.width, true) ||
                 !f.integer("height", 0, kMaxGlyphSide, g.height, true) ||
                 !f.integer("xoffset", -kMaxGlyphSide, kMaxGlyphSide, g.xoffset, false) ||
                 !f.integer("yoffset", -kMaxGlyphSide, kMaxGlyphSide, g.yoffset, false) ||
@@ -202,8 +203,9 @@ std::optional<BitmapFontData> parseFnt(const std::string& text, FntParseError* e
             return std::nullopt;
         }
     if (declaredPages != -1 && declaredPages != static_cast<int>(data.pages.size())) {
-        fail(error, 0, "\"pages\" says " + std::to_string(declaredPages) + " but " +
-                           std::to_string(data.pages.size()) + " are listed");
+        fail(error, 0,
+             "\"pages\" says " + std::to_string(declaredPages) + " but " + std::to_string(data.pages.size()) +
+                 " are listed");
         return std::nullopt;
     }
     for (auto [page, line] : charPages)
@@ -225,7 +227,7 @@ std::unordered_map<std::string, std::shared_ptr<BitmapFont>>& fontCache() {
     return cache;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
     auto& cache = fontCache();
@@ -260,8 +262,8 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
     for (const auto& [code, g] : data->glyphs) {
         const Texture2D& page = *font->pages_[g.page];
         if (g.x + g.width > page.width() || g.y + g.height > page.height()) {
-            ENGINE_LOG_ERROR("font \"%s\": glyph %d lies outside its %dx%d page", fntFile.c_str(), code, page.width(),
-                             page.height());
+            ENGINE_LOG_ERROR("font \"%s\": glyph %d lies outside its %dx%d page", fntFile.c_str(), code,
+                             page.width(), page.height());
             return nullptr;
         }
     }
@@ -272,4 +274,4 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
 
 void BitmapFont::purgeCache() { fontCache().clear(); }
 
-} // namespace engine
+}  // namespace engine

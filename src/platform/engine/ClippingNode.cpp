@@ -19,7 +19,7 @@ void exitTree(Node& node) {
     for (const auto& child : node.getChildren()) exitTree(*child);
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<ClippingNode> ClippingNode::create(std::shared_ptr<Node> stencil) {
     auto node = std::make_shared<ClippingNode>();
@@ -81,4 +81,4 @@ void ClippingNode::visit(RenderQueue& queue, const AffineTransform& parentToWorl
     queue.endStencil();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -30,4 +30,4 @@ private:
     float threshold_ = 1.0f;
 };
 
-} // namespace engine
+}  // namespace engine

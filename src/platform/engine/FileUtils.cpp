@@ -35,16 +35,14 @@ std::string join(const std::string& a, const std::string& b) {
     return a + "/" + b;
 }
 
-} // namespace
+}  // namespace
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
     return instance;
 }
 
-void FileUtils::setAssetRoot(std::string root) {
-    root_ = root.empty() ? std::string(".") : std::move(root);
-}
+void FileUtils::setAssetRoot(std::string root) { root_ = root.empty() ? std::string(".") : std::move(root); }
 
 void FileUtils::addSearchPath(const std::string& path) {
     if (path.empty()) return;  // "" is always tried first anyway
@@ -92,4 +90,4 @@ std::string FileUtils::directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -103,7 +103,7 @@ int nextCodePoint(const std::string& s, size_t& i) {
     return static_cast<int>(cp);
 }
 
-} // namespace
+}  // namespace
 
 struct Label::Impl {
     enum class Kind { None, Bitmap, TrueType };
@@ -129,7 +129,8 @@ struct Label::Impl {
 Label::Label() : impl_(std::make_unique<Impl>()) { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 Label::~Label() = default;
 
-std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextAlign align) {
+std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const std::string& text,
+                                               TextAlign align) {
     std::shared_ptr<BitmapFont> font = BitmapFont::load(fntFile);
     if (!font) return nullptr;
     auto label = std::make_shared<Label>();
@@ -141,7 +142,8 @@ std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const
     return label;
 }
 
-std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float size) {
+std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
+                                            float size) {
     if (!(size > 0) || size > kMaxTtfSize) {
         ENGINE_LOG_ERROR("Label: font size %g for \"%s\" is out of range", size, fontFile.c_str());
         return nullptr;
@@ -240,7 +242,9 @@ void Label::relayout() {
         const bool empty = text_.empty();
         const float lineHeight = static_cast<float>(data.lineHeight);
         const float height = empty ? 0 : lineHeight * static_cast<float>(lines.size());
-        const float alignFactor = m.align == TextAlign::Left ? 0.0f : m.align == TextAlign::Center ? 0.5f : 1.0f;
+        const float alignFactor = m.align == TextAlign::Left     ? 0.0f
+                                  : m.align == TextAlign::Center ? 0.5f
+                                                                 : 1.0f;
         for (size_t li = 0; li < lines.size(); ++li) {
             const float dx = (width - lines[li].width) * alignFactor;
             const float top = height - lineHeight * static_cast<float>(li);
@@ -271,7 +275,8 @@ void Label::relayout() {
                                                              : TTF_WRAPPED_ALIGN_RIGHT;
         TTF_SetFontWrappedAlign(font, wrapAlign);
         // White text, tinted at draw time; wrap length 0 breaks lines only at '\n'.
-        SurfacePtr fill = toRGBA(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+        SurfacePtr fill =
+            toRGBA(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0));
         if (!fill) {
             ENGINE_LOG_ERROR("Label: cannot render \"%s\": %s", text_.c_str(), TTF_GetError());
             setContentSize(Size(0, 0));
@@ -299,7 +304,8 @@ void Label::relayout() {
                         static_cast<size_t>(image->w) * 4);
         SDL_UnlockSurface(image.get());
         m.ttfTexture = Texture2D::createFromRGBA(image->w, image->h, std::move(rgba), "ttf:" + text_);
-        setContentSize(m.ttfTexture ? Size(static_cast<float>(image->w), static_cast<float>(image->h)) : Size(0, 0));
+        setContentSize(m.ttfTexture ? Size(static_cast<float>(image->w), static_cast<float>(image->h))
+                                    : Size(0, 0));
     }
 }
 
@@ -320,4 +326,4 @@ void Label::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

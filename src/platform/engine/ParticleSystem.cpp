@@ -57,7 +57,7 @@ struct Particle {
 
 float randomMinus1To1() { return Random::shared().unit() * 2.0f - 1.0f; }
 
-} // namespace
+}  // namespace
 
 struct ParticleSystem::Impl {
     std::shared_ptr<Texture2D> texture;
@@ -233,9 +233,12 @@ void ParticleSystem::update(float dt) {
             const float a = (m.angle + m.angleVar * randomMinus1To1()) * kPi / 180.0f;
             const float s = m.speed + m.speedVar * randomMinus1To1();
             p.velocity = Vec2(std::cos(a), std::sin(a)) * s;
-            auto channel = [](float base, float var) { return std::clamp(base + var * randomMinus1To1(), 0.0f, 1.0f); };
+            auto channel = [](float base, float var) {
+                return std::clamp(base + var * randomMinus1To1(), 0.0f, 1.0f);
+            };
             p.color = {channel(m.startColor.r, m.startColorVar.r), channel(m.startColor.g, m.startColorVar.g),
-                       channel(m.startColor.b, m.startColorVar.b), channel(m.startColor.a, m.startColorVar.a)};
+                       channel(m.startColor.b, m.startColorVar.b),
+                       channel(m.startColor.a, m.startColorVar.a)};
             const float startSize = std::max(0.0f, m.startSize + m.startSizeVar * randomMinus1To1());
             const float endSize = m.endSize < 0 ? startSize : m.endSize;
             p.size = startSize;
@@ -299,9 +302,10 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& toWorld) {
         const Color4B c{to8(p.color.r * tint.r / 255.0f), to8(p.color.g * tint.g / 255.0f),
                         to8(p.color.b * tint.b / 255.0f), to8(p.color.a * opacity)};
         Vertex quad[4];
-        buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), TexRect{}, premultiplied(c), quad);
+        buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), TexRect{}, premultiplied(c),
+                  quad);
         queue.addQuad(m.texture->id(), blend, quad);
     }
 }
 
-} // namespace engine
+}  // namespace engine

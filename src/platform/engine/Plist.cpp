@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
 #include <pugixml.hpp>
 
 #include "platform/engine/FileUtils.h"
@@ -43,13 +42,15 @@ bool parseDict(const pugi::xml_node& node, int depth, PlistValue& out, PlistErro
             continue;
         }
         if (std::strcmp(child.name(), "key") != 0)
-            return fail(error, PlistErrorCode::BadElement, std::string("<") + child.name() + "> where a <key> belongs");
+            return fail(error, PlistErrorCode::BadElement,
+                        std::string("<") + child.name() + "> where a <key> belongs");
         std::string key = child.text().get();
         pugi::xml_node valueNode = child.next_sibling();
         while (valueNode && valueNode.type() != pugi::node_element) valueNode = valueNode.next_sibling();
         if (!valueNode || std::strcmp(valueNode.name(), "key") == 0)
             return fail(error, PlistErrorCode::KeyWithoutValue, "key \"" + key + "\" has no value");
-        if (dict.count(key)) return fail(error, PlistErrorCode::DuplicateKey, "key \"" + key + "\" appears twice");
+        if (dict.count(key))
+            return fail(error, PlistErrorCode::DuplicateKey, "key \"" + key + "\" appears twice");
         PlistValue value;
         if (!parseValue(valueNode, depth + 1, value, error)) return false;
         dict.emplace(std::move(key), std::move(value));
@@ -105,7 +106,7 @@ bool parseValue(const pugi::xml_node& node, int depth, PlistValue& out, PlistErr
     return fail(error, PlistErrorCode::BadElement, std::string("unknown element <") + name + ">");
 }
 
-} // namespace
+}  // namespace
 
 PlistValue PlistValue::makeString(std::string s) {
     PlistValue v;
@@ -178,15 +179,24 @@ const PlistValue* PlistValue::get(const std::string& key) const {
 
 const char* plistErrorName(PlistErrorCode code) {
     switch (code) {
-        case PlistErrorCode::None: return "none";
-        case PlistErrorCode::FileMissing: return "file missing";
-        case PlistErrorCode::NotXml: return "not XML";
-        case PlistErrorCode::NotPlist: return "not a plist";
-        case PlistErrorCode::BadElement: return "bad element";
-        case PlistErrorCode::BadNumber: return "bad number";
-        case PlistErrorCode::KeyWithoutValue: return "key without value";
-        case PlistErrorCode::DuplicateKey: return "duplicate key";
-        case PlistErrorCode::TooDeep: return "too deep";
+        case PlistErrorCode::None:
+            return "none";
+        case PlistErrorCode::FileMissing:
+            return "file missing";
+        case PlistErrorCode::NotXml:
+            return "not XML";
+        case PlistErrorCode::NotPlist:
+            return "not a plist";
+        case PlistErrorCode::BadElement:
+            return "bad element";
+        case PlistErrorCode::BadNumber:
+            return "bad number";
+        case PlistErrorCode::KeyWithoutValue:
+            return "key without value";
+        case PlistErrorCode::DuplicateKey:
+            return "duplicate key";
+        case PlistErrorCode::TooDeep:
+            return "too deep";
     }
     return "unknown";
 }
@@ -194,7 +204,8 @@ const char* plistErrorName(PlistErrorCode code) {
 std::optional<PlistValue> parsePlist(const std::string& text, PlistError* error) {
     pugi::xml_document doc;
     // No DOCTYPE processing beyond skipping it; entities stay the five XML ones.
-    pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         fail(error, PlistErrorCode::NotXml,
              std::string(result.description()) + " at byte " + std::to_string(result.offset));
@@ -233,4 +244,4 @@ std::optional<PlistValue> loadPlist(const std::string& name, PlistError* error) 
     return parsePlist(*text, error);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -49,8 +49,17 @@ private:
     Array array_;
 };
 
-enum class PlistErrorCode { None, FileMissing, NotXml, NotPlist, BadElement, BadNumber, KeyWithoutValue,
-                            DuplicateKey, TooDeep };
+enum class PlistErrorCode {
+    None,
+    FileMissing,
+    NotXml,
+    NotPlist,
+    BadElement,
+    BadNumber,
+    KeyWithoutValue,
+    DuplicateKey,
+    TooDeep
+};
 
 struct PlistError {
     PlistErrorCode code = PlistErrorCode::None;
@@ -64,4 +73,4 @@ std::optional<PlistValue> parsePlist(const std::string& text, PlistError* error 
 // Reads a file through FileUtils and parses it.
 std::optional<PlistValue> loadPlist(const std::string& name, PlistError* error = nullptr);
 
-} // namespace engine
+}  // namespace engine

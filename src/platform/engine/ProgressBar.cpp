@@ -54,4 +54,4 @@ void ProgressBar::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     queue.addQuad(texture.id(), sprite_->getBlendFunc(), quad);
 }
 
-} // namespace engine
+}  // namespace engine

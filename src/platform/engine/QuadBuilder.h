@@ -22,8 +22,10 @@ inline Color4B premultiplied(Color4B c) {
 // `local` is the rectangle in content coordinates (y up); `tex` maps its top edge to v0.
 inline void buildQuad(const AffineTransform& toWorld, const Rect& local, const TexRect& tex, Color4B tint,
                       Vertex (&out)[4]) {
-    const Vec2 corners[4] = {{local.minX(), local.minY()}, {local.maxX(), local.minY()},
-                             {local.maxX(), local.maxY()}, {local.minX(), local.maxY()}};
+    const Vec2 corners[4] = {{local.minX(), local.minY()},
+                             {local.maxX(), local.minY()},
+                             {local.maxX(), local.maxY()},
+                             {local.minX(), local.maxY()}};
     const float us[4] = {tex.u0, tex.u1, tex.u1, tex.u0};
     const float vs[4] = {tex.v1, tex.v1, tex.v0, tex.v0};
     for (int i = 0; i < 4; ++i) {
@@ -35,4 +37,4 @@ inline void buildQuad(const AffineTransform& toWorld, const Rect& local, const T
 // Multiplies two 0..255 channels.
 inline uint8_t mul255(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
-} // namespace engine
+}  // namespace engine

@@ -33,13 +33,14 @@ std::shared_ptr<SpriteFrame> wholeTextureFrame(const std::string& imageFile) {
     if (!texture) return nullptr;
     auto frame = std::make_shared<SpriteFrame>();
     frame->texture = texture;
-    frame->rectInTexels = Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    frame->rectInTexels =
+        Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
     frame->scale = 1.0f;
     frame->name = imageFile;
     return frame;
 }
 
-} // namespace
+}  // namespace
 
 bool Sprite::initWithFile(const std::string& imageFile) {
     auto frame = wholeTextureFrame(imageFile);
@@ -86,4 +87,4 @@ void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     queue.addQuad(texture.id(), blend_, quad);
 }
 
-} // namespace engine
+}  // namespace engine

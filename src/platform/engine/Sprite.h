@@ -47,4 +47,4 @@ private:
     bool flipX_ = false, flipY_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -37,4 +37,4 @@ private:
     std::set<std::string> loadedFiles_;  // resolved paths
 };
 
-} // namespace engine
+}  // namespace engine

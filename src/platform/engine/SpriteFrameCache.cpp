@@ -39,7 +39,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     PlistError error;
     std::optional<PlistValue> root = loadPlist(path, &error);
     if (!root) {
-        ENGINE_LOG_ERROR("atlas \"%s\": %s: %s", plist.c_str(), plistErrorName(error.code), error.message.c_str());
+        ENGINE_LOG_ERROR("atlas \"%s\": %s: %s", plist.c_str(), plistErrorName(error.code),
+                         error.message.c_str());
         return false;
     }
     auto bad = [&](const std::string& why) {
@@ -79,8 +80,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                        std::to_string(texture->height()) + " texture");
         auto frame = std::make_shared<SpriteFrame>();
         frame->texture = texture;
-        frame->rectInTexels = Rect(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
-                                   static_cast<float>(r[3]));
+        frame->rectInTexels = Rect(static_cast<float>(r[0]), static_cast<float>(r[1]),
+                                   static_cast<float>(r[2]), static_cast<float>(r[3]));
         frame->scale = static_cast<float>(scale);
         frame->name = name;
         parsed.push_back(std::move(frame));
@@ -116,4 +117,4 @@ void SpriteFrameCache::removeAll() {
 
 size_t SpriteFrameCache::size() const { return frames_.size(); }
 
-} // namespace engine
+}  // namespace engine

@@ -1,9 +1,9 @@
 #include "platform/engine/Texture2D.h"
 
-#include <cstring>
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <cstring>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -15,12 +15,14 @@ namespace engine {
 namespace {
 // Larger than any texture a GL ES 2 device is sure to take; also caps memory on bad input.
 constexpr int kMaxTextureSide = 8192;
-}
+}  // namespace
 
-std::shared_ptr<Texture2D> Texture2D::createFromRGBA(int width, int height, std::vector<uint8_t> rgba, std::string key) {
+std::shared_ptr<Texture2D> Texture2D::createFromRGBA(int width, int height, std::vector<uint8_t> rgba,
+                                                     std::string key) {
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        ENGINE_LOG_ERROR("Texture2D: \"%s\": bad size %dx%d for %zu bytes", key.c_str(), width, height, rgba.size());
+        ENGINE_LOG_ERROR("Texture2D: \"%s\": bad size %dx%d for %zu bytes", key.c_str(), width, height,
+                         rgba.size());
         return nullptr;
     }
     std::shared_ptr<Texture2D> texture(new Texture2D());
@@ -57,7 +59,8 @@ bool decodeImageFile(const std::string& path, int& width, int& height, std::vect
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!surface) return false;
-    bool ok = surface->w > 0 && surface->h > 0 && surface->w <= kMaxTextureSide && surface->h <= kMaxTextureSide;
+    bool ok =
+        surface->w > 0 && surface->h > 0 && surface->w <= kMaxTextureSide && surface->h <= kMaxTextureSide;
     if (ok) {
         width = surface->w;
         height = surface->h;
@@ -65,8 +68,8 @@ bool decodeImageFile(const std::string& path, int& width, int& height, std::vect
         SDL_LockSurface(surface);
         const auto* src = static_cast<const uint8_t*>(surface->pixels);
         for (int row = 0; row < height; ++row)
-            std::memcpy(&rgba[static_cast<size_t>(row) * width * 4], src + static_cast<size_t>(row) * surface->pitch,
-                        static_cast<size_t>(width) * 4);
+            std::memcpy(&rgba[static_cast<size_t>(row) * width * 4],
+                        src + static_cast<size_t>(row) * surface->pitch, static_cast<size_t>(width) * 4);
         SDL_UnlockSurface(surface);
     }
     SDL_FreeSurface(surface);
@@ -133,4 +136,4 @@ void TextureCache::removeAllTextures() { textures_.clear(); }
 
 size_t TextureCache::size() const { return textures_.size(); }
 
-} // namespace engine
+}  // namespace engine

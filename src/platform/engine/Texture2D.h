@@ -58,4 +58,4 @@ private:
 // cannot be decoded.
 bool decodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
-} // namespace engine
+}  // namespace engine

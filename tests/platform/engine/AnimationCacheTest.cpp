@@ -1,8 +1,7 @@
-#include "platform/engine/Animation.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/Animation.h"
 
 using engine::AnimationCache;
 using enginetest::plist;
@@ -16,12 +15,13 @@ protected:
         root.writePng("sheet.png", 32, 8);
         std::string frames;
         for (int i = 0; i < 4; ++i)
-            frames += "<key>f" + std::to_string(i) + ".png</key><dict><key>x</key><integer>" + std::to_string(i * 8) +
+            frames += "<key>f" + std::to_string(i) + ".png</key><dict><key>x</key><integer>" +
+                      std::to_string(i * 8) +
                       "</integer><key>y</key><integer>0</integer><key>w</key><integer>8</integer><key>h</key>"
                       "<integer>8</integer></dict>";
         root.writeText("sheet.plist",
-                       plist("<dict><key>texture</key><string>sheet.png</string><key>frames</key><dict>" + frames +
-                             "</dict></dict>"));
+                       plist("<dict><key>texture</key><string>sheet.png</string><key>frames</key><dict>" +
+                             frames + "</dict></dict>"));
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
     }
     void TearDown() override { enginetest::clearResourceCaches(); }
@@ -45,12 +45,13 @@ protected:
     AnimationCache& cache = AnimationCache::getInstance();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AnimationCacheTest, LoadsAnimationsWithTheirDurations) {
     root.writeText("anims.plist",
                    file(anim("spin", "f0.png,f1.png,f2.png,f3.png", "<key>delay</key><real>0.05</real>") +
-                        anim("twice", "f1.png,f2.png", "<key>delay</key><real>0.1</real><key>loops</key><integer>2</integer>")));
+                        anim("twice", "f1.png,f2.png",
+                             "<key>delay</key><real>0.1</real><key>loops</key><integer>2</integer>")));
     ASSERT_TRUE(cache.addAnimationsWithFile("anims.plist"));
     auto spin = cache.getAnimation("spin");
     ASSERT_TRUE(spin);
@@ -67,13 +68,14 @@ TEST_F(AnimationCacheTest, LoadsAnimationsWithTheirDurations) {
 
 TEST_F(AnimationCacheTest, FaultyAnimationsAreSkippedAndTheRestLoad) {
     const std::string delay = "<key>delay</key><real>0.1</real>";
-    root.writeText("anims.plist",
-                   file(anim("ok", "f0.png", delay) + anim("missingframe", "f0.png,nope.png", delay) +
-                        anim("nodelay", "f0.png", "") + anim("negdelay", "f0.png", "<key>delay</key><real>-1</real>") +
-                        anim("hugedelay", "f0.png", "<key>delay</key><real>1e9</real>") +
-                        anim("zeroloops", "f0.png", delay + "<key>loops</key><integer>0</integer>") +
-                        anim("hugeloops", "f0.png", delay + "<key>loops</key><integer>99999999999</integer>") +
-                        "<key>noframes</key><dict>" + delay + "</dict>"));
+    root.writeText(
+        "anims.plist",
+        file(anim("ok", "f0.png", delay) + anim("missingframe", "f0.png,nope.png", delay) +
+             anim("nodelay", "f0.png", "") + anim("negdelay", "f0.png", "<key>delay</key><real>-1</real>") +
+             anim("hugedelay", "f0.png", "<key>delay</key><real>1e9</real>") +
+             anim("zeroloops", "f0.png", delay + "<key>loops</key><integer>0</integer>") +
+             anim("hugeloops", "f0.png", delay + "<key>loops</key><integer>99999999999</integer>") +
+             "<key>noframes</key><dict>" + delay + "</dict>"));
     ASSERT_TRUE(cache.addAnimationsWithFile("anims.plist"));
     EXPECT_TRUE(cache.getAnimation("ok"));
     EXPECT_EQ(cache.size(), 1u);

@@ -37,12 +37,13 @@ protected:
     std::vector<std::string> oldPaths_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(BakedAssetsLoadTest, AtlasesAnimationsFontsAndParticlesLoad) {
     auto& frames = engine::SpriteFrameCache::getInstance();
-    for (const char* atlas : {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
-                              "res/assests/worlds.plist", "res/assests/tilelist.plist"})
+    for (const char* atlas :
+         {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
+          "res/assests/worlds.plist", "res/assests/tilelist.plist"})
         EXPECT_TRUE(frames.addSpriteFramesWithFile(atlas)) << atlas;
     EXPECT_GT(frames.size(), 0u);
     for (const char* frame : {"tile.png", "tile2.png", "defaultsprite.png"})
@@ -57,7 +58,8 @@ TEST_F(BakedAssetsLoadTest, AtlasesAnimationsFontsAndParticlesLoad) {
         EXPECT_GT(animation->getDuration(), 0.0f) << name;
     }
 
-    for (const char* font : {"res/assests/fnt_score.fnt", "res/assests/map_num2.fnt", "res/fonts-export.fnt"}) {
+    for (const char* font :
+         {"res/assests/fnt_score.fnt", "res/assests/map_num2.fnt", "res/fonts-export.fnt"}) {
         auto label = engine::Label::createWithBMFont(font, "1234567890");
         ASSERT_TRUE(label) << font;
         EXPECT_GT(label->getContentSize().width, 0.0f) << font;
@@ -67,8 +69,8 @@ TEST_F(BakedAssetsLoadTest, AtlasesAnimationsFontsAndParticlesLoad) {
     EXPECT_GT(ttf->getContentSize().width, 0.0f);
 
     for (const char* particles :
-         {"res/particle/special2.plist", "defaultParticle.plist", "particlerc.plist", "res/particle/blue.plist",
-          "res/particle/green.plist", "res/particle/orange.plist", "res/particle/yellow.plist",
-          "res/particle/red.plist", "res/particle/bomb.plist"})
+         {"res/particle/special2.plist", "defaultParticle.plist", "particlerc.plist",
+          "res/particle/blue.plist", "res/particle/green.plist", "res/particle/orange.plist",
+          "res/particle/yellow.plist", "res/particle/red.plist", "res/particle/bomb.plist"})
         EXPECT_TRUE(engine::ParticleSystem::create(particles)) << particles;
 }

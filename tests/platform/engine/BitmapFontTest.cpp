@@ -1,11 +1,10 @@
-#include "platform/engine/BitmapFont.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/BitmapFont.h"
 
 using engine::BitmapFont;
 using engine::FntParseError;
@@ -20,9 +19,10 @@ std::string fixture(const std::string& name) {
     return s.str();
 }
 
-const std::string kHead = "common lineHeight=12 base=10 scaleW=32 scaleH=16 pages=1\npage id=0 file=\"p.png\"\n";
+const std::string kHead =
+    "common lineHeight=12 base=10 scaleW=32 scaleH=16 pages=1\npage id=0 file=\"p.png\"\n";
 
-} // namespace
+}  // namespace
 
 TEST(BitmapFontTest, ParsesTheTinyFont) {
     FntParseError error;
@@ -43,7 +43,8 @@ TEST(BitmapFontTest, ParsesTheTinyFont) {
 }
 
 TEST(BitmapFontTest, AcceptsWindowsLineEndsAndQuotedSpaces) {
-    auto data = parseFnt("info face=\"Two Words\" size=3\r\ncommon lineHeight=5\r\npage id=0 file=\"my page.png\"\r\n");
+    auto data = parseFnt(
+        "info face=\"Two Words\" size=3\r\ncommon lineHeight=5\r\npage id=0 file=\"my page.png\"\r\n");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->pages[0], "my page.png");
 }

@@ -1,8 +1,7 @@
-#include "platform/engine/ClippingNode.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/ClippingNode.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Sprite.h"
 
@@ -30,7 +29,7 @@ protected:
     enginetest::TempAssetRoot root;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ClippingNodeTest, WrapsContentInStencilSteps) {
     auto stencil = engine::Node::create();

@@ -24,7 +24,8 @@ class TempAssetRoot {
 public:
     TempAssetRoot() {
         std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("bonbon-engine-" + std::to_string(rd()) + std::to_string(rd()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("bonbon-engine-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(dir_);
         auto& files = engine::FileUtils::getInstance();
         oldRoot_ = files.getAssetRoot();
@@ -51,7 +52,8 @@ public:
     }
 
     // A straight-alpha RGBA PNG; `pixel(x, y)` gives 0xRRGGBBAA.
-    void writePng(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& pixel) const {
+    void writePng(const std::string& name, int w, int h,
+                  const std::function<uint32_t(int, int)>& pixel) const {
         auto p = dir_ / name;
         std::filesystem::create_directories(p.parent_path());
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -96,16 +98,18 @@ struct FrameSpec {
     std::string name;
     int x, y, w, h;
 };
-inline void writeAtlas(const TempAssetRoot& root, const std::string& plistName, const std::string& pngName, int texW,
-                       int texH, const std::vector<FrameSpec>& frames, double scale = 1.0) {
+inline void writeAtlas(const TempAssetRoot& root, const std::string& plistName, const std::string& pngName,
+                       int texW, int texH, const std::vector<FrameSpec>& frames, double scale = 1.0) {
     root.writePng(pngName, texW, texH);
-    std::string body = "<dict><key>texture</key><string>" + std::filesystem::path(pngName).filename().string() +
-                       "</string><key>scale</key><real>" + std::to_string(scale) + "</real><key>frames</key><dict>";
+    std::string body =
+        "<dict><key>texture</key><string>" + std::filesystem::path(pngName).filename().string() +
+        "</string><key>scale</key><real>" + std::to_string(scale) + "</real><key>frames</key><dict>";
     for (const auto& f : frames)
         body += "<key>" + f.name + "</key><dict><key>x</key><integer>" + std::to_string(f.x) +
                 "</integer><key>y</key><integer>" + std::to_string(f.y) + "</integer><key>w</key><integer>" +
-                std::to_string(f.w) + "</integer><key>h</key><integer>" + std::to_string(f.h) + "</integer></dict>";
+                std::to_string(f.w) + "</integer><key>h</key><integer>" + std::to_string(f.h) +
+                "</integer></dict>";
     root.writeText(plistName, plist(body + "</dict></dict>"));
 }
 
-} // namespace enginetest
+}  // namespace enginetest

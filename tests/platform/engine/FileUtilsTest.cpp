@@ -1,8 +1,7 @@
-#include "platform/engine/FileUtils.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/FileUtils.h"
 
 using engine::FileUtils;
 

@@ -1,5 +1,3 @@
-#include "platform/engine/Label.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <sstream>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/RenderQueue.h"
 
 using engine::Label;
@@ -44,7 +43,7 @@ protected:
     enginetest::TempAssetRoot root;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LabelTest, BitmapLayoutUsesOffsetsAdvancesAndKerning) {
     auto label = Label::createWithBMFont("tiny.fnt", "AV.");

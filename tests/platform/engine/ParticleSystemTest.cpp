@@ -1,11 +1,10 @@
-#include "platform/engine/ParticleSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "EngineTestFiles.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
@@ -23,16 +22,26 @@ constexpr float kDt = 1.0f / 60.0f;
 // A particle file with these values over sensible defaults.
 std::string particleFile(std::map<std::string, std::string> values) {
     std::map<std::string, std::string> v = {
-        {"texture", "<string>dot.png</string>"},   {"maxParticles", "<integer>20</integer>"},
-        {"duration", "<real>0.5</real>"},          {"emissionRate", "<real>25</real>"},
-        {"life", "<real>0.3</real>"},              {"lifeVar", "<real>0</real>"},
-        {"angle", "<real>0</real>"},               {"angleVar", "<real>0</real>"},
-        {"speed", "<real>0</real>"},               {"speedVar", "<real>0</real>"},
-        {"gravityX", "<real>0</real>"},            {"gravityY", "<real>0</real>"},
-        {"posVarX", "<real>0</real>"},             {"posVarY", "<real>0</real>"},
-        {"startSize", "<real>4</real>"},           {"startSizeVar", "<real>0</real>"},
-        {"endSize", "<real>4</real>"},             {"startSpin", "<real>0</real>"},
-        {"endSpin", "<real>0</real>"},             {"additive", "<integer>0</integer>"},
+        {"texture", "<string>dot.png</string>"},
+        {"maxParticles", "<integer>20</integer>"},
+        {"duration", "<real>0.5</real>"},
+        {"emissionRate", "<real>25</real>"},
+        {"life", "<real>0.3</real>"},
+        {"lifeVar", "<real>0</real>"},
+        {"angle", "<real>0</real>"},
+        {"angleVar", "<real>0</real>"},
+        {"speed", "<real>0</real>"},
+        {"speedVar", "<real>0</real>"},
+        {"gravityX", "<real>0</real>"},
+        {"gravityY", "<real>0</real>"},
+        {"posVarX", "<real>0</real>"},
+        {"posVarY", "<real>0</real>"},
+        {"startSize", "<real>4</real>"},
+        {"startSizeVar", "<real>0</real>"},
+        {"endSize", "<real>4</real>"},
+        {"startSpin", "<real>0</real>"},
+        {"endSpin", "<real>0</real>"},
+        {"additive", "<integer>0</integer>"},
         {"startColor", "<array><real>1</real><real>1</real><real>1</real><real>1</real></array>"},
         {"startColorVar", "<array><real>0</real><real>0</real><real>0</real><real>0</real></array>"},
         {"endColor", "<array><real>1</real><real>1</real><real>1</real><real>0</real></array>"},
@@ -66,7 +75,8 @@ protected:
         return ParticleSystem::create("p.plist");
     }
     static void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i) Director::getInstance().mainLoop(kDt);
+        for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i)
+            Director::getInstance().mainLoop(kDt);
     }
     // Centres of the drawn particle quads, in world units.
     std::vector<Vec2> centres() {
@@ -84,7 +94,7 @@ protected:
     std::shared_ptr<engine::Scene> scene;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ParticleSystemTest, EmitsStopsAndRemovesItselfOnTheVirtualClock) {
     auto ps = make();
@@ -114,8 +124,10 @@ TEST_F(ParticleSystemTest, WithoutAutoRemovalAFinishedSystemStays) {
 }
 
 TEST_F(ParticleSystemTest, ForeverRunsAndCountIsCapped) {
-    auto ps = make({{"duration", "<real>-1</real>"}, {"emissionRate", "<real>1000</real>"},
-                    {"maxParticles", "<integer>7</integer>"}, {"life", "<real>1</real>"}});
+    auto ps = make({{"duration", "<real>-1</real>"},
+                    {"emissionRate", "<real>1000</real>"},
+                    {"maxParticles", "<integer>7</integer>"},
+                    {"life", "<real>1</real>"}});
     ps->setAutoRemoveOnFinish(true);
     scene->addChild(ps);
     run(2.5f);
@@ -129,9 +141,12 @@ TEST_F(ParticleSystemTest, ForeverRunsAndCountIsCapped) {
 TEST_F(ParticleSystemTest, SameSeedSameParticles) {
     auto record = [&] {
         engine::Random::shared().seed(1234);
-        auto ps = make({{"lifeVar", "<real>0.1</real>"}, {"angleVar", "<real>180</real>"},
-                        {"speed", "<real>60</real>"}, {"speedVar", "<real>30</real>"},
-                        {"posVarX", "<real>5</real>"}, {"startSizeVar", "<real>2</real>"}});
+        auto ps = make({{"lifeVar", "<real>0.1</real>"},
+                        {"angleVar", "<real>180</real>"},
+                        {"speed", "<real>60</real>"},
+                        {"speedVar", "<real>30</real>"},
+                        {"posVarX", "<real>5</real>"},
+                        {"startSizeVar", "<real>2</real>"}});
         ps->setPosition(100, 100);
         scene->addChild(ps);
         run(0.25f);
@@ -149,7 +164,9 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
 }
 
 TEST_F(ParticleSystemTest, ParticlesMoveAlongTheirAngle) {
-    auto ps = make({{"speed", "<real>100</real>"}, {"angle", "<real>90</real>"}, {"life", "<real>5</real>"},
+    auto ps = make({{"speed", "<real>100</real>"},
+                    {"angle", "<real>90</real>"},
+                    {"life", "<real>5</real>"},
                     {"duration", "<real>0.05</real>"}});
     ps->setPosition(50, 50);
     scene->addChild(ps);
@@ -201,9 +218,11 @@ TEST_F(ParticleSystemTest, SetLifeOverridesTheFile) {
 }
 
 TEST_F(ParticleSystemTest, AdditiveBlendingAndColours) {
-    auto ps = make({{"additive", "<integer>1</integer>"}, {"life", "<real>5</real>"},
-                    {"startColor", "<array><real>1</real><real>0.5</real><real>0</real><real>1</real></array>"},
-                    {"endColor", "<array><real>1</real><real>0.5</real><real>0</real><real>1</real></array>"}});
+    auto ps =
+        make({{"additive", "<integer>1</integer>"},
+              {"life", "<real>5</real>"},
+              {"startColor", "<array><real>1</real><real>0.5</real><real>0</real><real>1</real></array>"},
+              {"endColor", "<array><real>1</real><real>0.5</real><real>0</real><real>1</real></array>"}});
     scene->addChild(ps);
     run(0.2f);
     RenderQueue q;

@@ -1,8 +1,7 @@
-#include "platform/engine/Plist.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/Plist.h"
 
 using engine::parsePlist;
 using engine::PlistError;

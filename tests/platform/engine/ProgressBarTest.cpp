@@ -1,8 +1,7 @@
-#include "platform/engine/ProgressBar.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/ProgressBar.h"
 
 using engine::ProgressBar;
 using engine::RenderQueue;
@@ -19,7 +18,7 @@ protected:
     enginetest::TempAssetRoot root;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ProgressBarTest, DrawsTheLeftPartOfThePicture) {
     auto bar = ProgressBar::create("bar.png");

@@ -1,8 +1,7 @@
-#include "platform/engine/SpriteFrame.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/SpriteFrame.h"
 
 using engine::SpriteFrameCache;
 using enginetest::plist;
@@ -10,9 +9,9 @@ using enginetest::plist;
 namespace {
 
 std::string frameDict(const std::string& name, int x, int y, int w, int h) {
-    return "<key>" + name + "</key><dict><key>x</key><integer>" + std::to_string(x) + "</integer><key>y</key><integer>" +
-           std::to_string(y) + "</integer><key>w</key><integer>" + std::to_string(w) +
-           "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>";
+    return "<key>" + name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
+           "</integer><key>y</key><integer>" + std::to_string(y) + "</integer><key>w</key><integer>" +
+           std::to_string(w) + "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>";
 }
 
 std::string atlas(const std::string& texture, const std::string& scale, const std::string& frames) {
@@ -32,11 +31,12 @@ protected:
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpriteFrameCacheTest, LoadsFramesWithTheirSizeInUnits) {
     root.writeText("res/assests/sheet.plist",
-                   atlas("sheet.png", "<real>2.0</real>", frameDict("a.png", 0, 0, 20, 10) + frameDict("b.png", 30, 8, 34, 24)));
+                   atlas("sheet.png", "<real>2.0</real>",
+                         frameDict("a.png", 0, 0, 20, 10) + frameDict("b.png", 30, 8, 34, 24)));
     ASSERT_TRUE(cache.addSpriteFramesWithFile("res/assests/sheet.plist"));
     EXPECT_TRUE(cache.isLoaded("res/assests/sheet.plist"));
     EXPECT_EQ(cache.size(), 2u);
@@ -55,7 +55,8 @@ TEST_F(SpriteFrameCacheTest, LoadsFramesWithTheirSizeInUnits) {
 
 TEST_F(SpriteFrameCacheTest, ScaleDefaultsToOneAndMayBeAnInteger) {
     root.writeText("one.plist", atlas("res/assests/sheet.png", "", frameDict("a.png", 0, 0, 20, 10)));
-    root.writeText("two.plist", atlas("res/assests/sheet.png", "<integer>2</integer>", frameDict("b.png", 0, 0, 20, 10)));
+    root.writeText("two.plist",
+                   atlas("res/assests/sheet.png", "<integer>2</integer>", frameDict("b.png", 0, 0, 20, 10)));
     ASSERT_TRUE(cache.addSpriteFramesWithFile("one.plist"));
     ASSERT_TRUE(cache.addSpriteFramesWithFile("two.plist"));
     EXPECT_EQ(cache.getSpriteFrameByName("a.png")->sizeInUnits(), engine::Size(20, 10));
@@ -78,9 +79,10 @@ TEST_F(SpriteFrameCacheTest, BadFilesAddNothing) {
         {"negative origin", atlas("sheet.png", "", good + frameDict("bad.png", -1, 0, 8, 8))},
         {"zero width", atlas("sheet.png", "", good + frameDict("bad.png", 0, 0, 0, 8))},
         {"huge frame", atlas("sheet.png", "", good + frameDict("bad.png", 0, 0, 2000000000, 2000000000))},
-        {"real coordinate", atlas("sheet.png", "", good + "<key>bad.png</key><dict><key>x</key><real>1.5</real><key>y</key>"
-                                                          "<integer>0</integer><key>w</key><integer>1</integer><key>h</key>"
-                                                          "<integer>1</integer></dict>")},
+        {"real coordinate", atlas("sheet.png", "",
+                                  good + "<key>bad.png</key><dict><key>x</key><real>1.5</real><key>y</key>"
+                                         "<integer>0</integer><key>w</key><integer>1</integer><key>h</key>"
+                                         "<integer>1</integer></dict>")},
         {"negative scale", atlas("sheet.png", "<real>-1</real>", good)},
         {"zero scale", atlas("sheet.png", "<real>0</real>", good)},
         {"huge scale", atlas("sheet.png", "<real>1e30</real>", good)},

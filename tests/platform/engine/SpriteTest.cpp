@@ -1,9 +1,8 @@
-#include "platform/engine/Sprite.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
 #include "platform/engine/RenderQueue.h"
+#include "platform/engine/Sprite.h"
 
 using engine::BlendFunc;
 using engine::RenderQueue;
@@ -38,7 +37,7 @@ protected:
     enginetest::TempAssetRoot root;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpriteTest, FrameGivesContentSizeAndTextureCoordinates) {
     auto s = Sprite::createWithSpriteFrameName("box.png");
@@ -175,7 +174,7 @@ public:
         return d->initWithSpriteFrameName(frame) ? d : nullptr;
     }
 };
-} // namespace
+}  // namespace
 
 TEST_F(SpriteTest, SubclassesInitThroughProtectedFunctions) {
     auto d = Derived::make("box.png");

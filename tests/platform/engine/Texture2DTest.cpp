@@ -1,8 +1,7 @@
-#include "platform/engine/Texture2D.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
+#include "platform/engine/Texture2D.h"
 
 using engine::Texture2D;
 using engine::TextureCache;
