@@ -112,6 +112,11 @@ bool Application::start() {
         const bool offscreen = options_.video == RunOptions::Video::Offscreen;
         const char* requested = std::getenv("SDL_VIDEODRIVER");
         if (offscreen && !requested) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Probing for a display that is not there prints noise of its own; say it once.
+        if (!offscreen && !requested && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            reportNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             reportNoDisplay(SDL_GetError());
             return false;

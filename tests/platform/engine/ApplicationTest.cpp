@@ -220,18 +220,23 @@ private:
 } // namespace
 
 TEST(ApplicationTest, NoDisplaySaysHowToRunAndFails) {
-    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", "x11");
-    TinyGame game;
-    RunOptions o;
-    o.video = RunOptions::Video::Window;
-    o.frames = 1;
-    Application app(game, o);
-    testing::internal::CaptureStderr();
-    int rc = app.run();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rc, 1);
-    EXPECT_EQ(game.launches, 0);
-    EXPECT_EQ(err.rfind("bonbon: no display available (", 0), 0u) << err;
-    EXPECT_NE(err.find("run with --headless or --offscreen"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    // Without a driver named, and with X11 asked for but not there.
+    for (const char* driver : {static_cast<const char*>(nullptr), "x11"}) {
+        SCOPED_TRACE(driver ? driver : "no driver named");
+        ScopedEnv videoDriver("SDL_VIDEODRIVER", driver);
+        TinyGame game;
+        RunOptions o;
+        o.video = RunOptions::Video::Window;
+        o.frames = 1;
+        Application app(game, o);
+        testing::internal::CaptureStderr();
+        int rc = app.run();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(game.launches, 0);
+        EXPECT_EQ(err.rfind("bonbon: no display available (", 0), 0u) << err;
+        EXPECT_NE(err.find("run with --headless or --offscreen"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
