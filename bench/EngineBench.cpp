@@ -58,9 +58,9 @@ void BM_ClockFrame(benchmark::State& state) {
     state.counters["actions"] = actions;
     state.counters["timer_calls_per_frame"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
-    state.counters["ns_per_action"] = benchmark::Counter(
-        actions * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_action"] = state.counters["ns_per_action"].value * 1e9;
+    // Seconds per action per frame (printed with an SI prefix, e.g. 60n = 60 ns).
+    state.counters["time_per_action"] =
+        benchmark::Counter(actions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     engine::Director::getInstance().reset();
 }
 BENCHMARK(BM_ClockFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -155,9 +155,10 @@ void ActionManager::update(float dt) {
         for (size_t i = 0; i < entry->items.size() && entry->live > 0; ++i) {
             if (entry->items[i].removed || entry->items[i].fresh) continue;
             if (!target->isRunning() || target->isPaused()) break;
-            ActionPtr action = entry->items[i].action;
+            // Owned by its item until the sweep after this loop, even if stopped meanwhile;
+            // the items may grow (reallocate) during the step, so look them up again.
+            Action* action = entry->items[i].action.get();
             action->step(dt);
-            // items may have grown (reallocated) during the step
             if (!entry->items[i].removed && action->isDone()) markRemoved(*entry, i);
         }
     }

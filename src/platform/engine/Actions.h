@@ -229,6 +229,8 @@ protected:
     std::vector<FiniteActionPtr> actions_;
 };
 
+// Runs its action `times` times, restarting it (startWithTarget) for each loop; time left
+// over at the end of a loop goes into the next one.
 class Repeat : public ActionInterval {
 public:
     static std::shared_ptr<Repeat> create(FiniteActionPtr action, unsigned times);
@@ -245,7 +247,8 @@ protected:
     double innerElapsed_ = 0;
 };
 
-// Never done; stop it explicitly (stopAllActions, by tag, or by removing the node).
+// Never done; stop it explicitly (stopAllActions, by tag, or by removing the node). Loops
+// like Repeat; an action of no duration runs once a frame.
 class RepeatForever : public Action {
 public:
     static std::shared_ptr<RepeatForever> create(FiniteActionPtr action);

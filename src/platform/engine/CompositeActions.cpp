@@ -7,6 +7,7 @@
 //
 // A callback inside a composite may stop the composite (stopAllActions, removing the
 // node): stop() clears target_, and the stepping loops check it after every child.
+// Children are fixed at creation, so plain pointers to them stay valid while stepping.
 #include <algorithm>
 #include <cmath>
 
@@ -65,7 +66,7 @@ void Sequence::step(float dt) {
 
 void Sequence::advance(double dt) {
     while (current_ < actions_.size()) {
-        FiniteActionPtr child = actions_[current_];
+        FiniteTimeAction* child = actions_[current_].get();
         if (!currentStarted_) {
             child->startWithTarget(target_);
             currentStarted_ = true;
@@ -88,7 +89,7 @@ void Sequence::seek(double time) {
     // Finish every child that ends before `time`; the last one stays open so an
     // overshooting curve can carry it past its end and back.
     while (current_ + 1 < n && time >= starts_[current_] + actions_[current_]->getDuration() - kEps) {
-        FiniteActionPtr child = actions_[current_];
+        FiniteTimeAction* child = actions_[current_].get();
         if (!currentStarted_) child->startWithTarget(target_);
         child->update(1.0f);
         if (!target_) return;
@@ -96,7 +97,7 @@ void Sequence::seek(double time) {
         ++current_;
         child->stop();
     }
-    FiniteActionPtr child = actions_[current_];
+    FiniteTimeAction* child = actions_[current_].get();
     if (!currentStarted_) {
         child->startWithTarget(target_);
         currentStarted_ = true;
@@ -159,7 +160,7 @@ void Spawn::step(float dt) {
     dt = std::max(0.0f, dt);
     elapsed_ += dt;
     for (size_t i = 0; i < actions_.size(); ++i) {
-        FiniteActionPtr child = actions_[i];
+        FiniteTimeAction* child = actions_[i].get();
         if (child->isDone()) continue;
         child->step(dt);
         if (!target_) return;
@@ -170,7 +171,7 @@ void Spawn::step(float dt) {
 void Spawn::update(float t) {
     const double time = static_cast<double>(t) * duration_;
     for (size_t i = 0; i < actions_.size(); ++i) {
-        FiniteActionPtr child = actions_[i];
+        FiniteTimeAction* child = actions_[i].get();
         const double d = child->getDuration();
         float local;
         if (d <= 0) {
