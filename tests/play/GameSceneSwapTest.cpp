@@ -236,7 +236,8 @@ TEST_F(GameSceneSwapTest, TLWithEliminatorPullsInTheSquareAroundTheTouchedCell) 
     for (auto [row, column] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {1, 1}})
         EXPECT_GT(at(row, column)->sprite->getNumberOfRunningActions(), 0) << row << "," << column;
     EXPECT_EQ(at(2, 2)->sprite->getNumberOfRunningActions(), 0);
-    playtest::stepSeconds(0.85f);
+    // When the pulls end the lines go off; the refill is allowed once their effects are over.
+    playtest::stepSeconds(3.0f);
     EXPECT_TRUE(Utility::fill_Matrix);
 }
 
