@@ -17,17 +17,6 @@ namespace {
 
 using boardtest::at;
 
-// The candyType a board character stands for (see BoardFixture.h).
-int typeOf(char ch) {
-    switch (ch) {
-    case '.': return 0;
-    case '_': return -1;
-    case 'S': return -2;
-    case 'B': return 12;
-    case 'I': return 6;
-    default: return ch >= 'a' && ch <= 'e' ? ch - 'a' + 1 : ch - '0';
-    }
-}
 
 // The board's types as text rows (top to bottom), for the drawn rows only.
 std::vector<std::string> typesAsText(const std::vector<std::string>& shape) {
