@@ -1,8 +1,9 @@
 #pragma once
 // Director: owns the running scene, the frame step, and the engine's managers.
 //
-// One frame (mainLoop): switch to a pending scene, deliver queued input, advance the
-// scheduler by dt (per-frame updates, timers, then running actions), draw.
+// One frame (mainLoop): switch to a pending scene, advance a running fade, advance the
+// scheduler by dt (per-frame updates, timers, then running actions), draw. The run loop
+// delivers the frame's input to the event dispatcher before calling mainLoop.
 // The visible area follows the fixed-width policy: the design width (480) spans the frame's
 // width and the visible height follows the frame's aspect ratio; the visible origin is
 // (0, (designHeight - visibleHeight) / 2).
@@ -32,12 +33,19 @@ public:
     void reset();
 
     // --- screens ------------------------------------------------------------------
+    // The first scene enters at once (onEnter, onEnterTransitionDidFinish); with a scene
+    // already running this is replaceScene.
     void runWithScene(std::shared_ptr<Scene> scene);
-    // The switch happens at the start of the next frame.
+    // The switch happens at the start of the next frame; until then getRunningScene() is
+    // still the old scene.
     void replaceScene(std::shared_ptr<Scene> scene);
     // Fades the old scene out to `color` over half the duration and the new one in over
     // the other half; input delivery is off meanwhile and is switched on at the end, then
-    // the new scene gets onEnterTransitionDidFinish.
+    // the new scene gets onEnterTransitionDidFinish. The old scene's onExit and the new
+    // one's onEnter come on the frame that crosses the half-way point. Time counts from the
+    // call: each later mainLoop adds its dt. A replace or fade asked for during a fade
+    // cuts the running one short (input back on; an incoming scene not yet entered is
+    // dropped).
     void replaceSceneWithFade(std::shared_ptr<Scene> scene, float duration, Color3B color = Color3B::black());
     // The scene the game sees as current (the incoming one during a fade).
     Scene* getRunningScene() const;

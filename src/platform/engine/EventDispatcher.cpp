@@ -140,8 +140,9 @@ void EventDispatcher::dropTouch(int id) {
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 p) {
-    // A began for an id still held means its end was lost; forget the old touch.
-    dropTouch(id);
+    // A began for an id still held means its end was lost: close the old touch first, so
+    // its claimers are not left waiting for it.
+    if (auto stale = findTouch(id)) touchCancelled(id, stale->touch.getLocation());
     if (!enabled_) return;
     auto active = std::make_shared<ActiveTouch>(id, p);
     Event event;

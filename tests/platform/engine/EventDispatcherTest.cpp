@@ -262,6 +262,12 @@ TEST_F(EventDispatcherTest, CancelledTouchEndsWhereNoCancelHandlerIsSet) {
     events().touchBegan(0, {1, 1});
     events().touchCancelled(0, {1, 1});
     EXPECT_EQ(log_, (Log{"began b", "began a", "cancelled b", "ended a"}));
+
+    // A began for an id whose end never came closes the old touch first.
+    log_.clear();
+    events().touchBegan(0, {1, 1});
+    events().touchBegan(0, {2, 2});
+    EXPECT_EQ(log_, (Log{"began b", "began a", "cancelled b", "ended a", "began b", "began a"}));
 }
 
 TEST_F(EventDispatcherTest, ListenerRegistersOnceAndGoesWithItsNode) {
