@@ -185,11 +185,13 @@ void Director::advanceFade(float dt) {
         std::shared_ptr<Scene> from = std::move(f.from);
         f.from.reset();
         d.running = to;
-        if (from) {
-            if (from->isRunning()) from->onExit();
-            from->cleanupSubtree();
+        if (from != to) {  // fading a scene into itself keeps it running
+            if (from) {
+                if (from->isRunning()) from->onExit();
+                from->cleanupSubtree();
+            }
+            to->onEnter();
         }
-        to->onEnter();
         // The callbacks may have started another transition.
         if (!d.fade || d.fade->to != to) return;
     }
