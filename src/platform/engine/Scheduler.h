@@ -35,7 +35,7 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Re-scheduling an existing (target, key) updates its interval, repeat and delay (the
-    // callback and the time already gathered stay).
+    // callback and the time already gathered are kept).
     void schedule(Callback cb, Node* target, float interval, unsigned repeat, float delay, const std::string& key);
     void unschedule(const std::string& key, Node* target);
     void unscheduleAllForTarget(Node* target);
