@@ -1,7 +1,43 @@
 #pragma once
-// The win and fail panels. Only the level number is declared so far; the panels follow.
+// The win and fail panels and the stored progress record. No object is ever made: the
+// operations work on the progress statics (ZirirAziza::no_of_stars and bestScores,
+// IslandPageView::unlockLevelNumber) and on the stored settings.
+//
+// Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
+// 100 entries as signed decimals joined by single commas). WinPanel writes all three and
+// flushes once, so storage holds either the old record or the new one.
+#include <string>
+
+namespace engine {
+class Node;
+}
+
 class ResultPage {
 public:
+    ResultPage() = delete;
+
+    // The level was won with `score`: updates and stores progress at once, then slides
+    // the win panel in on `hudLayer` (the HUD layer of the level's panels).
+    static void WinPanel(int score, engine::Node* hudLayer);
+    // The level was lost: the fail panel; nothing is stored.
+    static void FailPanel(int score, engine::Node* hudLayer);
+    // Adds the current level's star pictures to the "targetwinpanel" picture of `panelLayer`.
+    static void drawStar(engine::Node* panelLayer);
+    // The first `count` entries of `values` as a value list; "" for a count of 0 or less.
+    static std::string starValueToString(const int* values, int count);
+    // Asks the host for an interstitial advertisement.
+    static void callInterstitialAdd();
+
+    // The progress entries of `level`; null for levels outside 1..100, which have none.
+    static int* starsOf(int level);
+    static int* bestScoreOf(int level);
+
     // Number of the level being played; set by the level host screen.
     static int currentLevelNo;
+
+    // Names of the panel layer (a child of the HUD layer) and of its buttons.
+    static constexpr const char* kPanelName = "resultPanel";
+    static constexpr const char* kHomeButton = "homeButton";
+    static constexpr const char* kNextButton = "nextButton";
+    static constexpr const char* kRetryButton = "retryButton";
 };

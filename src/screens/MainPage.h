@@ -1,7 +1,36 @@
 #pragma once
-// The title screen. Only the sound switch is declared so far; the screen itself follows.
-class MainPage {
+// The title screen: play button (to the world map), sound switch, and the rate, privacy
+// and share buttons that call the host.
+#include <memory>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Scene.h"
+
+namespace engine {
+class Button;
+}
+
+class MainPage : public engine::Layer {
 public:
-    // Sound effects play only while this is on; true at program start.
+    static constexpr const char* kMusic = "res/sound/gameplay.ogg";
+    // Names of the buttons, for tests and scripts.
+    static constexpr const char* kSoundButton = "soundButton";
+    static constexpr const char* kRateButton = "rateButton";
+    static constexpr const char* kPrivacyButton = "privacyButton";
+    static constexpr const char* kShareButton = "shareButton";
+
+    // A new scene holding a new title screen.
+    static std::shared_ptr<engine::Scene> createScene();
+
+    void setup();
+    void goToPlayPage();
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // The sound switch: flips soundVolume, its picture, the music and the effects.
+    void toggleSound();
+
+    // Sound effects play only while this is on; true at program start, not stored.
     static bool soundVolume;
+
+private:
+    engine::Button* soundButton_ = nullptr;  // non-owning; a child of this layer
 };

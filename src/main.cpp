@@ -1,0 +1,150 @@
+// bonbon: flags, asset root and data dir, audio and host, then the run loop.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/CommandLine.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/InputScript.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/UserSettings.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/HostBridge.h"
+#include "play/GameScene.h"
+#include "screens/GameApplication.h"
+#include "screens/StateDump.h"
+
+#ifndef BONBON_VERSION
+#define BONBON_VERSION "dev"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAssetRoot(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / "res", ec);
+}
+
+// --assets, else the root baked with this build, else one beside the executable or in the
+// install tree.
+std::string findAssetRoot(const std::string& given) {
+    if (!given.empty()) return isAssetRoot(given) ? given : std::string();
+#ifdef BONBON_DEFAULT_ASSETS
+    if (isAssetRoot(BONBON_DEFAULT_ASSETS)) return BONBON_DEFAULT_ASSETS;
+#endif
+    std::error_code ec;
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec) return {};
+    for (const fs::path& candidate : {exeDir / "assets", exeDir / ".." / "share" / "bonbon"})
+        if (isAssetRoot(candidate)) return candidate.lexically_normal().string();
+    return {};
+}
+
+bool readFile(const std::string& path, std::string* text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream out;
+    out << file.rdbuf();
+    *text = out.str();
+    return true;
+}
+
+// Board records hold references into the scene graph: they go before the engine does.
+void shutDown() {
+    engine::Director::getInstance().reset();
+    for (auto& piece : GameScene::candy_List) piece.reset();
+    for (auto& cell : GameScene::tile_Array) cell.reset();
+    engine::Audio::getInstance().shutdown();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto flags = engine::parseCommandLine(argc, argv, &error);
+    if (!flags) {
+        std::fprintf(stderr, "bonbon: %s\n", error.c_str());
+        return 2;
+    }
+    if (flags->help) {
+        std::fputs(engine::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (flags->version) {
+        std::printf("bonbon %s\n", BONBON_VERSION);
+        return 0;
+    }
+
+    engine::RunOptions options;
+    options.video = flags->video();
+    options.fast = flags->fast;
+    options.frames = flags->frames;
+    options.fullscreen = flags->fullscreen;
+    options.screenshot = flags->screenshot;
+    if (!flags->input.empty()) {
+        std::string script;
+        if (!readFile(flags->input, &script)) {
+            std::fprintf(stderr, "bonbon: cannot read the input script %s\n", flags->input.c_str());
+            return 2;
+        }
+        engine::ScriptError scriptError;
+        auto events = engine::parseInputScript(script, &scriptError);
+        if (!events) {
+            std::fprintf(stderr, "bonbon: %s:%d: %s\n", flags->input.c_str(), scriptError.line,
+                         scriptError.message.c_str());
+            return 2;
+        }
+        options.input = std::move(*events);
+    }
+
+    const std::string assets = findAssetRoot(flags->assets);
+    if (assets.empty()) {
+        if (flags->assets.empty())
+            std::fprintf(stderr, "bonbon: no asset root found; pass one with --assets DIR\n");
+        else
+            std::fprintf(stderr, "bonbon: %s is not an asset root (it has no res/ folder)\n", flags->assets.c_str());
+        return 1;
+    }
+    engine::FileUtils::getInstance().setAssetRoot(assets);
+
+    const auto seed = flags->seed ? *flags->seed
+                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    engine::Random::shared().seed(seed);
+    engine::UserSettings::getInstance().open(flags->dataDir.empty() ? engine::UserSettings::defaultDataDir()
+                                                                    : flags->dataDir);
+    engine::Audio::getInstance().init(flags->mute);
+
+    host::DesktopHostConfig hostConfig;
+    hostConfig.adsAvailable = !flags->noAds;
+    // Without a window nobody would see the page a URL opens.
+    hostConfig.openUrls = options.video == engine::RunOptions::Video::Window;
+    host::installDesktopHost(host::HostBridge::shared(), hostConfig);
+
+    bool dumpWritten = true;
+    if (!flags->dump.empty()) {
+        options.onFinish = [&dumpWritten, path = flags->dump] {
+            const engine::Application* app = engine::Application::current();
+            dumpWritten = StateDump::write(path, app ? app->frame() : 0);
+        };
+    }
+
+    GameApplication game(flags->level);
+    int rc = 0;
+    {
+        engine::Application app(game, std::move(options));
+        rc = app.run();
+    }
+    shutDown();
+    host::reapUrlOpeners(true);
+    if (rc == 0 && !dumpWritten) rc = 1;
+    return rc;
+}

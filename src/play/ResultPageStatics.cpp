@@ -1,3 +1,0 @@
-#include "play/ResultPage.h"
-
-int ResultPage::currentLevelNo = 0;

@@ -1,0 +1,138 @@
+#include "screens/IslandPageView.h"
+
+#include <array>
+#include <cctype>
+#include <climits>
+
+#include "board/ZirirAziza.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PageView.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/UserSettings.h"
+#include "screens/LevelPageView.h"
+#include "screens/MainPage.h"
+#include "screens/ScreenLayout.h"
+
+int IslandPageView::unlockLevelNumber = 1;
+int IslandPageView::isLandOpenValue = 0;
+int IslandPageView::levelNumberOpenValue = 0;
+
+namespace {
+
+// One piece of a value list: leading blanks skipped, then an optional sign and digits up
+// to the first other character; no digits reads as 0. Out-of-range numbers saturate.
+int readPiece(const std::string& text, size_t begin, size_t end) {
+    size_t i = begin;
+    while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < end && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    return static_cast<int>(value);
+}
+
+void readValueList(const std::string& text, std::array<int, 100>& into) {
+    size_t start = 0;
+    for (size_t entry = 0; entry < into.size() && start < text.size(); ++entry) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        // An empty piece leaves its entry as it was.
+        if (comma > start) into[entry] = readPiece(text, start, comma);
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+void IslandPageView::stringtoarrayforstars(const std::string& text) { readValueList(text, ZirirAziza::no_of_stars); }
+
+void IslandPageView::stringtoarrayforscores(const std::string& text) { readValueList(text, ZirirAziza::bestScores); }
+
+void IslandPageView::loadProgress() {
+    auto& settings = engine::UserSettings::getInstance();
+    const int stored = settings.getIntegerForKey("unlockValue", 1);
+    // A damaged record must not lock level 1 (or push the map past its last world).
+    unlockLevelNumber = stored < 1 ? 1 : stored;
+    if (stored < 1) ENGINE_LOG_WARN("stored unlockValue %d is not a level; level 1 stays open", stored);
+    stringtoarrayforstars(settings.getStringForKey("StarValues", ""));
+    stringtoarrayforscores(settings.getStringForKey("BestScores", ""));
+}
+
+int IslandPageView::openWorldFor(int unlockLevel) {
+    int open = unlockLevel / kLevelsPerWorld;
+    if (unlockLevel % kLevelsPerWorld == 0) open -= 1;
+    if (open < 0) open = 0;
+    if (open > kWorlds - 1) open = kWorlds - 1;
+    return open;
+}
+
+std::shared_ptr<engine::Scene> IslandPageView::createScene() {
+    auto scene = engine::Scene::create();
+    auto map = std::make_shared<IslandPageView>();
+    map->setup();
+    scene->addChild(map);
+    return scene;
+}
+
+IslandPageView::IslandPageView() { loadProgress(); }
+
+void IslandPageView::setup() {
+    auto& director = engine::Director::getInstance();
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
+    director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    isLandOpenValue = openWorldFor(unlockLevelNumber);
+
+    const engine::Size size = director.getVisibleSize();
+    auto view = engine::PageView::create(size);
+    view->setPosition(director.getVisibleOrigin());
+    view->setName(kPageViewName);
+    view->setTouchEnabled(true);
+    view->setIndicatorEnabled(true);
+    view->setIndicatorSelectedColor(engine::Color3B{0, 255, 0});
+    const engine::Vec2 centre(0.5f * size.width, 0.5f * size.height);  // in page coordinates
+    for (int k = 0; k < kWorlds; ++k) {
+        auto page = view->createPage();
+        if (auto button = engine::Button::create(engine::format("world%d.png", k + 1), engine::format("world%d.png", k + 1),
+                                                 engine::TextureSource::AtlasFrame)) {
+            button->setPosition(centre);
+            button->setName(engine::format("world%d", k));
+            button->addClickEventListener([this, k](engine::Button*) { onWorldPressed(k); });
+            page->addChild(button);
+        }
+        if (k > isLandOpenValue) {
+            if (auto cloud = engine::Sprite::createWithSpriteFrameName("island_cloud1.png")) {
+                cloud->setPosition(centre);
+                cloud->setName("cloud");
+                page->addChild(cloud, 1);
+            }
+        }
+        view->addPage(page);
+    }
+    view->setCurrentPageIndex(isLandOpenValue);
+    addChild(view);
+}
+
+void IslandPageView::onWorldPressed(int world) {
+    // A cloud-covered world cannot be entered.
+    if (world < 0 || world > isLandOpenValue) return;
+    levelNumberOpenValue = kLevelsPerWorld * world;
+    engine::Director::getInstance().replaceSceneWithFade(LevelPageView::createScene(), 0.2f);
+}
+
+void IslandPageView::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+    if (!engine::isBackKey(key)) return;
+    if (event) event->stopPropagation();
+    engine::Director::getInstance().replaceSceneWithFade(MainPage::createScene(), 1.0f);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The world map: four worlds on swipeable pages; worlds beyond the reached one lie under a
+// cloud. Building it reloads the progress record from the stored settings.
+#include <memory>
+#include <string>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Scene.h"
+
+class IslandPageView : public engine::Layer {
+public:
+    static constexpr int kWorlds = 4;
+    static constexpr int kLevelsPerWorld = 48;
+    // Name of the paged view, and of world k's button ("world" k) on its page.
+    static constexpr const char* kPageViewName = "worldPages";
+
+    // A new scene holding a new world map.
+    static std::shared_ptr<engine::Scene> createScene();
+
+    // Loads the progress record into memory.
+    IslandPageView();
+    void setup();
+
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    void onWorldPressed(int world);
+
+    // Progress record from the stored settings into the statics; a missing record reads
+    // as a fresh start (level 1 unlocked, no stars, no best scores).
+    static void loadProgress();
+    // Parse a value list into ZirirAziza::no_of_stars / bestScores (at most 100 entries;
+    // entries without a piece keep their values).
+    static void stringtoarrayforstars(const std::string& text);
+    static void stringtoarrayforscores(const std::string& text);
+    // Index (0..3) of the highest open world for an unlock number.
+    static int openWorldFor(int unlockLevel);
+
+    // Highest level that may be played; 1 at program start.
+    static int unlockLevelNumber;
+    // Index of the highest open world; computed when the map is built.
+    static int isLandOpenValue;
+    // 48 x the index of the world whose level page is shown; 0 at program start.
+    static int levelNumberOpenValue;
+};

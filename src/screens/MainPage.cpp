@@ -1,0 +1,103 @@
+#include "screens/MainPage.h"
+
+#include "board/Constants.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Menu.h"
+#include "platform/engine/Sprite.h"
+#include "platform/host/HostBridge.h"
+#include "screens/IslandPageView.h"
+#include "screens/ScreenLayout.h"
+
+bool MainPage::soundVolume = true;
+
+namespace {
+
+// One of the four lower buttons: normal picture only, centred, swallowing.
+engine::Button* addLowerButton(engine::Node* parent, const char* picture, engine::TextureSource source, float fx, int z,
+                               const char* name, std::function<void()> onPress) {
+    auto button = engine::Button::create(picture, "", source);
+    if (!button) return nullptr;
+    button->setPosition(screens::visiblePoint(fx, 0.23f));
+    button->setScale(0.75f);
+    button->setSwallowTouches(true);
+    button->setName(name);
+    button->addClickEventListener([fn = std::move(onPress)](engine::Button*) { fn(); });
+    engine::Button* raw = button.get();
+    parent->addChild(button, z);
+    return raw;
+}
+
+void callHost(const char* method) { host::HostBridge::shared().callStaticVoidMethod(method); }
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> MainPage::createScene() {
+    auto scene = engine::Scene::create();
+    auto title = std::make_shared<MainPage>();
+    title->setup();
+    scene->addChild(title);
+    return scene;
+}
+
+void MainPage::setup() {
+    screens::addFullScreenBackground(this, engine::format("%smain.jpg", backgroundPath));
+    if (auto title = engine::Sprite::create("title.png")) {
+        title->setPosition(screens::visiblePoint(0.5f, 0.8f));
+        addChild(title, -95);
+    }
+    if (auto play = engine::MenuItemImage::create("play_btn.png", "play_btn.png",
+                                                  [this](engine::MenuItemImage*) { goToPlayPage(); })) {
+        play->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        play->setPosition(screens::visiblePoint(0.5f, 0.4f));
+        play->setName("playButton");
+        auto menu = engine::Menu::create({play});
+        menu->setPosition(0, 0);
+        menu->setName("playMenu");
+        addChild(menu, 0);
+    }
+    soundButton_ = addLowerButton(this, soundVolume ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame,
+                                  0.18f, 0, kSoundButton, [this] { toggleSound(); });
+    addLowerButton(this, "rate.png", engine::TextureSource::AtlasFrame, 0.4f, 1, kRateButton, [] { callHost("rateMe"); });
+    addLowerButton(this, "pr.png", engine::TextureSource::ImageFile, 0.62f, 1, kPrivacyButton,
+                   [] { callHost("privacy"); });
+    addLowerButton(this, "share.png", engine::TextureSource::ImageFile, 0.84f, 1, kShareButton,
+                   [] { callHost("shareApp"); });
+
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    if (soundVolume) engine::Audio::getInstance().playBackgroundMusic(kMusic, true);
+}
+
+void MainPage::goToPlayPage() {
+    engine::Director::getInstance().replaceSceneWithFade(IslandPageView::createScene(), 0.2f);
+}
+
+void MainPage::toggleSound() {
+    auto& audio = engine::Audio::getInstance();
+    if (soundVolume) {
+        if (soundButton_) soundButton_->loadTextureNormal("mute.png", engine::TextureSource::AtlasFrame);
+        audio.pauseAllEffects();
+        audio.pauseBackgroundMusic();
+        audio.setEffectsVolume(0);
+        soundVolume = false;
+    } else {
+        if (soundButton_) soundButton_->loadTextureNormal("volume.png", engine::TextureSource::AtlasFrame);
+        audio.resumeAllEffects();
+        audio.resumeBackgroundMusic();
+        // Above the top of the range: full volume.
+        audio.setEffectsVolume(10);
+        soundVolume = true;
+    }
+}
+
+void MainPage::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+    if (!engine::isBackKey(key)) return;
+    if (event) event->stopPropagation();
+    callHost("closeApp");
+}

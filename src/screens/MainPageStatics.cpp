@@ -1,3 +1,0 @@
-#include "screens/MainPage.h"
-
-bool MainPage::soundVolume = true;
