@@ -158,4 +158,8 @@ public:
     void bombAndSpecial();
     bool isVideoAvailable();
     void WatchRewardVideo();
+    // The offer of 5 extra moves for a rewarded video, on the HUD layer.
+    void showVideoOffer();
+    // Sweep steps taken so far; bounds a sweep whose specials never leave the board.
+    int sweepSteps = 0;
 };

@@ -1,0 +1,206 @@
+// Hints and shuffle: the search for a possible move on an idle board, the wiggle of its two
+// pieces, and the shuffle of the plain pieces when there is none.
+#include <memory>
+#include <vector>
+
+#include "board/Candy.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Tiles.h"
+#include "board/Utility.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
+#include "play/GamePlayPanels.h"
+#include "play/GameScene.h"
+#include "play/HintCandy.h"
+#include "play/MySprite.h"
+#include "play/ResultPage.h"
+
+namespace {
+
+constexpr int kColourBomb = 12;
+constexpr int kFirstWiggleTag = 100;
+constexpr int kSecondWiggleTag = 200;
+constexpr int kZBanner = 100;
+constexpr int kZFlyingPiece = 201;
+constexpr int kZPieces = 11;
+// Permutations tried before the pool gets fresh colours, and fresh draws tried after that.
+constexpr int kMaxPermutations = 100;
+constexpr int kMaxFreshDraws = 100;
+
+Candy* pieceAt(int row, int column) { return GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get(); }
+
+bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
+bool isColour(int candyType) { return candyType >= 1 && candyType <= 5; }
+
+engine::Vec2 visibleCentre() {
+    auto& director = engine::Director::getInstance();
+    const engine::Size s = director.getVisibleSize();
+    return director.getVisibleOrigin() + engine::Vec2(s.width / 2, s.height / 2);
+}
+
+// A cell whose piece may take part in a hint: a plain cell without stone, holding a piece.
+bool hintable(int row, int column) {
+    const Candy* piece = pieceAt(row, column);
+    return piece && piece->sprite && GameScene::stones[static_cast<size_t>(row * 8 + column)] == 0 &&
+           GameScene::tileAtColumn(row, column) == 1;
+}
+
+// Does exchanging the two pieces make a move? Leaves the board's colours as they were.
+bool isMove(Candy* a, Candy* b) {
+    if (a->candyType == kColourBomb || b->candyType == kColourBomb) {
+        // The swap refuses a colour bomb with an item.
+        return !isItem(a->candyType) && !isItem(b->candyType);
+    }
+    if (a->specialType > 0 && b->specialType > 0) return true;
+    std::swap(a->candyType, b->candyType);
+    Utility::detectHorz_VertMatches();
+    std::swap(a->candyType, b->candyType);
+    if (Utility::all_CandyMatches.size() < 3) return false;
+    Utility::all_CandyMatches.clear();
+    return true;
+}
+
+// The cells whose colours a shuffle may move: plain colour pieces on cells without
+// obstacles over them. Specials, bombs, items, stones, collect marks and empty slots stay.
+std::vector<Candy*> shufflePool() {
+    std::vector<Candy*> pool;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            Candy* piece = pieceAt(r, c);
+            if (!piece || GameScene::tileAtColumn(r, c) <= 0 || GameScene::stones[static_cast<size_t>(r * 8 + c)] != 0)
+                continue;
+            if (!isColour(piece->candyType) || piece->specialType != 0 || piece->bombLabel || piece->collectSprite)
+                continue;
+            pool.push_back(piece);
+        }
+    }
+    return pool;
+}
+
+std::shared_ptr<engine::FiniteTimeAction> wiggle(float firstAngle) {
+    auto out = engine::Spawn::make(engine::RotateTo::create(1.0f, firstAngle), engine::ScaleTo::create(1.0f, 1.1f));
+    auto back = engine::Spawn::make(engine::RotateTo::create(1.0f, -firstAngle), engine::ScaleTo::create(1.0f, 0.7f));
+    return engine::Sequence::make(out, back);
+}
+
+}  // namespace
+
+HintCandy* GameScene::hints() {
+    currentHint.reset();
+    for (int b = 0; b <= 6; ++b) {
+        for (int j = 0; j <= 7; ++j) {
+            if (hintable(b, j) && hintable(b + 1, j) && isMove(pieceAt(b, j), pieceAt(b + 1, j))) {
+                currentHint = std::make_unique<HintCandy>(pieceAt(b, j), pieceAt(b + 1, j));
+                break;
+            }
+            if (hintable(j, b) && hintable(j, b + 1) && isMove(pieceAt(j, b), pieceAt(j, b + 1))) {
+                currentHint = std::make_unique<HintCandy>(pieceAt(j, b), pieceAt(j, b + 1));
+                break;
+            }
+        }
+    }
+    Utility::fill_Matrix = false;
+    return currentHint.get();
+}
+
+void GameScene::hint_or_shuffle() {
+    if (!gamePlayLayer) return;
+    if (currentHint) {
+        Candy* first = currentHint->firstCandy;
+        Candy* second = currentHint->secondCandy;
+        auto start = engine::CallFunc::create([first, second] {
+            // The records stay; what stands in them is read when the wiggle starts.
+            if (first && first->sprite) {
+                auto a = engine::RepeatForever::create(wiggle(60));
+                a->setTag(kFirstWiggleTag);
+                first->sprite->runAction(a);
+            }
+            if (second && second->sprite) {
+                auto b = engine::RepeatForever::create(wiggle(-60));
+                b->setTag(kSecondWiggleTag);
+                second->sprite->runAction(b);
+            }
+        });
+        gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(4.0f), start));
+        return;
+    }
+    gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(1.0f),
+                                                    engine::CallFunc::create([this] { shuffle(true); })));
+}
+
+void GameScene::shuffle(bool showBanner) {
+    if (!gamePlayLayer) return;
+    if (showBanner && effectsLayer) {
+        if (auto banner = engine::Sprite::createWithSpriteFrameName("nomorematch.png")) {
+            banner->setScale(0.5f);
+            banner->setPosition(visibleCentre());
+            effectsLayer->addChild(banner, kZBanner);
+            banner->runAction(engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
+                                                     engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
+        }
+    }
+
+    const std::vector<Candy*> pool = shufflePool();
+    std::vector<int> colours;
+    for (const Candy* piece : pool) colours.push_back(piece->candyType);
+    const std::vector<int> original = colours;
+    auto writeBack = [&pool](const std::vector<int>& values) {
+        for (size_t i = 0; i < pool.size(); ++i) pool[i]->candyType = values[i];
+    };
+
+    // Bounded: some pools give no move in any order (too few pieces, or cells that
+    // cannot line up three). Then fresh colours are tried, and then the level ends.
+    auto& random = engine::Random::shared();
+    bool found = false;
+    for (int attempt = 0; attempt < kMaxPermutations && !found; ++attempt) {
+        random.shuffle(colours.begin(), colours.end());
+        writeBack(colours);
+        found = hints() != nullptr;
+    }
+    for (int attempt = 0; attempt < kMaxFreshDraws && !found && !pool.empty(); ++attempt) {
+        for (int& c : colours) c = random.range(1, 5);
+        writeBack(colours);
+        found = hints() != nullptr;
+    }
+    if (!found) {
+        ENGINE_LOG_INFO("no arrangement of the board gives a move; the level ends");
+        writeBack(original);
+        currentHint.reset();
+        levelRunning = false;
+        if (touchedRow && touchedColumn) {
+            touchedRow = nullptr;
+            touchedColumn = nullptr;
+        }
+        moved = false;
+        ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
+        return;
+    }
+
+    const engine::Vec2 centre = visibleCentre();
+    for (Candy* piece : pool) {
+        if (!piece->sprite) continue;
+        auto sprite = MySprite::createWithFrameCache(piece->get_NormalCandy_Name());
+        if (!sprite) continue;  // keeps the old picture rather than leave a piece without one
+        piece->sprite->removeFromParent();
+        sprite->initOptions(piece->candyType, piece->row, piece->column);
+        piece->sprite = sprite.get();
+        Utility::fill_Matrix = false;
+        gamePlayLayer->addChild(sprite, kZFlyingPiece);
+        MySprite* raw = sprite.get();
+        const engine::Vec2 home = Utility::get_X_and_Y(piece->row, piece->column);
+        sprite->runAction(engine::Sequence::make(
+            engine::Spawn::make(engine::MoveTo::create(0.5f, centre), engine::RotateBy::create(0.5f, 720),
+                                engine::ScaleTo::create(0.5f, 1.5f)),
+            engine::Spawn::make(engine::DelayTime::create(0.5f), engine::RotateBy::create(0.5f, 720)),
+            engine::Spawn::make(engine::MoveTo::create(0.5f, home), engine::RotateBy::create(0.5f, 720),
+                                engine::ScaleTo::create(0.5f, 1.0f)),
+            engine::CallFunc::create([raw] {
+                raw->setLocalZOrder(kZPieces);
+                hintCheck = true;
+            })));
+    }
+}
