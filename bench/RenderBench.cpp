@@ -79,22 +79,25 @@ fs::path writeFixtures() {
     });
     std::ofstream plist(dir / "atlas.plist");
     plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-             "<key>texture</key><string>atlas.png</string><key>scale</key><real>1</real><key>frames</key><dict>";
+             "<key>texture</key><string>atlas.png</string><key>scale</key><real>1</real><key>frames</"
+             "key><dict>";
     for (int i = 0; i < 16; ++i)
-        plist << "<key>c" << i << "</key><dict><key>x</key><integer>" << (i % 8) * 32 << "</integer><key>y</key><integer>"
-              << (i / 8) * 32 << "</integer><key>w</key><integer>32</integer><key>h</key><integer>32</integer></dict>";
+        plist << "<key>c" << i << "</key><dict><key>x</key><integer>" << (i % 8) * 32
+              << "</integer><key>y</key><integer>" << (i / 8) * 32
+              << "</integer><key>w</key><integer>32</integer><key>h</key><integer>32</integer></dict>";
     plist << "</dict></dict></plist>\n";
     plist.close();
 
     const std::string glyphs = "0123456789SCORE ";
-    writePng(dir / "digits.png", 128, 16, [](int x, int y) -> uint32_t {
-        return (x % 8 < 6 && y < 12) ? 0xffffffffu : 0;
-    });
+    writePng(dir / "digits.png", 128, 16,
+             [](int x, int y) -> uint32_t { return (x % 8 < 6 && y < 12) ? 0xffffffffu : 0; });
     std::ofstream fnt(dir / "digits.fnt");
     fnt << "info face=\"bench\" size=12\ncommon lineHeight=14 base=12 scaleW=128 scaleH=16 pages=1\n"
-           "page id=0 file=\"digits.png\"\nchars count=" << glyphs.size() << "\n";
+           "page id=0 file=\"digits.png\"\nchars count="
+        << glyphs.size() << "\n";
     for (size_t i = 0; i < glyphs.size(); ++i)
-        fnt << "char id=" << int(glyphs[i]) << " x=" << i * 8 << " y=0 width=8 height=12 xoffset=0 yoffset=1 xadvance=7 page=0\n";
+        fnt << "char id=" << int(glyphs[i]) << " x=" << i * 8
+            << " y=0 width=8 height=12 xoffset=0 yoffset=1 xadvance=7 page=0\n";
     return dir;
 }
 
@@ -141,11 +144,12 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     }
     Director& director = Director::getInstance();
     director.runWithScene(buildPlayScene(state.range(0) != 0));
-    bench.app->stepFrame();  // the scene switch happens at the start of a frame
+    bench.app->stepFrame();                     // the scene switch happens at the start of a frame
     for (auto _ : state) director.drawScene();  // visit + submit
     state.counters["draw_calls"] = director.lastDrawCalls();
     state.counters["quads"] = director.getRenderer().lastStats().quads;
-    state.SetLabel(std::string(bench.gl ? "gl" : "null") + (state.range(0) ? ", labels interleaved" : ", labels on top"));
+    state.SetLabel(std::string(bench.gl ? "gl" : "null") +
+                   (state.range(0) ? ", labels interleaved" : ", labels on top"));
     bench.app.reset();
     fs::remove_all(dir);
 }
@@ -211,4 +215,4 @@ void BM_LoadBakedAtlases(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBakedAtlases)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -22,24 +22,36 @@ namespace {
 Application* g_current = nullptr;
 
 void reportNoDisplay(const std::string& why) {
-    std::fprintf(stderr, "bonbon: no display available (%s); run with --headless or --offscreen\n", why.c_str());
+    std::fprintf(stderr, "bonbon: no display available (%s); run with --headless or --offscreen\n",
+                 why.c_str());
 }
 
 KeyCode keyCodeOf(SDL_Keycode k) {
     switch (k) {
-    case SDLK_AC_BACK: return KeyCode::Back;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Enter;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    default: return KeyCode::Other;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return KeyCode::Other;
     }
 }
-} // namespace
+}  // namespace
 
 struct Application::Impl {
     bool sdlStarted = false;
@@ -149,8 +161,9 @@ bool Application::start() {
         for (int major : {2, 3}) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            d.window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        int(options_.windowSize.width), int(options_.windowSize.height), flags);
+            d.window =
+                SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 int(options_.windowSize.width), int(options_.windowSize.height), flags);
             if (d.window) d.context = SDL_GL_CreateContext(d.window);
             if (d.context) break;
             error = SDL_GetError();
@@ -209,79 +222,86 @@ bool Application::stepFrame() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT:
-                d.quit = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    d.mouseDown = true;
-                    events.touchBegan(0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                    events.touchMoved(0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
-                    d.mouseDown = false;
-                    events.touchEnded(0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
-                }
-                break;
-            case SDL_FINGERDOWN: {
-                int id = 1;
-                while (true) {
-                    bool used = false;
-                    for (auto& [f, t] : d.fingers) used |= t == id;
-                    if (!used) break;
-                    ++id;
-                }
-                d.fingers[e.tfinger.fingerId] = id;
-                events.touchBegan(id, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
-                    events.touchMoved(it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
-                break;
-            case SDL_FINGERUP:
-                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
-                    events.touchEnded(it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
-                    d.fingers.erase(it);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
-                break;
-            case SDL_KEYUP:
-                events.keyReleased(keyCodeOf(e.key.keysym.sym));
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    d.updateFrameSize();
+                case SDL_QUIT:
+                    d.quit = true;
                     break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                        d.mouseDown = true;
+                        events.touchBegan(
+                            0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                        events.touchMoved(
+                            0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown &&
+                        e.button.which != SDL_TOUCH_MOUSEID) {
+                        d.mouseDown = false;
+                        events.touchEnded(
+                            0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                    }
+                    break;
+                case SDL_FINGERDOWN: {
+                    int id = 1;
+                    while (true) {
+                        bool used = false;
+                        for (auto& [f, t] : d.fingers) used |= t == id;
+                        if (!used) break;
+                        ++id;
+                    }
+                    d.fingers[e.tfinger.fingerId] = id;
+                    events.touchBegan(id,
+                                      director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    break;
+                }
+                case SDL_FINGERMOTION:
+                    if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
+                        events.touchMoved(
+                            it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    break;
+                case SDL_FINGERUP:
+                    if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
+                        events.touchEnded(
+                            it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                        d.fingers.erase(it);
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP:
+                    events.keyReleased(keyCodeOf(e.key.keysym.sym));
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        case SDL_WINDOWEVENT_RESIZED:
+                            d.updateFrameSize();
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            enterBackground();
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            enterForeground();
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_APP_DIDENTERBACKGROUND:
                     enterBackground();
                     break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_APP_DIDENTERFOREGROUND:
                     enterForeground();
                     break;
                 default:
                     break;
-                }
-                break;
-            case SDL_APP_DIDENTERBACKGROUND:
-                enterBackground();
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                enterForeground();
-                break;
-            default:
-                break;
             }
         }
     }
@@ -291,17 +311,23 @@ bool Application::stepFrame() {
     while (d.nextScripted < script.size() && script[d.nextScripted].frame <= frame_) {
         const ScriptEvent& ev = script[d.nextScripted++];
         switch (ev.kind) {
-        case ScriptEvent::Kind::Down: events.touchBegan(0, ev.position); break;
-        case ScriptEvent::Kind::Move: events.touchMoved(0, ev.position); break;
-        case ScriptEvent::Kind::Up: events.touchEnded(0, ev.position); break;
-        case ScriptEvent::Kind::Tap:
-            events.touchBegan(0, ev.position);
-            events.touchEnded(0, ev.position);
-            break;
-        case ScriptEvent::Kind::KeyBack:
-            events.keyPressed(KeyCode::Back);
-            events.keyReleased(KeyCode::Back);
-            break;
+            case ScriptEvent::Kind::Down:
+                events.touchBegan(0, ev.position);
+                break;
+            case ScriptEvent::Kind::Move:
+                events.touchMoved(0, ev.position);
+                break;
+            case ScriptEvent::Kind::Up:
+                events.touchEnded(0, ev.position);
+                break;
+            case ScriptEvent::Kind::Tap:
+                events.touchBegan(0, ev.position);
+                events.touchEnded(0, ev.position);
+                break;
+            case ScriptEvent::Kind::KeyBack:
+                events.keyPressed(KeyCode::Back);
+                events.keyReleased(KeyCode::Back);
+                break;
         }
     }
 
@@ -354,7 +380,8 @@ bool Application::saveScreenshot(const std::string& path) {
 int Application::run() {
     if (!start()) return 1;
     if (options_.frames != 0)
-        while (stepFrame()) {}
+        while (stepFrame()) {
+        }
     int rc = 0;
     if (!options_.screenshot.empty()) {
         if (Director::getInstance().getRenderer().isNull()) {
@@ -368,4 +395,4 @@ int Application::run() {
     return rc;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -35,25 +35,49 @@ std::string needPath(const std::string& v, std::string& field) {
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table = {
         {"--help", Arg::None, "", "show this help and exit",
-         [](CommandLine& c, const std::string&) { c.help = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.help = true;
+             return std::string();
+         }},
         {"--version", Arg::None, "", "print the version and exit",
-         [](CommandLine& c, const std::string&) { c.version = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.version = true;
+             return std::string();
+         }},
         {"--fullscreen", Arg::None, "", "run fullscreen on the desktop",
-         [](CommandLine& c, const std::string&) { c.fullscreen = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.fullscreen = true;
+             return std::string();
+         }},
         {"--windowed", Arg::None, "", "run in a window (the default)",
-         [](CommandLine& c, const std::string&) { c.windowed = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.windowed = true;
+             return std::string();
+         }},
         {"--mute", Arg::None, "", "start with sound off",
-         [](CommandLine& c, const std::string&) { c.mute = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.mute = true;
+             return std::string();
+         }},
         {"--data-dir", Arg::Value, "DIR", "where progress is stored (default $XDG_DATA_HOME/bonbon)",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.dataDir); }},
         {"--assets", Arg::Value, "DIR", "asset root to read pictures, sounds and levels from",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.assets); }},
         {"--no-ads", Arg::None, "", "report no rewarded video",
-         [](CommandLine& c, const std::string&) { c.noAds = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.noAds = true;
+             return std::string();
+         }},
         {"--headless", Arg::None, "", "no window and no GL; nothing is drawn",
-         [](CommandLine& c, const std::string&) { c.headless = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.headless = true;
+             return std::string();
+         }},
         {"--offscreen", Arg::None, "", "real GL drawing without a window",
-         [](CommandLine& c, const std::string&) { c.offscreen = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.offscreen = true;
+             return std::string();
+         }},
         {"--seed", Arg::Value, "N", "seed of the random generator (unsigned 64-bit)",
          [](CommandLine& c, const std::string& v) {
              uint64_t n = 0;
@@ -69,7 +93,10 @@ const std::vector<Flag>& flags() {
              return std::string();
          }},
         {"--fast", Arg::None, "", "virtual clock: run frames as fast as possible",
-         [](CommandLine& c, const std::string&) { c.fast = true; return std::string(); }},
+         [](CommandLine& c, const std::string&) {
+             c.fast = true;
+             return std::string();
+         }},
         {"--level", Arg::Value, "N", "open level N directly",
          [](CommandLine& c, const std::string& v) {
              int n = 0;
@@ -77,7 +104,8 @@ const std::vector<Flag>& flags() {
              c.level = n;
              return std::string();
          }},
-        {"--screenshot", Arg::Value, "FILE.png", "write the last frame as PNG (needs a window or --offscreen)",
+        {"--screenshot", Arg::Value, "FILE.png",
+         "write the last frame as PNG (needs a window or --offscreen)",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.screenshot); }},
         {"--input", Arg::Value, "FILE", "play a script of touches and keys by frame number",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.input); }},
@@ -87,7 +115,7 @@ const std::vector<Flag>& flags() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 RunOptions::Video CommandLine::video() const {
     if (headless) return RunOptions::Video::Headless;
@@ -106,7 +134,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         std::string name = arg;
         std::optional<std::string> value;
         if (arg == "-h") name = "--help";
-        if (arg.rfind("--", 0) != 0 && arg != "-h") return fail("unexpected argument '" + arg + "' (see --help)");
+        if (arg.rfind("--", 0) != 0 && arg != "-h")
+            return fail("unexpected argument '" + arg + "' (see --help)");
         if (auto eq = arg.find('='); eq != std::string::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
@@ -139,11 +168,13 @@ std::string helpText(const std::string& program) {
     for (const Flag& f : flags()) {
         std::string left = std::string("  ") + f.name;
         if (f.arg == Arg::Value) left += std::string(" ") + f.valueName;
-        if (left.size() < 26) left.resize(26, ' ');
-        else left += "  ";
+        if (left.size() < 26)
+            left.resize(26, ' ');
+        else
+            left += "  ";
         text += left + f.help + "\n";
     }
     return text;
 }
 
-} // namespace engine
+}  // namespace engine

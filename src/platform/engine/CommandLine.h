@@ -41,4 +41,4 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
 // Usage text: a line for every flag.
 std::string helpText(const std::string& program = "bonbon");
 
-} // namespace engine
+}  // namespace engine

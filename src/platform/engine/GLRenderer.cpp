@@ -165,8 +165,12 @@ bool GLRenderer::init() {
     for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
         GLushort b = static_cast<GLushort>(q * 4);
         GLushort* i = &indices[q * 6];
-        i[0] = b; i[1] = b + 1; i[2] = b + 2;
-        i[3] = b + 2; i[4] = b + 3; i[5] = b;
+        i[0] = b;
+        i[1] = b + 1;
+        i[2] = b + 2;
+        i[3] = b + 2;
+        i[4] = b + 3;
+        i[5] = b;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
@@ -262,10 +266,12 @@ void GLRenderer::drawQuads(const RenderCommand& cmd) {
     for (uint32_t done = 0; done < cmd.quadCount; done += kMaxQuadsPerDraw) {
         uint32_t n = std::min(kMaxQuadsPerDraw, cmd.quadCount - done);
         // Point the attributes at this run so the shared 16-bit indices start at 0.
-        const char* base = reinterpret_cast<const char*>(uintptr_t((cmd.firstVertex + done * 4) * sizeof(Vertex)));
+        const char* base =
+            reinterpret_cast<const char*>(uintptr_t((cmd.firstVertex + done * 4) * sizeof(Vertex)));
         glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
         glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              base + offsetof(Vertex, r));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
     }
@@ -281,8 +287,8 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, int 
 
     // World -> pixels -> clip space, as a column-major 4x4.
     float sx = 2.0f / fbWidth, sy = 2.0f / fbHeight;
-    const GLfloat m[16] = {t.a * sx, t.b * sy, 0, 0,  t.c * sx, t.d * sy, 0, 0,
-                           0,        0,        1, 0,  t.tx * sx - 1, t.ty * sy - 1, 0, 1};
+    const GLfloat m[16] = {t.a * sx, t.b * sy, 0, 0, t.c * sx,      t.d * sy,      0, 0,
+                           0,        0,        1, 0, t.tx * sx - 1, t.ty * sy - 1, 0, 1};
     std::memcpy(mvp_, m, sizeof m);
     current_ = nullptr;
     boundTexture_ = 0;
@@ -318,43 +324,45 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, int 
     int skipped = 0;  // levels past the stencil bits: their clipping is dropped
     for (const RenderCommand& cmd : queue.commands()) {
         switch (cmd.type) {
-        case RenderCommand::Type::Quads:
-            drawQuads(cmd);
-            break;
-        case RenderCommand::Type::StencilBegin: {
-            if (static_cast<int>(levels_.size()) >= kMaxStencilLevels) {
-                if (skipped++ == 0) ENGINE_LOG_WARN("clipping nested deeper than %d levels is not clipped", kMaxStencilLevels);
+            case RenderCommand::Type::Quads:
+                drawQuads(cmd);
+                break;
+            case RenderCommand::Type::StencilBegin: {
+                if (static_cast<int>(levels_.size()) >= kMaxStencilLevels) {
+                    if (skipped++ == 0)
+                        ENGINE_LOG_WARN("clipping nested deeper than %d levels is not clipped",
+                                        kMaxStencilLevels);
+                    break;
+                }
+                GLuint bit = 1u << levels_.size();
+                levels_.push_back({cmd.inverted});
+                // Clear this level's bit everywhere, then set it where the mask draws.
+                glStencilMask(bit);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                inMask_ = true;
+                threshold_ = cmd.alphaThreshold < 1.0f ? cmd.alphaThreshold : -1.0f;
                 break;
             }
-            GLuint bit = 1u << levels_.size();
-            levels_.push_back({cmd.inverted});
-            // Clear this level's bit everywhere, then set it where the mask draws.
-            glStencilMask(bit);
-            glClear(GL_STENCIL_BUFFER_BIT);
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            inMask_ = true;
-            threshold_ = cmd.alphaThreshold < 1.0f ? cmd.alphaThreshold : -1.0f;
-            break;
-        }
-        case RenderCommand::Type::StencilContent:
-            if (skipped > 0) break;
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            inMask_ = false;
-            applyContentTest();
-            break;
-        case RenderCommand::Type::StencilEnd:
-            if (skipped > 0) {
-                --skipped;
+            case RenderCommand::Type::StencilContent:
+                if (skipped > 0) break;
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                inMask_ = false;
+                applyContentTest();
                 break;
-            }
-            if (!levels_.empty()) levels_.pop_back();
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            inMask_ = false;
-            applyContentTest();
-            break;
+            case RenderCommand::Type::StencilEnd:
+                if (skipped > 0) {
+                    --skipped;
+                    break;
+                }
+                if (!levels_.empty()) levels_.pop_back();
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                inMask_ = false;
+                applyContentTest();
+                break;
         }
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -373,12 +381,11 @@ bool GLRenderer::readPixels(std::vector<uint8_t>& out, int& width, int& height) 
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     if (glGetError() != GL_NO_ERROR) return false;
     out.resize(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&out[row * y], &bottomUp[row * (height - 1 - y)], row);
+    for (int y = 0; y < height; ++y) std::memcpy(&out[row * y], &bottomUp[row * (height - 1 - y)], row);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<RenderBackend> createGLRenderer() {
     if (!SDL_GL_GetCurrentContext()) {
@@ -390,4 +397,4 @@ std::unique_ptr<RenderBackend> createGLRenderer() {
     return r;
 }
 
-} // namespace engine
+}  // namespace engine

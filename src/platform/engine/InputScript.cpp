@@ -20,7 +20,7 @@ bool parseCoordinate(const std::string& s, float& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, ScriptError* error) {
     std::vector<ScriptEvent> events;
@@ -46,7 +46,8 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
             return fail("frame number expected, got '" + f + "'");
         if (ev.frame < 0) return fail("frame number " + f + " is negative");
         if (ev.frame < lastFrame)
-            return fail("frame " + f + " comes before frame " + std::to_string(lastFrame) + " of an earlier line");
+            return fail("frame " + f + " comes before frame " + std::to_string(lastFrame) +
+                        " of an earlier line");
         if (w.size() < 2) return fail("command missing after the frame number");
 
         const std::string& cmd = w[1];
@@ -56,11 +57,16 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
             if (w.size() > 3) return fail("extra field '" + w[3] + "' after 'key back'");
             ev.kind = ScriptEvent::Kind::KeyBack;
         } else {
-            if (cmd == "down") ev.kind = ScriptEvent::Kind::Down;
-            else if (cmd == "move") ev.kind = ScriptEvent::Kind::Move;
-            else if (cmd == "up") ev.kind = ScriptEvent::Kind::Up;
-            else if (cmd == "tap") ev.kind = ScriptEvent::Kind::Tap;
-            else return fail("unknown command '" + cmd + "' (down, move, up, tap or key)");
+            if (cmd == "down")
+                ev.kind = ScriptEvent::Kind::Down;
+            else if (cmd == "move")
+                ev.kind = ScriptEvent::Kind::Move;
+            else if (cmd == "up")
+                ev.kind = ScriptEvent::Kind::Up;
+            else if (cmd == "tap")
+                ev.kind = ScriptEvent::Kind::Tap;
+            else
+                return fail("unknown command '" + cmd + "' (down, move, up, tap or key)");
             if (w.size() < 4) return fail("'" + cmd + "' needs x and y");
             if (w.size() > 4) return fail("extra field '" + w[4] + "' after '" + cmd + " x y'");
             if (!parseCoordinate(w[2], ev.position.x)) return fail("x is not a number: '" + w[2] + "'");
@@ -72,4 +78,4 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
     return events;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -1,13 +1,12 @@
-#include "platform/engine/Application.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
@@ -60,12 +59,14 @@ public:
         listener->onTouchEnded = [this](engine::Touch* t, Event*) {
             touches.push_back({'e', Application::current()->frame(), t->getLocation()});
         };
-        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, ticker.get());
+        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                            ticker.get());
         auto keys = EventListenerKeyboard::create();
         keys->onKeyReleased = [this](KeyCode k, Event*) {
             if (isBackKey(k)) backKeys.push_back(Application::current()->frame());
         };
-        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, ticker.get());
+        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys,
+                                                                                            ticker.get());
         if (extra) extra(*scene);
         Director::getInstance().runWithScene(scene);
         return true;
@@ -82,7 +83,7 @@ RunOptions headless(int64_t frames) {
     return o;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ApplicationTest, HeadlessRunStopsAtTheFrameLimit) {
     TinyGame game;
@@ -117,14 +118,10 @@ TEST(ApplicationTest, ScriptedTouchesAndKeysArriveOnTheirFrames) {
     TinyGame game;
     RunOptions o = headless(20);
     o.input = {
-        {3, Kind::Tap, {120, 120}},
-        {5, Kind::Down, {10, 10}},  // misses the button
-        {5, Kind::Up, {10, 10}},
-        {7, Kind::Down, {110, 110}},
-        {8, Kind::Move, {115, 112}},
-        {9, Kind::Up, {116, 113}},
-        {11, Kind::KeyBack, {}},
-        {25, Kind::Tap, {120, 120}},  // after the last frame: never delivered
+        {3, Kind::Tap, {120, 120}},  {5, Kind::Down, {10, 10}},  // misses the button
+        {5, Kind::Up, {10, 10}},     {7, Kind::Down, {110, 110}},
+        {8, Kind::Move, {115, 112}}, {9, Kind::Up, {116, 113}},
+        {11, Kind::KeyBack, {}},     {25, Kind::Tap, {120, 120}},  // after the last frame: never delivered
     };
     Application app(game, o);
     ASSERT_EQ(app.run(), 0);
@@ -177,7 +174,8 @@ TEST(ApplicationTest, DirectorEndStopsTheRun) {
 TEST(ApplicationTest, HeadlessScreenshotWritesNothingAndStillSucceeds) {
     TinyGame game;
     RunOptions o = headless(2);
-    auto path = std::filesystem::temp_directory_path() / ("bonbon-shot-" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("bonbon-shot-" + std::to_string(::getpid()) + ".png");
     o.screenshot = path.string();
     Application app(game, o);
     testing::internal::CaptureStderr();
@@ -205,19 +203,23 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
     const char* name_;
     std::optional<std::string> old_;
 };
-} // namespace
+}  // namespace
 
 TEST(ApplicationTest, NoDisplaySaysHowToRunAndFails) {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);

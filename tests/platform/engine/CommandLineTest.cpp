@@ -1,6 +1,6 @@
-#include "platform/engine/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/engine/CommandLine.h"
 
 using engine::CommandLine;
 using engine::parseCommandLine;
@@ -12,7 +12,7 @@ CommandLine parseOk(std::vector<std::string> args) {
     EXPECT_TRUE(c) << err;
     return c.value_or(CommandLine{});
 }
-} // namespace
+}  // namespace
 
 TEST(CommandLineTest, NoFlagsMeansAWindowedRunUntilTheGameEnds) {
     CommandLine c = parseOk({});
@@ -24,9 +24,9 @@ TEST(CommandLineTest, NoFlagsMeansAWindowedRunUntilTheGameEnds) {
 }
 
 TEST(CommandLineTest, ReadsEveryFlagInBothValueForms) {
-    CommandLine c = parseOk({"--headless", "--fast", "--frames", "300", "--seed=18446744073709551615", "--level=7",
-                             "--screenshot", "out.png", "--input=in.txt", "--dump", "d.json", "--data-dir", "/tmp/d",
-                             "--assets=/a", "--mute", "--no-ads"});
+    CommandLine c = parseOk({"--headless", "--fast", "--frames", "300", "--seed=18446744073709551615",
+                             "--level=7", "--screenshot", "out.png", "--input=in.txt", "--dump", "d.json",
+                             "--data-dir", "/tmp/d", "--assets=/a", "--mute", "--no-ads"});
     EXPECT_EQ(c.video(), engine::RunOptions::Video::Headless);
     EXPECT_TRUE(c.fast);
     EXPECT_EQ(c.frames, 300);
@@ -87,9 +87,9 @@ TEST(CommandLineTest, BadArgumentsNameTheFlag) {
 
 TEST(CommandLineTest, HelpListsEveryFlagOnItsOwnLine) {
     std::string help = engine::helpText();
-    for (const char* flag : {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir", "--assets",
-                             "--no-ads", "--headless", "--offscreen", "--seed", "--frames", "--fast", "--level",
-                             "--screenshot", "--input", "--dump"}) {
+    for (const char* flag : {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir",
+                             "--assets", "--no-ads", "--headless", "--offscreen", "--seed", "--frames",
+                             "--fast", "--level", "--screenshot", "--input", "--dump"}) {
         SCOPED_TRACE(flag);
         size_t at = help.find(std::string("  ") + flag + " ");
         ASSERT_NE(at, std::string::npos);

@@ -1,6 +1,6 @@
-#include "platform/engine/InputScript.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/engine/InputScript.h"
 
 using engine::ScriptError;
 using engine::ScriptEvent;
@@ -23,8 +23,11 @@ TEST(InputScriptTest, ReadsEveryCommandWithCommentsAndBlankLines) {
         int64_t frame;
         Kind kind;
         float x, y;
-    } want[] = {{0, Kind::Down, 100, 200},  {3, Kind::Move, 130.5f, -20}, {3, Kind::Up, 130.5f, -20},
-                {10, Kind::Tap, 240, 400}, {10, Kind::KeyBack, 0, 0}};
+    } want[] = {{0, Kind::Down, 100, 200},
+                {3, Kind::Move, 130.5f, -20},
+                {3, Kind::Up, 130.5f, -20},
+                {10, Kind::Tap, 240, 400},
+                {10, Kind::KeyBack, 0, 0}};
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ((*events)[i].frame, want[i].frame);

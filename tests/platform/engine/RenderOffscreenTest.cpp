@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/ClippingNode.h"
@@ -47,9 +47,7 @@ void writePng(const fs::path& path, int w, int h, const std::function<Rgba(int, 
     SDL_FreeSurface(s);
 }
 
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void writeText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 // Atlas 64x32 texels at 2 texels a unit: red, grey and green squares and a picture whose
 // left half is opaque and right half clear.
@@ -62,7 +60,8 @@ void writeFixtures(const fs::path& dir) {
     auto frame = [](const char* name, int x, int y, int w, int h) {
         return std::string("<key>") + name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
                "</integer><key>y</key><integer>" + std::to_string(y) + "</integer><key>w</key><integer>" +
-               std::to_string(w) + "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>\n";
+               std::to_string(w) + "</integer><key>h</key><integer>" + std::to_string(h) +
+               "</integer></dict>\n";
     };
     writeText(dir / "atlas.plist",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
@@ -177,14 +176,14 @@ protected:
 constexpr Rgba kBase{0, 0, 80, 255};
 constexpr Color4B kBaseColor{0, 0, 80, 255};
 
-#define REQUIRE_GL(call)                                                                      \
+#define REQUIRE_GL(call) \
     if (!(call)) GTEST_SKIP() << "no GL context (SDL offscreen driver with EGL/Mesa needed)"
 
 TEST_F(RenderOffscreenTest, AtlasSpritesShowTheirFramesWhereTheyStand) {
     REQUIRE_GL(drawFrame([](Scene& s) {
         ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("atlas.plist"));
         s.addChild(rect(kBaseColor, 0, 0, 480, 800));
-        s.addChild(frameSprite("red.png", 60, 700, 4));    // 8 units * 4 = 32 wide
+        s.addChild(frameSprite("red.png", 60, 700, 4));  // 8 units * 4 = 32 wide
         s.addChild(frameSprite("green.png", 140, 700, 4));
     }));
     expectColor(60, 700, {255, 0, 0, 255});
@@ -217,11 +216,11 @@ TEST_F(RenderOffscreenTest, InvertedClippingShowsContentEverywhereButOverTheSten
         clip->addChild(rect({255, 255, 255, 255}, 160, 320, 160, 160));
         s.addChild(clip);
     }));
-    expectColor(240, 400, kBase);               // the hole
+    expectColor(240, 400, kBase);  // the hole
     expectColor(228, 388, kBase);
     expectColor(180, 340, {255, 255, 255, 255});  // content around it
     expectColor(240, 430, {255, 255, 255, 255});
-    expectColor(100, 400, kBase);               // outside the content
+    expectColor(100, 400, kBase);  // outside the content
 }
 
 TEST_F(RenderOffscreenTest, AlphaThresholdLeavesClearTexelsOutOfTheMask) {
@@ -314,4 +313,4 @@ TEST_F(RenderOffscreenTest, UnwritableScreenshotFailsTheRun) {
     EXPECT_EQ(Application(delegate, options).run(), 1);
 }
 
-} // namespace
+}  // namespace
