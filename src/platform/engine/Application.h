@@ -45,6 +45,8 @@ struct RunOptions {
 class Application {
 public:
     Application(ApplicationDelegate& delegate, RunOptions options);
+    // Once started, resets the Director (scenes, timers, caches) while the GL context still
+    // lives, then closes the window.
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
