@@ -103,6 +103,8 @@ protected:
         scene_ = std::make_unique<GameScene>(host_.get());
         scene_->panels->setMoveAndScore(0);
         GameScene::gamePlayLayer->unschedule("detectmatchschedular");
+        // No opening target panel: it would hold input off for its first seconds.
+        if (scene_->targetLayer) scene_->targetLayer->stopAllActions();
         // Drawn boards go onto the play layer.
         layer_ = std::static_pointer_cast<engine::Layer>(GameScene::gamePlayLayer->shared());
         events().setEnabled(true);
