@@ -8,8 +8,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   rapidjson-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev libmp3lame-dev libstb-dev libjpeg-dev
-  libgles-dev libegl-dev libgl1-mesa-dri
+  librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev libmp3lame-dev libstb-dev libjpeg-dev
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
   fonts-dejavu-core fonts-comic-neue
   imagemagick
