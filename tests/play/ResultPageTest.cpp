@@ -1,0 +1,278 @@
+#include "play/ResultPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../screens/ScreensFixture.h"
+#include "platform/engine/Sprite.h"
+
+using namespace screenstest;
+
+namespace {
+
+std::string list100(std::vector<int> head) {
+    head.resize(100, 0);
+    return ResultPage::starValueToString(head.data(), 100);
+}
+
+class ResultPageTest : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        if (IsSkipped()) return;
+        root_ = engine::Scene::create();
+        hud_ = engine::Layer::create();
+        root_->addChild(hud_, 3);
+        show(root_);
+    }
+    void TearDown() override {
+        hud_.reset();
+        root_.reset();
+        ScreensFixture::TearDown();
+    }
+
+    void win(int level, int score) {
+        ResultPage::currentLevelNo = level;
+        ResultPage::WinPanel(score, hud_.get());
+    }
+    void fail(int level, int score) {
+        ResultPage::currentLevelNo = level;
+        ResultPage::FailPanel(score, hud_.get());
+    }
+    engine::Node* panel() const { return hud_->getChildByName(ResultPage::kPanelName); }
+    // Stars shown on the win panel's frame.
+    size_t starsShown() const {
+        engine::Node* frame = panel() ? panel()->getChildByName("targetwinpanel") : nullptr;
+        return frame ? frame->getChildrenCount() : 0;
+    }
+    std::shared_ptr<engine::Scene> root_;
+    std::shared_ptr<engine::Layer> hud_;
+};
+
+TEST(ValueList, WritesSignedDecimalsJoinedByCommas) {
+    const int values[] = {3, 0, -5, 120, 0};
+    EXPECT_EQ(ResultPage::starValueToString(values, 0), "");
+    EXPECT_EQ(ResultPage::starValueToString(values, 1), "3");
+    EXPECT_EQ(ResultPage::starValueToString(values, 5), "3,0,-5,120,0");
+    const std::string full = list100({3});
+    EXPECT_EQ(std::count(full.begin(), full.end(), ','), 99);
+    EXPECT_EQ(full.substr(0, 4), "3,0,");
+    EXPECT_EQ(full.back(), '0');
+}
+
+TEST_F(ResultPageTest, FirstWinOfLevelOneStoresTheWholeRecord) {
+    ZirirAziza::no_of_stars[0] = 3;
+    win(1, 1234);
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 2);
+    reopenSettings();  // what reached the disk
+    EXPECT_EQ(settings().getStringForKey("StarValues"), list100({3}));
+    EXPECT_EQ(settings().getStringForKey("BestScores"), list100({1234}));
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 2);
+    EXPECT_EQ(calls("loadIntestial"), 1);
+}
+
+TEST_F(ResultPageTest, BestScoreRises_ATieOrLowerScoreKeepsIt) {
+    struct Case {
+        int old, score, expected;
+    } cases[] = {{500, 400, 500}, {500, 500, 500}, {500, 501, 501}};
+    for (const Case& c : cases) {
+        ZirirAziza::bestScores[4] = c.old;
+        IslandPageView::unlockLevelNumber = 10;
+        win(5, c.score);
+        EXPECT_EQ(ZirirAziza::bestScores[4], c.expected) << c.old << " vs " << c.score;
+        hud_->removeAllChildren();
+    }
+}
+
+TEST_F(ResultPageTest, WinOfAnOlderLevelRewritesTheListsButNotTheUnlock) {
+    settings().setIntegerForKey("unlockValue", 10);
+    IslandPageView::unlockLevelNumber = 10;
+    ZirirAziza::bestScores[2] = 900;
+    ZirirAziza::no_of_stars[2] = 2;
+    ZirirAziza::no_of_stars[3] = 1;  // raised during an earlier lost attempt, stored now
+    win(3, 800);
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 10);
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 10);
+    EXPECT_EQ(settings().getStringForKey("StarValues"), list100({0, 0, 2, 1}));
+    EXPECT_EQ(settings().getStringForKey("BestScores"), list100({0, 0, 900}));
+}
+
+TEST_F(ResultPageTest, WinOfLevel99StoresTheUnlockOfLevel100) {
+    settings().setIntegerForKey("unlockValue", 99);
+    IslandPageView::unlockLevelNumber = 99;
+    win(99, 5000);
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 100);
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 100);
+}
+
+TEST_F(ResultPageTest, LevelsAbove100UnlockButTouchNoProgressEntry) {
+    ZirirAziza::no_of_stars.fill(1);
+    ZirirAziza::bestScores.fill(7);
+    IslandPageView::unlockLevelNumber = 120;
+    win(120, 99999);
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 121);
+    EXPECT_TRUE(std::all_of(ZirirAziza::bestScores.begin(), ZirirAziza::bestScores.end(), [](int v) { return v == 7; }));
+    EXPECT_EQ(starsShown(), 0u);
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 121);
+    EXPECT_EQ(settings().getStringForKey("BestScores"), ResultPage::starValueToString(ZirirAziza::bestScores.data(), 100));
+
+    hud_->removeAllChildren();
+    IslandPageView::unlockLevelNumber = 121;
+    fail(121, 10);
+    EXPECT_TRUE(std::all_of(ZirirAziza::no_of_stars.begin(), ZirirAziza::no_of_stars.end(), [](int v) { return v == 1; }));
+}
+
+TEST_F(ResultPageTest, DrawStarShowsTheLevelsStars) {
+    struct Case {
+        int stars;
+        size_t shown;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        ZirirAziza::no_of_stars[6] = c.stars;
+        IslandPageView::unlockLevelNumber = 20;
+        win(7, 100);
+        EXPECT_EQ(starsShown(), c.shown) << c.stars << " stars";
+        hud_->removeAllChildren();
+    }
+    ZirirAziza::no_of_stars[6] = 1;
+    win(7, 100);
+    engine::Node* frame = panel()->getChildByName("targetwinpanel");
+    ASSERT_EQ(frame->getChildrenCount(), 1u);
+    const engine::Node* left = frame->getChildren().front().get();
+    EXPECT_FLOAT_EQ(left->getPositionX(), frame->getContentSize().width * 0.35f);
+    EXPECT_FLOAT_EQ(left->getPositionY(), frame->getContentSize().height * 0.6f);
+    EXPECT_FLOAT_EQ(left->getScale(), 0.7f);
+    // The frame is invisible, its stars are not.
+    EXPECT_EQ(frame->getOpacity(), 0);
+    EXPECT_EQ(left->getDisplayedOpacity(), 255);
+}
+
+TEST_F(ResultPageTest, WinEntranceTimingSoundAndInput) {
+    engine::Audio::getInstance().playBackgroundMusic(MainPage::kMusic);
+    events().setEnabled(false);  // as the level end leaves it
+    win(1, 10);
+    EXPECT_TRUE(engine::Audio::getInstance().isMusicPaused());
+    stepSeconds(0.95f);
+    EXPECT_EQ(hud_->getChildByName("backScreen"), nullptr);
+    EXPECT_EQ(engine::Audio::getInstance().effectsPlayed(), 0);
+    stepSeconds(0.1f);
+    ASSERT_NE(hud_->getChildByName("backScreen"), nullptr);
+    EXPECT_EQ(hud_->getChildByName("backScreen")->getLocalZOrder(), 3);
+    EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "sound/level_won.ogg");
+    stepSeconds(1.5f);  // 2.55 s: entrance over, the pause after it not yet
+    EXPECT_FALSE(events().isEnabled());
+    EXPECT_NEAR(panel()->getScaleX(), 0.9f, 1e-4);
+    stepSeconds(0.2f);
+    EXPECT_TRUE(events().isEnabled());
+    // At rest its content sits where it was placed: the panel's lower-left at (0, 0).
+    const engine::Vec2 corner = panel()->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 centre = screenstest::find("targetwinpanel")->getParent()->convertToWorldSpace(
+        engine::Vec2(240, 400));
+    EXPECT_NEAR(centre.x, 240, 1e-3);
+    EXPECT_NEAR(centre.y, 400, 1e-3);
+    EXPECT_NEAR(corner.x, 240 - 0.9f * 240, 1e-3);
+
+    tapNode(ResultPage::kHomeButton);
+    EXPECT_FALSE(engine::Audio::getInstance().isMusicPaused());
+}
+
+TEST_F(ResultPageTest, FailPanelResetsTheNewestLevelsStarsAndStoresNothing) {
+    IslandPageView::unlockLevelNumber = 4;
+    ZirirAziza::no_of_stars[3] = 2;
+    ZirirAziza::no_of_stars[1] = 2;
+    fail(4, 300);
+    EXPECT_EQ(ZirirAziza::no_of_stars[3], 0);
+    hud_->removeAllChildren();
+    fail(2, 300);  // an older level keeps what the attempt reached
+    EXPECT_EQ(ZirirAziza::no_of_stars[1], 2);
+    reopenSettings();
+    EXPECT_FALSE(settings().hasKey("StarValues"));
+    EXPECT_FALSE(settings().hasKey("unlockValue"));
+    EXPECT_EQ(calls("loadIntestial"), 2);
+
+    // The whoops picture comes at once, the backdrop and the sound after a second.
+    hud_->removeAllChildren();
+    fail(2, 300);
+    stepFrames(1);
+    EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "");
+    EXPECT_NE(screenstest::find("levelfail"), nullptr);
+    stepSeconds(1.05f);
+    EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "sound/lose.ogg");
+    ASSERT_NE(hud_->getChildByName("backScreen"), nullptr);
+    EXPECT_EQ(hud_->getChildByName("backScreen")->getLocalZOrder(), 4);
+}
+
+TEST_F(ResultPageTest, SoundOffMeansNoPauseNoEffectsNoResume) {
+    engine::Audio::getInstance().playBackgroundMusic(MainPage::kMusic);
+    MainPage::soundVolume = false;
+    win(1, 10);
+    stepSeconds(2.8f);
+    EXPECT_FALSE(engine::Audio::getInstance().isMusicPaused());
+    engine::Audio::getInstance().pauseBackgroundMusic();  // as the sound switch leaves it
+    tapNode(ResultPage::kHomeButton);
+    EXPECT_TRUE(engine::Audio::getInstance().isMusicPaused());
+    engine::Audio::getInstance().resumeBackgroundMusic();
+    EXPECT_FALSE(engine::Audio::getInstance().isMusicPaused());
+    EXPECT_EQ(engine::Audio::getInstance().effectsPlayed(), 0);
+}
+
+struct ExitCase {
+    bool won;
+    int level;
+    const char* button;
+    const char* screen;
+};
+
+class ResultPageExitTest : public ResultPageTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ResultPageExitTest, ButtonsLeadToTheirScreens) {
+    const ExitCase& c = GetParam();
+    IslandPageView::unlockLevelNumber = 100;
+    LevelReadFromJson::drawing_Gap = 3;
+    if (c.won)
+        win(c.level, 10);
+    else
+        fail(c.level, 10);
+    stepSeconds(2.8f);
+    engine::Button* b = dynamic_cast<engine::Button*>(panel()->getChildByName(c.button));
+    ASSERT_NE(b, nullptr);
+    tapNode(c.button);
+    EXPECT_FALSE(b->isEnabled());  // a second press cannot start the exit again
+    stepSeconds(1.6f);
+    EXPECT_EQ(screen(), "");
+    stepSeconds(0.2f);
+    EXPECT_EQ(screen(), c.screen);
+    EXPECT_EQ(LevelReadFromJson::drawing_Gap, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, ResultPageExitTest,
+                         ::testing::Values(ExitCase{true, 5, ResultPage::kHomeButton, "MainPage"},
+                                           ExitCase{true, 5, ResultPage::kNextButton, "LevelPageView"},
+                                           ExitCase{true, 48, ResultPage::kNextButton, "IslandPageView"},
+                                           ExitCase{true, 96, ResultPage::kNextButton, "IslandPageView"},
+                                           ExitCase{false, 5, ResultPage::kHomeButton, "MainPage"},
+                                           ExitCase{false, 48, ResultPage::kRetryButton, "LevelPageView"}));
+
+TEST_F(ResultPageTest, AnExitAsksForAnInterstitialOnADrawOfOne) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        engine::Random::shared().seed(seed);
+        const int draw = engine::Random::shared().range(0, 1);
+        show(root_);
+        hud_->removeAllChildren();
+        const int before = calls("showIntestial");
+        fail(5, 10);
+        stepSeconds(2.8f);
+        engine::Random::shared().seed(seed);
+        tapNode(ResultPage::kHomeButton);
+        stepSeconds(1.8f);
+        EXPECT_EQ(calls("showIntestial") - before, draw) << "seed " << seed;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#pragma once
+// Fixture for the menu screens and result panels: the baked asset root with its atlases,
+// a fresh data dir for the stored settings, a recording host and clean progress statics.
+// Skipped when the baked root lacks the atlases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "../board/BoardFixture.h"
+#include "board/LevelReadFromJson.h"
+#include "board/ZirirAziza.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/UserSettings.h"
+#include "platform/host/HostBridge.h"
+#include "platform/host/RecordingHost.h"
+#include "play/Controller.h"
+#include "play/ResultPage.h"
+#include "screens/IslandPageView.h"
+#include "screens/Loading.h"
+#include "screens/MainPage.h"
+#include "screens/StateDump.h"
+
+namespace screenstest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+inline void stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(kFrame);
+}
+inline void stepSeconds(float seconds) { stepFrames(static_cast<int>(seconds * 60.0f + 0.999f)); }
+inline engine::EventDispatcher& events() { return engine::Director::getInstance().getEventDispatcher(); }
+
+inline void tap(engine::Vec2 p) {
+    events().touchBegan(0, p);
+    events().touchEnded(0, p);
+}
+inline void backKey() {
+    events().keyPressed(engine::KeyCode::Back);
+    events().keyReleased(engine::KeyCode::Back);
+}
+
+inline std::string screen() { return StateDump::screenName(StateDump::runningScreen()); }
+
+// Depth-first search of the running scene by node name.
+inline engine::Node* findIn(engine::Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (const auto& child : node->getChildren())
+        if (engine::Node* hit = findIn(child.get(), name)) return hit;
+    return nullptr;
+}
+inline engine::Node* find(const std::string& name) {
+    return findIn(engine::Director::getInstance().getRunningScene(), name);
+}
+inline engine::Button* button(const std::string& name) { return dynamic_cast<engine::Button*>(find(name)); }
+// The picture a button shows.
+inline std::string pictureOf(const engine::Button* b) {
+    return b && b->getRenderer() && b->getRenderer()->getSpriteFrame() ? b->getRenderer()->getSpriteFrame()->name : "";
+}
+// A tap on the centre of a named node, in world coordinates.
+inline void tapNode(const std::string& name) {
+    engine::Node* node = find(name);
+    ASSERT_NE(node, nullptr) << name;
+    const engine::Size s = node->getContentSize();
+    tap(node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
+}
+
+// Steps until `name` is the running screen (and no fade runs) or `frames` pass.
+inline bool waitForScreen(const std::string& name, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+        if (screen() == name && !engine::Director::getInstance().isInTransition()) return true;
+        stepFrames(1);
+    }
+    return screen() == name && !engine::Director::getInstance().isInTransition();
+}
+
+inline void resetProgressStatics() {
+    ZirirAziza::no_of_stars.fill(0);
+    ZirirAziza::bestScores.fill(0);
+    IslandPageView::unlockLevelNumber = 1;
+    IslandPageView::isLandOpenValue = 0;
+    IslandPageView::levelNumberOpenValue = 0;
+    ResultPage::currentLevelNo = 0;
+    MainPage::soundVolume = true;
+    LevelReadFromJson::drawing_Gap = 0;
+}
+
+class ScreensFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance().reset();
+        auto& files = engine::FileUtils::getInstance();
+        files.setAssetRoot(BONBON_TEST_ASSETS);
+        files.setSearchPaths({"res", "res/panelccs"});
+        if (!Loading::preloadAssets()) GTEST_SKIP() << "the baked asset root lacks its atlases";
+        std::random_device rd;
+        dataDir_ = std::filesystem::temp_directory_path() / ("bonbon-screens-" + std::to_string(rd()) + std::to_string(rd()));
+        settings().clear();
+        settings().open(dataDir_.string());
+        host::HostBridge::shared().clear();
+        host_ = std::make_unique<host::RecordingHost>(host::HostBridge::shared());
+        engine::Audio::getInstance().resetRecord();
+        engine::Random::shared().seed(7);
+        resetProgressStatics();
+        events().setEnabled(true);
+    }
+
+    void TearDown() override {
+        auto& director = engine::Director::getInstance();
+        director.reset();
+        boardtest::clearBoard();
+        boardtest::clearMatchLists();
+        director.reset();
+        host_.reset();
+        settings().clear();
+        std::error_code ec;
+        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+        resetProgressStatics();
+    }
+
+    static engine::UserSettings& settings() { return engine::UserSettings::getInstance(); }
+    // Forgets the settings in memory and reads them back from the data dir.
+    void reopenSettings() {
+        settings().clear();
+        settings().open(dataDir_.string());
+    }
+
+    static void show(std::shared_ptr<engine::Scene> scene) {
+        auto& director = engine::Director::getInstance();
+        if (director.getRunningScene())
+            director.replaceScene(std::move(scene));
+        else
+            director.runWithScene(std::move(scene));
+        stepFrames(1);
+    }
+
+    int calls(const std::string& method) const { return host_->calls(method); }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<host::RecordingHost> host_;
+};
+
+}  // namespace screenstest
