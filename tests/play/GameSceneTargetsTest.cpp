@@ -1,0 +1,182 @@
+// Target reports, the score bar's stars and the opening target panel.
+#include "HudSceneFixture.h"
+#if BONBON_LEVEL_PLAY_READY
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Label.h"
+#include "platform/engine/ProgressBar.h"
+#include "platform/engine/Sprite.h"
+
+namespace {
+
+using playtest::events;
+using playtest::stepFrames;
+using playtest::stepSeconds;
+
+class GameSceneTargetsTest : public playtest::HudSceneFixture {
+protected:
+    // Icons flying to a counter: tagged 2000 on the HUD layer.
+    int flyingIcons() const {
+        int n = 0;
+        for (const auto& child : hud()->getChildren())
+            if (child->getNumberOfRunningActionsByTag(2000) > 0) ++n;
+        return n;
+    }
+};
+
+TEST_F(GameSceneTargetsTest, AReportCountsAtOnceAndTheLabelFollowsTheIcon) {
+    build({{3, 1}});
+    ASSERT_TRUE(ready_);
+    skipOpeningPanel();
+    SpecialTargetSprite* slot = scene_->panels->hudTargets[0].get();
+    const int effects = engine::Audio::getInstance().effectsPlayed();
+
+    scene_->setTargetCandylabel(3, 2, 5);
+    EXPECT_EQ(slot->remaining, 0);
+    EXPECT_EQ(flyingIcons(), 1);
+    EXPECT_EQ(slot->countLabel->getString(), "1");
+    // A second report of a finished kind flies nothing.
+    scene_->setTargetCandylabel(3, 2, 5);
+    EXPECT_EQ(slot->remaining, 0);
+    EXPECT_EQ(flyingIcons(), 1);
+
+    stepSeconds(1.1f);
+    EXPECT_EQ(flyingIcons(), 1);
+    EXPECT_EQ(slot->countLabel->getString(), "1");
+    stepSeconds(0.15f);
+    EXPECT_EQ(flyingIcons(), 0);
+    EXPECT_EQ(framesOn(hud(), "simple3.png"), 1);  // only the counter's own icon is left
+    EXPECT_EQ(slot->countLabel->getString(), "0");
+    EXPECT_EQ(engine::Audio::getInstance().effectsPlayed(), effects + 1);
+    EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "sound/objectcollect.ogg");
+}
+
+TEST_F(GameSceneTargetsTest, KindsWithoutACounterAreIgnored) {
+    build({{3, 4}});
+    ASSERT_TRUE(ready_);
+    scene_->setTargetCandylabel(4, 0, 0);
+    scene_->setTargetCandylabel(14, 0, 0);
+    EXPECT_EQ(scene_->panels->hudTargets[0]->remaining, 4);
+    EXPECT_EQ(flyingIcons(), 0);
+
+    // A score-only level has no counters at all.
+    TearDown();
+    SetUp();
+    build();
+    scene_->setTargetCandylabel(3, 0, 0);
+    EXPECT_EQ(flyingIcons(), 0);
+}
+
+TEST_F(GameSceneTargetsTest, ANegativeCountStaysAndStillFlies) {
+    build({{2, -2}});
+    ASSERT_TRUE(ready_);
+    scene_->setTargetCandylabel(2, 0, 0);
+    EXPECT_EQ(scene_->panels->hudTargets[0]->remaining, -2);
+    EXPECT_EQ(flyingIcons(), 1);
+}
+
+TEST_F(GameSceneTargetsTest, TheIconEndsOnItsCounter) {
+    build({{1, 3}, {5, 3}});
+    ASSERT_TRUE(ready_);
+    scene_->setTargetCandylabel(5, 1, 6);
+    engine::Node* icon = nullptr;
+    for (const auto& child : hud()->getChildren())
+        if (child->getNumberOfRunningActionsByTag(2000) > 0) icon = child.get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getLocalZOrder(), 300);
+    EXPECT_EQ(icon->getPosition(), Utility::get_X_and_Y(1, 6));
+    stepSeconds(1.19f);
+    const engine::Vec2 goal = scene_->panels->hudTargets[1]->icon->getPosition();
+    EXPECT_NEAR(icon->getPositionX(), goal.x, 2.0f);
+    EXPECT_NEAR(icon->getPositionY(), goal.y, 2.0f);
+}
+
+TEST_F(GameSceneTargetsTest, ScoreBarAndOneStarPerCall) {
+    build();
+    ASSERT_TRUE(ready_);
+    LevelReadFromJson::target = 1000;
+    struct Step {
+        int score;
+        float percent;
+        std::array<bool, 3> stars;
+    };
+    const std::vector<Step> steps = {
+        {499, 49, {false, false, false}},
+        {520, 52, {true, false, false}},
+        {1001, 100, {true, false, true}},  // the highest first
+        {1001, 100, {true, true, true}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.score);
+        scene_->score = s.score;
+        scene_->updateScoreProgress();
+        EXPECT_FLOAT_EQ(scene_->scorePercent, s.percent);
+        EXPECT_FLOAT_EQ(scene_->scoreBar->getPercentage(), s.percent);
+        EXPECT_EQ(scene_->starReached, s.stars);
+    }
+    EXPECT_EQ(ZirirAziza::no_of_stars[4], 3);
+    EXPECT_EQ(scene_->starMarks[0]->getSpriteFrame()->name, "comstar.png");
+}
+
+TEST_F(GameSceneTargetsTest, StarsOnlyRiseAndAZeroGoalFillsOnAnyScore) {
+    build();
+    ASSERT_TRUE(ready_);
+    ZirirAziza::no_of_stars[4] = 3;
+    LevelReadFromJson::target = 0;
+    scene_->score = 0;
+    scene_->updateScoreProgress();
+    EXPECT_FLOAT_EQ(scene_->scorePercent, 0);
+    scene_->score = 27;
+    scene_->updateScoreProgress();
+    EXPECT_FLOAT_EQ(scene_->scorePercent, 100);
+    EXPECT_TRUE(scene_->starReached[2]);
+    EXPECT_EQ(ZirirAziza::no_of_stars[4], 3);
+}
+
+TEST_F(GameSceneTargetsTest, LevelsBeyondTheTablesKeepTheirStarsToThemselves) {
+    GameScene::currentLevelNumber = 140;
+    build();
+    ASSERT_TRUE(ready_);
+    scene_->score = 5000;
+    scene_->updateScoreProgress();
+    EXPECT_TRUE(scene_->starReached[2]);
+}
+
+TEST_F(GameSceneTargetsTest, OpeningPanelHoldsInputForAboutThreeSeconds) {
+    build({{2, 7}, {14, 3}});
+    ASSERT_TRUE(ready_);
+    ASSERT_NE(scene_->targetLayer, nullptr);
+    EXPECT_NE(hud()->getChildByName("backScreen"), nullptr);
+    const auto& shown = scene_->panels->panelTargets;
+    ASSERT_NE(shown[1], nullptr);
+    EXPECT_EQ(shown[1]->targetKind, 14);
+    EXPECT_FLOAT_EQ(shown[0]->icon->getScale(), 1.2f);
+
+    stepFrames(2);
+    EXPECT_FALSE(events().isEnabled());
+    stepSeconds(3.0f);
+    EXPECT_FALSE(events().isEnabled());
+    EXPECT_FALSE(GameScene::hintCheck);
+    stepSeconds(0.5f);
+    EXPECT_TRUE(events().isEnabled());
+    EXPECT_TRUE(GameScene::hintCheck);
+    EXPECT_FALSE(GameScene::moved);
+    EXPECT_EQ(scene_->targetLayer, nullptr);
+    EXPECT_EQ(hud()->getChildByName("backScreen"), nullptr);
+    EXPECT_EQ(host_->getChildrenCount(), 3u);  // play, effects and HUD layers
+}
+
+TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsTheGoal) {
+    LevelReadFromJson::target = 2500;
+    build();
+    ASSERT_TRUE(ready_);
+    bool goalShown = false;
+    for (const auto& child : scene_->targetLayer->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "2500") goalShown = true;
+    EXPECT_TRUE(goalShown);
+}
+
+}  // namespace
+
+#endif  // BONBON_LEVEL_PLAY_READY
