@@ -131,7 +131,7 @@ void GameScene::showVideoOffer() {
     if (!panels || !panels->hudLayer) return;
     const engine::Size size = visibleSize();
     const engine::Vec2 origin = visibleOrigin();
-    auto shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
+    auto shade = engine::LayerColor::create(engine::Color4B{0, 0, 0, 200});
     panels->hudLayer->addChild(shade, kZVideoOffer);
     std::weak_ptr<engine::Node> shadeRef = shade;
 

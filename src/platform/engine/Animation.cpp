@@ -54,8 +54,10 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
     }
     const SpriteFrameCache& frameCache = SpriteFrameCache::getInstance();
     for (const auto& [name, entry] : animations->dict()) {
+        // A plain reference: clang 14 cannot capture a structured binding.
+        const std::string& animName = name;
         auto skip = [&](const std::string& why) {
-            ENGINE_LOG_ERROR("animations \"%s\": skipping \"%s\": %s", plist.c_str(), name.c_str(),
+            ENGINE_LOG_ERROR("animations \"%s\": skipping \"%s\": %s", plist.c_str(), animName.c_str(),
                              why.c_str());
         };
         const PlistValue* frameNames = entry.get("frames");
