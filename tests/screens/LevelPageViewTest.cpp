@@ -1,0 +1,119 @@
+#include "screens/LevelPageView.h"
+
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/PageView.h"
+
+using namespace screenstest;
+
+namespace {
+
+TEST(LevelPageFirstPage, FollowsTheUnlockedLevelsOfTheWorld) {
+    const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {1, 0}, {16, 0}, {17, 1}, {32, 1}, {33, 2}, {48, 2}, {100, 2}};
+    for (auto [unlocked, page] : cases) EXPECT_EQ(LevelPageView::firstPageFor(unlocked), page) << unlocked;
+}
+
+class LevelPageViewTest : public ScreensFixture {
+protected:
+    engine::PageView* view() { return dynamic_cast<engine::PageView*>(find(LevelPageView::kPageViewName)); }
+    LevelPageView* page() { return dynamic_cast<LevelPageView*>(StateDump::runningScreen()); }
+    void open(int world, int unlock) {
+        IslandPageView::levelNumberOpenValue = 48 * world;
+        IslandPageView::unlockLevelNumber = unlock;
+        show(LevelPageView::createScene());
+        ASSERT_NE(page(), nullptr);
+    }
+};
+
+TEST_F(LevelPageViewTest, FreshInstallShowsLevelOneOpenAndTheRestLocked) {
+    open(0, 1);
+    EXPECT_EQ(view()->getCurrentPageIndex(), 0);
+    EXPECT_EQ(pictureOf(button("level1")), "levelpage_0.png");
+    auto* label = dynamic_cast<engine::Label*>(find("label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "1");
+    for (int level = 2; level <= 48; ++level) {
+        EXPECT_EQ(pictureOf(button("level" + std::to_string(level))), "lockbtn.png") << level;
+        EXPECT_EQ(find("label" + std::to_string(level)), nullptr) << level;
+    }
+    // Level 1 sits over cell (8, 0): (47.5 + 0.06 * 480, 592.5 - 10) on a 480 x 800 screen.
+    engine::Node* first = button("level1");
+    const engine::Vec2 at = first->getParent()->convertToWorldSpace(first->getPosition());
+    EXPECT_NEAR(at.x, 76.3f, 1e-3);
+    EXPECT_NEAR(at.y, 582.5f, 1e-3);
+    // Buttons run left to right, then down, 16 to a page.
+    EXPECT_NEAR(button("level2")->getPositionX() - first->getPositionX(), 110, 1e-3);
+    EXPECT_NEAR(first->getPositionY() - button("level5")->getPositionY(), 110, 1e-3);
+    EXPECT_EQ(button("level17")->getParent(), view()->getPage(1));
+}
+
+TEST_F(LevelPageViewTest, OpensAtThePageOfTheNewestLevel) {
+    const std::pair<int, int> cases[] = {{16, 0}, {17, 1}, {48, 2}, {49, 2}};
+    for (auto [unlock, pageIndex] : cases) {
+        open(0, unlock);
+        EXPECT_EQ(view()->getCurrentPageIndex(), pageIndex) << unlock;
+    }
+    open(1, 50);  // two levels of world 1 open
+    EXPECT_EQ(view()->getCurrentPageIndex(), 0);
+    EXPECT_NE(button("level49"), nullptr);
+    EXPECT_NE(button("level96"), nullptr);
+}
+
+TEST_F(LevelPageViewTest, StarsComeFromMemoryAndNeverFromBeyondTheTable) {
+    ZirirAziza::no_of_stars[0] = 3;
+    ZirirAziza::no_of_stars[1] = 1;
+    ZirirAziza::no_of_stars[2] = 7;  // a damaged record
+    IslandPageView::unlockLevelNumber = 150;
+    EXPECT_EQ(LevelPageView::buttonPicture(1), "levelpage_3.png");
+    EXPECT_EQ(LevelPageView::buttonPicture(2), "levelpage_1.png");
+    EXPECT_EQ(LevelPageView::buttonPicture(3), "levelpage_0.png");
+    EXPECT_EQ(LevelPageView::buttonPicture(120), "levelpage_0.png");
+    EXPECT_EQ(LevelPageView::buttonPicture(151), "lockbtn.png");
+    open(2, 110);
+    EXPECT_EQ(pictureOf(button("level101")), "levelpage_0.png");
+    EXPECT_EQ(pictureOf(button("level111")), "lockbtn.png");
+}
+
+TEST_F(LevelPageViewTest, LockedAndUnplayableLevelsDoNothing) {
+    open(3, 192);
+    page()->onLevelPressed(151);
+    page()->onLevelPressed(192);
+    open(0, 3);
+    page()->onLevelPressed(4);
+    stepSeconds(0.5f);
+    EXPECT_EQ(screen(), "LevelPageView");
+    EXPECT_EQ(calls("loadRewardedVideoAd"), 0);
+}
+
+TEST_F(LevelPageViewTest, AnUnlockedLevelOpensTheLevelScreen) {
+    open(0, 1);
+    Controller::levelNo = 9;
+    tapNode("level1");
+    EXPECT_EQ(Controller::levelNo, 1);
+    EXPECT_EQ(calls("loadRewardedVideoAd"), 1);
+    EXPECT_TRUE(waitForScreen("Controller", 30));
+}
+
+TEST_F(LevelPageViewTest, ALevelWithoutAFileShowsAMessageAndStays) {
+    // The baked levels end long before 48.
+    open(0, 48);
+    Controller::levelNo = 2;
+    page()->onLevelPressed(47);
+    stepFrames(1);
+    EXPECT_NE(find(LevelPageView::kMessageName), nullptr);
+    EXPECT_EQ(Controller::levelNo, 2);
+    EXPECT_EQ(calls("loadRewardedVideoAd"), 0);
+    stepSeconds(2.5f);
+    EXPECT_EQ(screen(), "LevelPageView");
+    EXPECT_EQ(find(LevelPageView::kMessageName), nullptr);
+}
+
+TEST_F(LevelPageViewTest, BackKeyLeadsToTheWorldMap) {
+    open(0, 1);
+    backKey();
+    EXPECT_TRUE(waitForScreen("IslandPageView", 90));
+}
+
+}  // namespace
