@@ -27,6 +27,7 @@
 #include "platform/host/HostBridge.h"
 #include "platform/host/RecordingHost.h"
 #include "play/GamePlayPanels.h"
+#include "play/HintCandy.h"
 #include "play/GameScene.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
