@@ -7,6 +7,7 @@
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
+#include "board/Utility.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Label.h"
@@ -29,6 +30,15 @@ constexpr float kSwipeThreshold = 30.0f;
 constexpr float kRefusalSeconds = 1.5f;
 
 std::string levelFileName(int level) { return engine::format("%s%d.json", levelPath, level); }
+
+// A cell of the visible board whose piece has gone and not been replaced yet.
+bool hasEmptyCell() {
+    for (int slot = 0; slot < 64; ++slot) {
+        const Candy* piece = GameScene::candy_List[slot].get();
+        if (piece && piece->candyType == -1 && GameScene::tileAtColumn(slot / 8, slot % 8) != 0) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -160,7 +170,12 @@ bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
         }
     }
     // ... and cancels a hint or shuffle still waiting.
-    if (LevelReadFromJson::moves > 0 && GameScene::gamePlayLayer) GameScene::gamePlayLayer->stopAllActions();
+    if (LevelReadFromJson::moves > 0 && GameScene::gamePlayLayer) {
+        GameScene::gamePlayLayer->stopAllActions();
+        // That may also cancel an effect's hold on the refill (input is on while a
+        // combination plays): cells it emptied must still be refilled.
+        if (!Utility::fill_Matrix && hasEmptyCell()) Utility::fill_Matrix = true;
+    }
     return true;
 }
 

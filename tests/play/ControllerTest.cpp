@@ -149,6 +149,31 @@ TEST_F(ControllerTest, SwipeDirectionPicksTheNeighbour) {
     }
 }
 
+TEST_F(ControllerTest, TouchDuringACombinationStillLetsTheBoardRefill) {
+    ZirirAziza::no_of_stars[0] = 1;  // no tutorial
+    ASSERT_NE(openLevel(1), nullptr);
+    Candy* bomb = at(2, 1);
+    bomb->candyType = 12;
+    bomb->specialType = 4;
+    swipe(2, 1, 40, 0);
+    // Input is back once the pair has been exchanged, while the bomb's effect still runs.
+    stepFrames(2);
+    ASSERT_FALSE(events().isEnabled());
+    int frames = 0;
+    while (!events().isEnabled() && frames++ < 60) stepFrames(1);
+    stepFrames(2);
+    ASSERT_TRUE(events().isEnabled());
+    swipe(6, 6, 0, 0);
+    // The touch cancels what runs on the play layer, the bomb's hold on the refill among it;
+    // the emptied cells are refilled as soon as the pieces have stopped all the same, well
+    // before the next level-end check.
+    playtest::stepSeconds(1.2f);
+    int empty = 0;
+    for (int slot = 0; slot < 64; ++slot) empty += at(slot / 8, slot % 8)->candyType == -1;
+    EXPECT_EQ(empty, 0);
+    EXPECT_TRUE(settle(20.0f));
+}
+
 TEST_F(ControllerTest, FirstLevelsShowTheirTutorialUntilAStarIsEarned) {
     ASSERT_NE(openLevel(1), nullptr);
     GameScene* scene = hostScene();
