@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../board/BoardFixture.h"
 #include "board/LevelReadFromJson.h"
@@ -24,6 +25,8 @@
 #include "platform/host/RecordingHost.h"
 #include "play/Controller.h"
 #include "play/ResultPage.h"
+#include "platform/engine/Application.h"
+#include "screens/GameApplication.h"
 #include "screens/IslandPageView.h"
 #include "screens/Loading.h"
 #include "screens/MainPage.h"
@@ -147,6 +150,49 @@ protected:
 
     std::filesystem::path dataDir_;
     std::unique_ptr<host::RecordingHost> host_;
+};
+
+// The real app, headless on the virtual clock, launched by GameApplication.
+class AppFixture : public ScreensFixture {
+protected:
+    void TearDown() override {
+        app_.reset();
+        game_.reset();
+        ScreensFixture::TearDown();
+    }
+
+    // Starts a new run on the same data dir, with progress in memory as at program start.
+    void launch(int directLevel = 0, std::vector<engine::ScriptEvent> input = {}) {
+        app_.reset();
+        auto& director = engine::Director::getInstance();
+        director.reset();
+        boardtest::clearBoard();
+        director.reset();
+        resetProgressStatics();
+        reopenSettings();
+        engine::FileUtils::getInstance().setSearchPaths({});
+        engine::RunOptions options;
+        options.video = engine::RunOptions::Video::Headless;
+        options.fast = true;
+        options.input = std::move(input);
+        game_ = std::make_unique<GameApplication>(directLevel);
+        app_ = std::make_unique<engine::Application>(*game_, options);
+        ASSERT_TRUE(app_->start());
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app_->stepFrame();
+    }
+    bool reach(const std::string& name, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (screen() == name && !engine::Director::getInstance().isInTransition()) return true;
+            app_->stepFrame();
+        }
+        return false;
+    }
+
+    std::unique_ptr<GameApplication> game_;
+    std::unique_ptr<engine::Application> app_;
 };
 
 }  // namespace screenstest
