@@ -1,0 +1,130 @@
+#include "screens/StateDump.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "ScreensFixture.h"
+#include "platform/engine/InputScript.h"
+
+using namespace screenstest;
+
+namespace {
+
+const char* const kLevelKeys[] = {"level", "score", "moves", "board", "stones", "targets"};
+
+rapidjson::Document parse(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    EXPECT_FALSE(doc.HasParseError()) << text.substr(0, 200);
+    return doc;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<engine::ScriptEvent> script(const std::string& name) {
+    engine::ScriptError error;
+    auto events = engine::parseInputScript(readFile(std::string(BONBON_TEST_FIXTURES) + "/scripts/" + name), &error);
+    EXPECT_TRUE(events.has_value()) << name << ":" << error.line << ": " << error.message;
+    return events ? *events : std::vector<engine::ScriptEvent>{};
+}
+
+class StateDumpTest : public AppFixture {
+protected:
+    void expectMenuDump(const std::string& name) {
+        const rapidjson::Document doc = parse(StateDump::build(app_->frame()));
+        EXPECT_EQ(std::string(doc["screen"].GetString()), name);
+        EXPECT_EQ(doc["frame"].GetInt64(), app_->frame());
+        for (const char* key : kLevelKeys) EXPECT_FALSE(doc.HasMember(key)) << name << " has " << key;
+        ASSERT_TRUE(doc.HasMember("progress"));
+        EXPECT_EQ(doc["progress"]["stars"].Size(), 100u);
+        EXPECT_EQ(doc["progress"]["best"].Size(), 100u);
+    }
+    // Runs the level-1 script from launch with `seed` and returns the dump at `frame`.
+    std::string replay(uint64_t seed, int64_t frame) {
+        launch(0, script("win-level1.txt"));
+        engine::Random::shared().seed(seed);
+        while (app_->frame() < frame) app_->stepFrame();
+        return StateDump::build(app_->frame());
+    }
+};
+
+TEST_F(StateDumpTest, EveryScreenHasProgressAndOnlyALevelHasBoardKeys) {
+    launch();
+    expectMenuDump("Loading");
+    ASSERT_TRUE(reach("MainPage"));
+    expectMenuDump("MainPage");
+    tap(engine::Vec2(240, 320));
+    ASSERT_TRUE(reach("IslandPageView"));
+    expectMenuDump("IslandPageView");
+    tapNode("world0");
+    ASSERT_TRUE(reach("LevelPageView"));
+    expectMenuDump("LevelPageView");
+    tapNode("level1");
+    ASSERT_TRUE(reach("Controller"));
+    frames(5);
+
+    const rapidjson::Document doc = parse(StateDump::build(app_->frame()));
+    EXPECT_EQ(std::string(doc["screen"].GetString()), "Controller");
+    for (const char* key : kLevelKeys) EXPECT_TRUE(doc.HasMember(key)) << key;
+    EXPECT_EQ(doc["level"].GetInt(), 1);
+    EXPECT_EQ(doc["moves"].GetInt(), LevelReadFromJson::moves);
+    ASSERT_EQ(doc["board"].Size(), 16u);
+    for (const auto& row : doc["board"].GetArray()) {
+        ASSERT_EQ(row.Size(), 8u);
+        for (const auto& cell : row.GetArray()) EXPECT_EQ(cell.Size(), 3u);
+    }
+    // Row 0 first: level 1's bottom-left piece is colour 3 on a plain cell.
+    EXPECT_EQ(doc["board"][0][0][0].GetInt(), 3);
+    EXPECT_EQ(doc["board"][0][0][2].GetInt(), 1);
+    ASSERT_EQ(doc["stones"].Size(), 8u);
+    EXPECT_EQ(doc["stones"][7].Size(), 8u);
+    ASSERT_EQ(doc["targets"].Size(), 1u);
+    EXPECT_EQ(doc["targets"][0]["kind"].GetInt(), 2);
+    EXPECT_EQ(doc["targets"][0]["remaining"].GetInt(), 10);
+}
+
+TEST_F(StateDumpTest, TheSameSeedAndScriptGiveTheSameDump) {
+    const std::string first = replay(5, 900);
+    const std::string second = replay(5, 900);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("\"screen\":\"Controller\""), std::string::npos);
+    EXPECT_NE(replay(6, 900), first);  // the refills follow the seed
+}
+
+// The real executable, headless, twice with the same flags.
+TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
+    const std::filesystem::path binary = std::filesystem::path(BONBON_TEST_ASSETS).parent_path() / "bonbon";
+    if (!std::filesystem::exists(binary)) GTEST_SKIP() << "no bonbon beside the baked assets";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bonbon-dump-" + std::to_string(::getpid()));
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::filesystem::path data = dir / ("data" + std::to_string(run));
+        const std::filesystem::path dump = dir / ("dump" + std::to_string(run) + ".json");
+        const std::string command = "SDL_AUDIODRIVER=dummy '" + binary.string() + "' --headless --fast --no-ads --seed 5" +
+                                    " --frames 2691 --input '" + BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" +
+                                    " --data-dir '" + data.string() + "' --dump '" + dump.string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        dumps[run] = readFile(dump.string());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    // The recorded script wins level 1: level 2 is unlocked in the dump.
+    const rapidjson::Document doc = parse(dumps[0]);
+    EXPECT_EQ(doc["progress"]["unlock"].GetInt(), 2);
+}
+
+}  // namespace
