@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   fonts-dejavu-core fonts-comic-neue
   imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()
