@@ -145,7 +145,8 @@ LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
     if (!text)
         return report({LevelFileError::Missing, fileName + ": file not found or unreadable"});
     rapidjson::Document doc;
-    doc.Parse(text->data(), text->size());
+    // Iterative: a deeply nested file must not exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text->data(), text->size());
     if (doc.HasParseError())
         return report({LevelFileError::NotJson,
                        engine::format("%s: not valid JSON at offset %zu: %s", fileName.c_str(), doc.GetErrorOffset(),

@@ -110,7 +110,8 @@ void UserSettings::open(const std::string& dataDir) {
     const std::string content = text.str();
 
     rapidjson::Document doc;
-    doc.Parse(content.data(), content.size());
+    // Iterative: a deeply nested file must not exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(content.data(), content.size());
     std::string problem;
     if (doc.HasParseError()) {
         problem = format("%s at offset %zu", rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
