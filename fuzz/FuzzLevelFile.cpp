@@ -63,7 +63,7 @@ int at(int row, int column) { return LevelReadFromJson::level_Array[static_cast<
 
 void checkAccepted(const std::string& text, int level, const Snapshot& before) {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     FUZZ_CHECK(!doc.HasParseError() && doc.IsObject(), "accepted a file that is not a JSON object");
     const Snapshot after = Snapshot::take();
 
@@ -160,6 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::quietLog();
         std::filesystem::create_directories(root.path() + "/levels");
         engine::FileUtils::getInstance().setAssetRoot(root.path());
+        // Deeper nesting than the fuzzer's input size reaches: must be refused, not
+        // overflow the stack.
+        fuzz::writeFile(root.path() + "/levels/fuzz.json", "{\"a\":" + std::string(1 << 20, '['));
+        FUZZ_CHECK(LevelReadFromJson::read_Json("levels/fuzz.json").error == LevelFileError::NotJson,
+                   "deeply nested file not refused");
         return true;
     }();
     (void)ready;

@@ -25,7 +25,7 @@ struct Stored {
 // What the file holds when it is a valid record, or nullopt when it is corrupt.
 std::optional<std::map<std::string, Stored>> expectedRecord(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return std::nullopt;
     std::map<std::string, Stored> out;
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
@@ -63,8 +63,15 @@ void checkHolds(const engine::UserSettings& settings, const std::map<std::string
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::ScratchDir dir;
-    static const bool quiet = (fuzz::quietLog(), true);
-    (void)quiet;
+    static const bool ready = [] {
+        fuzz::quietLog();
+        // Deeper nesting than the fuzzer's input size reaches: corrupt, not a stack overflow.
+        fuzz::writeFile(dir.path() + "/settings.json", "{\"k\":" + std::string(1 << 20, '['));
+        engine::UserSettings::getInstance().open(dir.path());
+        FUZZ_CHECK(std::filesystem::exists(dir.path() + "/settings.json.corrupt"), "deeply nested file not set aside");
+        return true;
+    }();
+    (void)ready;
     dir.clean();
 
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,9 +11,15 @@ seconds=${1:-20}
 shift || true
 build=${BONBON_FUZZ_BUILD:-build-fuzz}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
-  -DBONBON_FUZZ=ON -DBONBON_BUILD_TESTS=OFF -DBONBON_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target bonbon_fuzz
+mkdir -p "$build"
+echo "== building the fuzz targets in $build"
+if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
+         -DBONBON_FUZZ=ON -DBONBON_BUILD_TESTS=OFF -DBONBON_BUILD_BENCH=OFF &&
+       cmake --build "$build" --target bonbon_fuzz; } >"$build/fuzz-build.log" 2>&1; then
+  tail -40 "$build/fuzz-build.log"
+  echo "FAILED: building the fuzz targets (log: $build/fuzz-build.log)"
+  exit 1
+fi
 
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
