@@ -114,6 +114,9 @@ public:
     HintCandy* hints();
     void hint_or_shuffle();
     void shuffle(bool showBanner);
+    // Drops a pending wiggle or shuffle and straightens wiggling pieces: once the level has
+    // ended they would keep the board busy for good.
+    void cancelHint();
     std::unique_ptr<HintCandy> currentHint;
 
     // ---- special creation (GameSceneSpecials.cpp) ----------------------------------

@@ -24,6 +24,8 @@ namespace {
 constexpr int kColourBomb = 12;
 constexpr int kFirstWiggleTag = 100;
 constexpr int kSecondWiggleTag = 200;
+// The pause before a wiggle or a shuffle, on the play layer.
+constexpr int kPendingHintTag = 2400;
 constexpr int kZBanner = 100;
 constexpr int kZFlyingPiece = 201;
 constexpr int kZPieces = 11;
@@ -125,11 +127,31 @@ void GameScene::hint_or_shuffle() {
                 second->sprite->runAction(b);
             }
         });
-        gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(4.0f), start));
+        auto pending = engine::Sequence::make(engine::DelayTime::create(4.0f), start);
+        pending->setTag(kPendingHintTag);
+        gamePlayLayer->runAction(pending);
         return;
     }
-    gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(1.0f),
-                                                    engine::CallFunc::create([this] { shuffle(true); })));
+    auto pending = engine::Sequence::make(engine::DelayTime::create(1.0f),
+                                          engine::CallFunc::create([this] { shuffle(true); }));
+    pending->setTag(kPendingHintTag);
+    gamePlayLayer->runAction(pending);
+}
+
+void GameScene::cancelHint() {
+    if (gamePlayLayer) gamePlayLayer->stopAllActionsByTag(kPendingHintTag);
+    for (int slot = 0; slot < 64; ++slot) {
+        Candy* piece = candy_List[static_cast<size_t>(slot)].get();
+        if (!piece || !piece->sprite) continue;
+        MySprite* sprite = piece->sprite;
+        if (sprite->getNumberOfRunningActionsByTag(kFirstWiggleTag) == 0 &&
+            sprite->getNumberOfRunningActionsByTag(kSecondWiggleTag) == 0)
+            continue;
+        sprite->stopAllActionsByTag(kFirstWiggleTag);
+        sprite->stopAllActionsByTag(kSecondWiggleTag);
+        sprite->setRotation(0);
+        sprite->setScale(1);
+    }
 }
 
 void GameScene::shuffle(bool showBanner) {

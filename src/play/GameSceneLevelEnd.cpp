@@ -90,6 +90,7 @@ void GameScene::check_level_completed_or_not() {
     if (m > 0) {
         if (levelComplete()) {
             levelRunning = false;
+            cancelHint();
             auto bonus = engine::Sequence::make(engine::DelayTime::create(0.5f), call([this] { lvlComplteteFinal(); }));
             auto banner = engine::Sprite::createWithSpriteFrameName("movebonus.png");
             if (banner && effectsLayer) {
@@ -115,6 +116,7 @@ void GameScene::check_level_completed_or_not() {
     if (m < 0) return;  // a bomb went off: its own sequence shows the fail panel
 
     levelRunning = false;
+    cancelHint();
     if (levelComplete()) {
         lvlComplteteFinal();
     } else if (!_isVideoIsWatched_inthatLevel && isVideoAvailable()) {

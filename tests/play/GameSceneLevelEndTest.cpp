@@ -125,6 +125,24 @@ TEST_F(GameSceneLevelEndTest, WinWithThreeMovesLeft) {
     EXPECT_EQ(resultPanels(), 1);
 }
 
+TEST_F(GameSceneLevelEndTest, AWinCancelsAPendingHint) {
+    // A hint searched before the last target arrived must not start wiggling during the
+    // bonus: wiggling pieces would keep the board busy for good.
+    build();
+    ASSERT_TRUE(ready_);
+    skipOpeningPanel();
+    draw({"1121"});
+    GameScene::hintCheck = true;
+    scene_->check_level_completed_or_not();
+    ASSERT_NE(scene_->currentHint, nullptr);
+    stepSeconds(2);
+    scene_->score = 1000;
+    scene_->check_level_completed_or_not();
+    stepSeconds(3);
+    EXPECT_EQ(at(0, 2)->sprite->getNumberOfRunningActionsByTag(100), 0);
+    EXPECT_EQ(at(0, 3)->sprite->getNumberOfRunningActionsByTag(200), 0);
+}
+
 TEST_F(GameSceneLevelEndTest, NiceBannerComesASecondBeforeTheWinPanel) {
     LevelReadFromJson::moves = 0;
     build();
