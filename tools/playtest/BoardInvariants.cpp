@@ -1,0 +1,127 @@
+#include "BoardInvariants.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "board/Candy.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Tiles.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Log.h"
+#include "play/GamePlayPanels.h"
+#include "play/GameScene.h"
+#include "play/MySprite.h"
+#include "play/SpecialTargetSprite.h"
+
+namespace playbot {
+
+namespace {
+
+constexpr int kPieceZ = 11;
+
+bool isDrawnPiece(int candyType) {
+    return (candyType >= 1 && candyType <= 8) || candyType == 12;
+}
+
+std::string cellName(int slot) { return engine::format("(%d, %d)", slot / 8, slot % 8); }
+
+// The colour at (row, column) for run detection: only plain colours with a sprite count.
+int runColour(int row, int column) {
+    const Candy* piece = GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get();
+    if (!piece || !piece->sprite || piece->candyType < 1 || piece->candyType > 5) return 0;
+    return piece->candyType;
+}
+
+void findRuns(std::vector<std::string>& faults) {
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int colour = runColour(row, column);
+            if (colour == 0) continue;
+            if (column <= 5 && runColour(row, column + 1) == colour && runColour(row, column + 2) == colour &&
+                (column == 0 || runColour(row, column - 1) != colour))
+                faults.push_back(engine::format("a run of colour %d is left in row %d from column %d", colour, row, column));
+            if (row <= 5 && runColour(row + 1, column) == colour && runColour(row + 2, column) == colour &&
+                (row == 0 || runColour(row - 1, column) != colour))
+                faults.push_back(
+                    engine::format("a run of colour %d is left in column %d from row %d", colour, column, row));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> checkSettledBoard() {
+    std::vector<std::string> faults;
+    engine::Node* layer = GameScene::gamePlayLayer;
+    if (!layer) {
+        faults.push_back("no play layer");
+        return faults;
+    }
+    // Sprites are compared by address before anything is read through a board reference:
+    // a reference to a sprite that left the layer may point at freed memory.
+    std::unordered_set<const engine::Node*> onLayer;
+    for (const auto& child : layer->getChildren()) onLayer.insert(child.get());
+
+    std::unordered_map<const MySprite*, int> owner;
+    for (int slot = 0; slot < 128; ++slot) {
+        const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
+        if (!piece) {
+            faults.push_back("slot " + cellName(slot) + " has no record");
+            continue;
+        }
+        if (piece->row * 8 + piece->column != slot)
+            faults.push_back(engine::format("slot %s holds the record of (%d, %d)", cellName(slot).c_str(), piece->row,
+                                            piece->column));
+        if (const Tiles* cell = GameScene::tile_Array[static_cast<size_t>(slot)].get();
+            cell && cell->row * 8 + cell->column != slot)
+            faults.push_back(engine::format("cell %s holds the cell record of (%d, %d)", cellName(slot).c_str(),
+                                            cell->row, cell->column));
+
+        const MySprite* sprite = piece->sprite;
+        if (piece->candyType == -1 || piece->candyType == 0) {
+            if (sprite)
+                faults.push_back(engine::format("slot %s has candyType %d but keeps a sprite", cellName(slot).c_str(),
+                                                piece->candyType));
+            continue;
+        }
+        if (!isDrawnPiece(piece->candyType)) continue;
+        if (!sprite) {
+            faults.push_back(
+                engine::format("slot %s has candyType %d but no sprite", cellName(slot).c_str(), piece->candyType));
+            continue;
+        }
+        if (!onLayer.count(sprite)) {
+            faults.push_back("the sprite of slot " + cellName(slot) + " is not on the play layer");
+            continue;
+        }
+        if (sprite->gridRow != piece->row || sprite->gridColumn != piece->column)
+            faults.push_back(engine::format("the sprite of slot %s believes it stands in (%d, %d)", cellName(slot).c_str(),
+                                            sprite->gridRow, sprite->gridColumn));
+        if (auto [it, fresh] = owner.emplace(sprite, slot); !fresh)
+            faults.push_back("slots " + cellName(it->second) + " and " + cellName(slot) + " share a sprite");
+    }
+
+    for (const auto& child : layer->getChildren()) {
+        if (child->getLocalZOrder() != kPieceZ) continue;
+        const auto* sprite = dynamic_cast<const MySprite*>(child.get());
+        if (!sprite || !owner.count(sprite))
+            faults.push_back(engine::format("a piece sprite (tag %d) at (%.1f, %.1f) on the play layer belongs to no slot",
+                                            child->getTag(), child->getPosition().x, child->getPosition().y));
+    }
+
+    findRuns(faults);
+    return faults;
+}
+
+std::vector<std::string> checkCounters(const GameScene& scene) {
+    std::vector<std::string> faults;
+    if (LevelReadFromJson::moves < -1) faults.push_back(engine::format("moves at %d", LevelReadFromJson::moves));
+    if (scene.panels) {
+        for (const auto& target : scene.panels->hudTargets)
+            if (target && target->remaining < 0)
+                faults.push_back(engine::format("target kind %d at %d", target->targetKind, target->remaining));
+    }
+    return faults;
+}
+
+}  // namespace playbot

@@ -1,0 +1,73 @@
+#include "BoardSnapshot.h"
+
+#include "board/Candy.h"
+#include "board/Tiles.h"
+#include "play/GameScene.h"
+
+namespace playbot {
+
+BoardSnapshot BoardSnapshot::take() {
+    BoardSnapshot board;
+    for (int slot = 0; slot < 64; ++slot) {
+        CellCopy& cell = board.cells[static_cast<size_t>(slot)];
+        if (const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get()) {
+            cell.candyType = piece->candyType;
+            cell.specialType = piece->specialType;
+            cell.collect = piece->collectSprite != nullptr;
+            cell.bomb = piece->bombLabel != nullptr;
+        }
+        cell.tileType = GameScene::tileAtColumn(slot / 8, slot % 8);
+        cell.stone = GameScene::stones[static_cast<size_t>(slot)];
+    }
+    return board;
+}
+
+namespace {
+
+std::string pieceToken(const Candy* piece) {
+    if (!piece) return "??";
+    const int t = piece->candyType;
+    if (t == -2) return "##";
+    if (t == -1) return "--";
+    if (t == 0) return "..";
+    if (t == 12) return "CB";
+    if (t >= 6 && t <= 8) return "i" + std::to_string(t);
+    std::string token = std::to_string(t);
+    switch (piece->specialType) {
+        case 1: return token + "r";
+        case 2: return token + "c";
+        case 3: return token + "t";
+        case 4: return token + "b";
+        default: return token + (piece->bombLabel ? "!" : " ");
+    }
+}
+
+char cellMark(int tileType) {
+    if (tileType == 0) return '_';
+    if (tileType == 1) return ' ';
+    if (tileType == -1) return 'I';
+    if (tileType == -2) return 'C';
+    if (tileType < -2) return 'X';
+    return tileType <= 9 ? static_cast<char>('0' + tileType) : '+';
+}
+
+}  // namespace
+
+std::string boardText() {
+    std::string text;
+    for (int row = 15; row >= 0; --row) {
+        text += row < 10 ? " " : "";
+        text += std::to_string(row) + " |";
+        for (int column = 0; column < 8; ++column) {
+            const Candy* piece = GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get();
+            text += pieceToken(piece);
+            text += cellMark(GameScene::tileAtColumn(row, column));
+            text += ' ';
+        }
+        text += "\n";
+        if (row == 8) text += "   +--- spawn rows above, board below ---\n";
+    }
+    return text;
+}
+
+}  // namespace playbot

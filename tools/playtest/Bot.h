@@ -1,0 +1,52 @@
+#pragma once
+// The play-tester bot: plays one real level headless on the virtual clock through the level
+// host screen, with synthetic touches like a player's (press a piece's centre, swipe past
+// the threshold towards the neighbour, release), and checks the board after every settle.
+#include <cstdint>
+#include <string>
+
+namespace playbot {
+
+// Process-wide set-up for bot runs: the asset root, a scratch data dir for the progress the
+// win panel stores (removed again), no host methods (so no rewarded video is offered) and a
+// quiet log. One at a time.
+class PlaySession {
+public:
+    explicit PlaySession(const std::string& assetRoot, bool verbose = false);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+private:
+    std::string dataDir_;
+};
+
+struct BotOptions {
+    int64_t frameCap = 60 * 60 * 20;  // 20 minutes of game time
+    int stuckSeconds = 40;            // a settled board without a move for this long is stuck
+};
+
+struct RunResult {
+    enum class End { Won, Lost, FrameCap, Stuck, Fault, Unplayable };
+    int level = 0;
+    uint64_t seed = 0;
+    End end = End::Unplayable;
+    int movesGiven = 0;  // the level's move limit
+    int movesUsed = 0;   // swaps the game counted
+    int movesLeft = 0;   // when the level ended, before the move bonus used them up
+    int refused = 0;     // swaps the game bounced back
+    int score = 0;       // final score, move bonus included
+    int goal = 0;
+    int stars = 0;
+    int64_t frames = 0;  // until the win or fail panel
+    int settles = 0;     // settled boards checked
+    std::string fault;   // what broke (Fault, Stuck, Unplayable)
+    int faultMove = 0;   // moves made before it broke
+    std::string board;   // the board as text when it broke
+};
+
+const char* endName(RunResult::End end);
+
+RunResult playLevel(int level, uint64_t seed, const BotOptions& options = {});
+
+}  // namespace playbot

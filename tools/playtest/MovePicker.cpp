@@ -1,0 +1,148 @@
+#include "MovePicker.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace playbot {
+
+namespace {
+
+constexpr int kColourBomb = 12;
+
+bool isColour(int t) { return t >= 1 && t <= 5; }
+bool isItem(int t) { return t >= 6 && t <= 8; }
+bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
+
+int colourAt(const BoardSnapshot& board, int row, int column) {
+    if (!onBoard(row, column)) return 0;
+    const int t = board.at(row, column).candyType;
+    return isColour(t) ? t : 0;
+}
+
+int need(const TargetNeeds& needs, int kind) { return kind >= 1 && kind <= 22 ? needs[static_cast<size_t>(kind - 1)] : 0; }
+
+// Value of the runs the exchanged copy holds; 0 when it holds none.
+int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, int colA, int rowB, int colB) {
+    std::array<int, 64> horizontal{};  // length of the horizontal run through each cell
+    std::array<int, 64> vertical{};
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8;) {
+            const int colour = colourAt(board, row, column);
+            int end = column + 1;
+            while (colour && end < 8 && colourAt(board, row, end) == colour) ++end;
+            if (colour && end - column >= 3)
+                for (int c = column; c < end; ++c) horizontal[static_cast<size_t>(row * 8 + c)] = end - column;
+            column = end;
+        }
+    }
+    for (int column = 0; column < 8; ++column) {
+        for (int row = 0; row < 8;) {
+            const int colour = colourAt(board, row, column);
+            int end = row + 1;
+            while (colour && end < 8 && colourAt(board, end, column) == colour) ++end;
+            if (colour && end - row >= 3)
+                for (int r = row; r < end; ++r) vertical[static_cast<size_t>(r * 8 + column)] = end - row;
+            row = end;
+        }
+    }
+
+    int value = 0;
+    int matched = 0;
+    for (int slot = 0; slot < 64; ++slot) {
+        const int h = horizontal[static_cast<size_t>(slot)], v = vertical[static_cast<size_t>(slot)];
+        if (!h && !v) continue;
+        ++matched;
+        const CellCopy& cell = board.cells[static_cast<size_t>(slot)];
+        const bool swapped = slot == rowA * 8 + colA || slot == rowB * 8 + colB;
+        value += 10;
+        if (need(needs, cell.candyType) > 0) value += 20;
+        if (cell.specialType != 0) value += 60;  // sets off a special already there
+        if (cell.tileType == -1 && need(needs, 15) > 0) value += 30;
+        if (cell.tileType < 0) value += 10;
+        if (cell.tileType >= 2) value += need(needs, 16) > 0 ? 30 : 5;
+        if (cell.collect) value += need(needs, 13) > 0 ? 40 : 5;
+        if (cell.bomb) value += 40;
+        // Stones break from runs beside them.
+        for (auto [dr, dc] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+            const int r = slot / 8 + dr, c = slot % 8 + dc;
+            if (onBoard(r, c) && board.at(r, c).stone > 0) value += need(needs, 14) > 0 ? 25 : 5;
+        }
+        if (!swapped) continue;
+        // Specials are made at the swapped cell.
+        if (h >= 5 || v >= 5) value += 300 + (need(needs, 12) > 0 ? 300 : 0);
+        else if (h >= 3 && v >= 3) value += 200 + (need(needs, 11) > 0 ? 300 : 0);
+        else if (h == 4) value += 120 + (need(needs, 9) > 0 ? 300 : 0);
+        else if (v == 4) value += 120 + (need(needs, 10) > 0 ? 300 : 0);
+    }
+    return matched ? value : 0;
+}
+
+int colourCount(const BoardSnapshot& board, int colour) {
+    int n = 0;
+    for (const CellCopy& cell : board.cells) n += cell.candyType == colour;
+    return n;
+}
+
+// Combinations go off without a run: a colour bomb with anything but an item, or two specials.
+int valueCombination(const BoardSnapshot& board, const TargetNeeds& needs, const CellCopy& a, const CellCopy& b) {
+    const bool bombA = a.candyType == kColourBomb, bombB = b.candyType == kColourBomb;
+    if (bombA || bombB) {
+        const CellCopy& other = bombA ? b : a;
+        if (bombA && bombB) return 1500 + 300 * (need(needs, 22) > 0);
+        if (other.specialType == 3) return 1200 + 300 * (need(needs, 21) > 0);
+        if (other.specialType == 1 || other.specialType == 2) return 1100 + 300 * (need(needs, 19) > 0);
+        return 500 + 15 * colourCount(board, other.candyType) + 200 * (need(needs, other.candyType) > 0);
+    }
+    if (a.specialType != 0 && b.specialType != 0) {
+        if (a.specialType == 3 && b.specialType == 3) return 1000 + 300 * (need(needs, 20) > 0);
+        if (a.specialType == 3 || b.specialType == 3) return 1000 + 300 * (need(needs, 18) > 0);
+        return 900 + 300 * (need(needs, 17) > 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool isSwappable(const CellCopy& cell) {
+    if (cell.tileType <= 0 || cell.stone > 0) return false;
+    const int t = cell.candyType;
+    return isColour(t) || isItem(t) || t == kColourBomb;
+}
+
+std::vector<Move> rankMoves(const BoardSnapshot& board, const TargetNeeds& needs) {
+    std::vector<Move> moves;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            for (auto [dr, dc] : {std::pair{0, 1}, {1, 0}}) {
+                const int r2 = row + dr, c2 = column + dc;
+                if (!onBoard(r2, c2)) continue;
+                const CellCopy& a = board.at(row, column);
+                const CellCopy& b = board.at(r2, c2);
+                if (!isSwappable(a) || !isSwappable(b)) continue;
+                if ((a.candyType == kColourBomb && isItem(b.candyType)) ||
+                    (b.candyType == kColourBomb && isItem(a.candyType)))
+                    continue;
+
+                int value = valueCombination(board, needs, a, b);
+                if (value == 0) {
+                    BoardSnapshot exchanged = board;
+                    std::swap(exchanged.at(row, column), exchanged.at(r2, c2));
+                    value = valueRuns(exchanged, needs, row, column, r2, c2);
+                    if (value == 0) continue;
+                    // Items are collected in the bottom row: down is good, up is not.
+                    if (dr == 1 && isItem(b.candyType)) value += need(needs, b.candyType) > 0 ? 80 : 20;
+                    if (dr == 1 && isItem(a.candyType)) value -= 40;
+                    if (value <= 0) value = 1;
+                }
+                // Lower moves leave more of the board to cascade.
+                value += 7 - std::min(row, r2);
+                Move move{row, column, dr, dc, value};
+                moves.push_back(move);
+            }
+        }
+    }
+    std::stable_sort(moves.begin(), moves.end(), [](const Move& x, const Move& y) { return x.value > y.value; });
+    return moves;
+}
+
+}  // namespace playbot
