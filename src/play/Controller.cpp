@@ -150,6 +150,12 @@ void Controller::onEnterTransitionDidFinish() {
     beginGame();
 }
 
+void Controller::onExitTransitionDidStart() {
+    engine::Layer::onExitTransitionDidStart();
+    // The next screen may already be reading its level into the board statics.
+    if (scene && scene->playLayer) scene->playLayer->unschedule("detectmatchschedular");
+}
+
 void Controller::beginGame() {
     if (scene) scene->scene_draw();
 }

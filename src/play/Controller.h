@@ -22,6 +22,7 @@ public:
     ~Controller() override;
 
     void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
     void beginGame();
 
     bool onTouchesBegan(engine::Touch* touch, engine::Event* event);

@@ -149,6 +149,19 @@ GameScene::~GameScene() {
     if (gamePlayLayer && gamePlayLayer == playLayer) {
         gamePlayLayer->unscheduleAllCallbacks();
         gamePlayLayer = nullptr;
+        // The records outlive the level; the pictures they point at go with its layers.
+        for (auto& piece : candy_List) {
+            if (!piece) continue;
+            piece->sprite = nullptr;
+            piece->bombLabel = nullptr;
+            piece->collectSprite = nullptr;
+            piece->pendingMoves.clear();
+        }
+        for (auto& tile : tile_Array) {
+            if (!tile) continue;
+            tile->tileSprite = nullptr;
+            tile->iceSprite = nullptr;
+        }
     }
     // The selection points into sprites that go with this level.
     touchedRow = nullptr;

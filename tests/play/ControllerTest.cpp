@@ -203,6 +203,22 @@ TEST_F(ControllerTest, BackKeyReturnsToTheLevelPageUnshifted) {
     playtest::stepSeconds(0.7f);
     EXPECT_EQ(host(), nullptr);
     EXPECT_EQ(GameScene::gamePlayLayer, nullptr);
+    // The records stay, without pointers to the pictures that went with the level.
+    for (const auto& piece : GameScene::candy_List) EXPECT_EQ(piece->sprite, nullptr);
+}
+
+TEST_F(ControllerTest, RefusedLevelAfterAPlayedOneIgnoresTheBoard) {
+    ASSERT_NE(openLevel(1), nullptr);
+    const int moves = LevelReadFromJson::moves;
+    Controller::levelNo = 99;  // no such file
+    engine::Director::getInstance().replaceScene(Controller::createScene());
+    stepFrames(2);
+    ASSERT_NE(host(), nullptr);
+    EXPECT_FALSE(host()->isLevelReadable());
+    swipe(2, 1, 0, 40);
+    stepFrames(2);
+    EXPECT_EQ(LevelReadFromJson::moves, moves);
+    EXPECT_EQ(GameScene::gamePlayLayer, nullptr);
 }
 
 // A scratch asset root with level files written by the test.
