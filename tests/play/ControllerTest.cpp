@@ -200,6 +200,10 @@ TEST_F(ControllerTest, BackKeyReturnsToTheLevelPageUnshifted) {
     LevelReadFromJson::drawing_Gap = 2;
     events().keyReleased(engine::KeyCode::Escape);
     EXPECT_EQ(LevelReadFromJson::drawing_Gap, 0);
+    stepFrames(2);
+    // The level stops settling as soon as it is being left.
+    ASSERT_NE(GameScene::gamePlayLayer, nullptr);
+    EXPECT_FALSE(GameScene::gamePlayLayer->isScheduled("detectmatchschedular"));
     playtest::stepSeconds(0.7f);
     EXPECT_EQ(host(), nullptr);
     EXPECT_EQ(GameScene::gamePlayLayer, nullptr);
