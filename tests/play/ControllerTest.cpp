@@ -174,6 +174,36 @@ TEST_F(ControllerTest, TouchDuringACombinationStillLetsTheBoardRefill) {
     EXPECT_TRUE(settle(20.0f));
 }
 
+struct TutorialMove {
+    int level, row1, column1, row2, column2;
+    const std::vector<ZirirAziza::Run>* expected;  // the list the move's run lands in
+};
+
+TEST_F(ControllerTest, TutorialMovesOfTheFirstLevelsAreRealMoves) {
+    const TutorialMove moves[] = {
+        {1, 2, 1, 3, 1, &ZirirAziza::candyhorizonatallist},
+        {2, 2, 1, 3, 1, &ZirirAziza::row_Eliminator},
+        {3, 2, 2, 3, 2, &ZirirAziza::ColorBombList},
+        {4, 5, 2, 4, 2, &ZirirAziza::T_LCandyList},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.level);
+        std::string message;
+        EXPECT_TRUE(Controller::canOpenLevel(m.level, &message)) << message;
+        ASSERT_NE(openLevel(m.level), nullptr);
+        for (int slot = 0; slot < 64; ++slot) {
+            const Candy* c = GameScene::candy_List[slot].get();
+            EXPECT_FALSE(Utility::has_ChainatColumnRow(slot / 8, slot % 8, c->candyType)) << "opening run at " << slot;
+        }
+        GameScene* scene = hostScene();
+        EXPECT_TRUE(scene->isMakeChain(m.row1, m.column1, m.row2, m.column2));
+        scene->swapCandyForChainDetection(m.row1, m.column1, m.row2, m.column2, false);
+        Utility::detectHorz_VertMatches();
+        EXPECT_EQ(m.expected->size(), 1u);
+        scene->swapCandyForChainDetection(m.row1, m.column1, m.row2, m.column2, true);
+    }
+}
+
 TEST_F(ControllerTest, FirstLevelsShowTheirTutorialUntilAStarIsEarned) {
     ASSERT_NE(openLevel(1), nullptr);
     GameScene* scene = hostScene();
