@@ -86,10 +86,12 @@ COMMON_DEFS = grad_defs()
 
 
 def rounded_polygon(points, r):
-    """Path through points with corners rounded by r (quadratic corners)."""
+    """Path through points with corners rounded by r (quadratic corners); r may be a list, one a corner."""
     n = len(points)
+    radii = r if isinstance(r, (list, tuple)) else [r] * n
     d = []
     for i in range(n):
+        r = radii[i]
         p0, p1, p2 = points[i - 1], points[i], points[(i + 1) % n]
         def toward(a, b, dist):
             dx, dy = b[0] - a[0], b[1] - a[1]
@@ -265,36 +267,63 @@ def chains(extra):
     return body
 
 
+FLOOR_COLOURS = ["#7fe3cc", "#2fbfae", "#1b98b0", "#2370c0", "#3b46ae"]
+
+
 def floor_layer(hits):
-    alpha = 0.42 + 0.12 * hits
-    out = [f'<rect x="1.5" y="1.5" width="52" height="52" rx="7" fill="#2fc2b8" opacity="{alpha:.2f}"/>',
-           '<rect x="1.5" y="1.5" width="52" height="52" rx="7" fill="none" stroke="#0d6f6a" stroke-width="1.6"/>']
+    """Floor under a piece: deeper colour and one more rim line for every hit left.
+    The piece covers the middle, so the rim carries the count."""
+    col = FLOOR_COLOURS[min(hits, 5) - 1]
+    out = [f'<rect x="1.5" y="1.5" width="52" height="52" rx="8" fill="{col}" opacity="0.92"/>',
+           '<rect x="4" y="3" width="47" height="10" rx="5" fill="url(#gloss)" opacity="0.45"/>',
+           '<rect x="1.5" y="1.5" width="52" height="52" rx="8" fill="none" stroke="#0b4f5c" stroke-width="2"/>']
     for i in range(hits):
-        inset = 5 + i * 4.5
-        out.append(f'<rect x="{inset}" y="{inset}" width="{55 - 2 * inset}" height="{55 - 2 * inset}" rx="{max(2, 6 - i)}" '
-                   f'fill="none" stroke="#e8fffb" stroke-width="1.4" opacity="0.75"/>')
-    out.append('<path d="M5,12 Q6,5 14,4" fill="none" stroke="#fff" stroke-width="2.2" stroke-linecap="round" opacity="0.85"/>')
+        inset = 4.5 + i * 2.6
+        out.append(f'<rect x="{inset}" y="{inset}" width="{55 - 2 * inset}" height="{55 - 2 * inset}" rx="{max(3, 7 - i)}" '
+                   f'fill="none" stroke="#ffffff" stroke-width="1.3" opacity="0.85"/>')
+    out.append('<path d="M5,13 Q6,5 14,4.5" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round"/>')
     return "".join(out)
 
 
 def stone(hits):
+    """A stone block: every hit taken adds a crack and knocks off a corner; studs count the hits left."""
     cracks = [
-        "M8,20 L17,24 L21,33",
-        "M47,14 L38,22 L40,30 L33,35",
-        "M20,48 L25,40 L32,42 L35,50",
-        "M10,36 L18,38 L27,28 L36,30 L45,42",
+        "M9,19 L18,24 L21,34 L17,40",
+        "M46,13 L37,22 L40,30 L31,36",
+        "M20,48 L25,39 L33,42 L36,49",
+        "M8,33 L19,36 L27,28 L37,31 L46,41",
     ]
-    used = cracks[:5 - hits]
-    out = ['<rect x="3" y="5" width="49" height="49" rx="9" fill="#000" opacity="0.3"/>',
-           '<rect x="3" y="3" width="49" height="49" rx="9" fill="url(#stone)" stroke="#3d3730" stroke-width="2.4"/>',
-           '<path d="M8,14 Q9,8 16,7 L40,7" fill="none" stroke="#eee8e0" stroke-width="2.2" stroke-linecap="round" opacity="0.8"/>',
-           '<circle cx="15" cy="30" r="3" fill="#7b7369" opacity="0.6"/><circle cx="38" cy="40" r="4" fill="#7b7369" opacity="0.5"/>']
-    for c in used:
-        out.append(f'<path d="{c}" fill="none" stroke="#2a251f" stroke-width="2.2" stroke-linejoin="round" stroke-linecap="round"/>')
-        out.append(f'<path d="{c}" fill="none" stroke="#d8d2c8" stroke-width="0.8" transform="translate(0.8 0.8)" opacity="0.6"/>')
-    for i in range(hits):
-        x = 27.5 + (i - (hits - 1) / 2) * 7
-        out.append(f'<circle cx="{x:.1f}" cy="47" r="2.3" fill="#fff3c4" stroke="#3d3730" stroke-width="1"/>')
+    taken = 5 - max(1, min(hits, 5))
+    # corners knocked off, in order: upper-right, lower-left, upper-left, lower-right
+    chips = [(52, 3, -1, 1), (3, 52, 1, -1), (3, 3, 1, 1), (52, 52, -1, -1)][:taken]
+    pts, radii = [], []
+    for corner in ((3, 3), (52, 3), (52, 52), (3, 52)):
+        chip = next((c for c in chips if (c[0], c[1]) == corner), None)
+        x, y = corner
+        if chip:
+            _, _, sx, sy = chip
+            if corner in ((3, 3), (52, 52)):
+                pts += [(x, y + sy * 14), (x + sx * 4, y + sy * 8), (x + sx * 8, y + sy * 5), (x + sx * 14, y)]
+            else:
+                pts += [(x + sx * 14, y), (x + sx * 8, y + sy * 4), (x + sx * 5, y + sy * 9), (x, y + sy * 14)]
+            radii += [1.2, 0.8, 0.8, 1.2]
+        else:
+            pts.append(corner)
+            radii.append(8)
+    body = rounded_polygon(pts, radii)
+    light = ["#e4ddd3", "#d4ccc1", "#c8bfb3", "#bbb1a4", "#b0a597"][taken]
+    out = [f'<linearGradient id="stn" x1="0" y1="0" x2="0.3" y2="1"><stop offset="0" stop-color="{light}"/>'
+           '<stop offset="0.6" stop-color="#8f877d"/><stop offset="1" stop-color="#5a5249"/></linearGradient>',
+           f'<path d="{body}" fill="#000" opacity="0.3" transform="translate(0 2.5)"/>',
+           f'<path d="{body}" fill="url(#stn)" stroke="#3a332b" stroke-width="2.4" stroke-linejoin="round"/>',
+           '<path d="M9,15 Q10,9 17,8 L36,8" fill="none" stroke="#f6f1ea" stroke-width="2.4" stroke-linecap="round" opacity="0.8"/>',
+           '<circle cx="15" cy="30" r="3" fill="#6f685f" opacity="0.5"/><circle cx="39" cy="38" r="4" fill="#6f685f" opacity="0.45"/>']
+    for c in cracks[:taken]:
+        out.append(f'<path d="{c}" fill="none" stroke="#231e19" stroke-width="2.8" stroke-linejoin="round" stroke-linecap="round"/>')
+        out.append(f'<path d="{c}" fill="none" stroke="#f0ebe2" stroke-width="0.9" transform="translate(1 1)" opacity="0.7"/>')
+    for i in range(max(1, min(hits, 5))):
+        x = 27.5 + (i - (hits - 1) / 2) * 8
+        out.append(f'<circle cx="{x:.1f}" cy="46" r="3.1" fill="url(#gold)" stroke="#5a3a00" stroke-width="1.1"/>')
     return "".join(out)
 
 
@@ -307,17 +336,20 @@ def collect_marker(size=40):
 
 # ---------------------------------------------------------------- board frame pieces
 def border_piece(mask):
-    # Quadrants of the 56-unit piece centred on a lattice corner: bit 1 upper-left cell,
-    # 2 upper-right, 4 lower-left, 8 lower-right. Strokes around the filled quadrants form
-    # the frame; the game hides whatever falls over the cells.
-    quads = {1: (-60, -60, 28, 28), 2: (28, -60, 116, 28), 4: (-60, 28, 28, 116), 8: (28, 28, 116, 116)}
+    # Quadrants of the 56-unit piece around a lattice corner: bit 1 upper-left cell,
+    # 2 upper-right, 4 lower-left, 8 lower-right. The game places the piece half a unit
+    # right of and above the corner, so the corner sits at (27.5, 28.5) here. Bands
+    # stroked around the filled quadrants form the frame; the game hides what falls over
+    # the cells. Every band is opaque so that neighbouring pieces, which overlap by one
+    # unit, join without seams.
+    cx, cy = 27.5, 28.5
+    quads = {1: (-60, -60, cx, cy), 2: (cx, -60, 116, cy), 4: (-60, cy, cx, 116), 8: (cx, cy, 116, 116)}
     rects = [quads[b] for b in (1, 2, 4, 8) if mask & b]
-    def strokes(width, colour, opacity=1.0):
-        return "".join(f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="0" fill="{colour}" '
-                       f'stroke="{colour}" stroke-width="{width}" stroke-linejoin="round" opacity="{opacity}"/>'
+    def band(outset, colour):
+        return "".join(f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" fill="{colour}" '
+                       f'stroke="{colour}" stroke-width="{2 * outset}" stroke-linejoin="round"/>'
                        for x0, y0, x1, y1 in rects)
-    return (f'<g opacity="0.3">{strokes(22, "#3a1030")}</g>' + strokes(16, "#b0457e") + strokes(10, "#fff6fb")
-            + strokes(4, "#ffd2ea"))
+    return band(12, "#7c1f55") + band(10.5, "#d9488f") + band(8, "#ff8cc6") + band(5.5, "#fff3f9") + band(2.5, "#ffc9e4")
 
 
 # ---------------------------------------------------------------- effects
@@ -574,8 +606,145 @@ def level_button(stars, locked=False):
     return out
 
 
+def well(x, y, w, h, r=16):
+    """A recessed slot in a panel: dark inset with a shadow on top and a light lip below."""
+    return (f'<rect x="{x}" y="{y + 1.5}" width="{w}" height="{h}" rx="{r}" fill="#fff" opacity="0.35"/>'
+            f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="url(#welld)"/>'
+            f'<rect x="{x + 1.5}" y="{y + 1.5}" width="{w - 3}" height="{h - 3}" rx="{r - 1.5}" fill="none" '
+            f'stroke="#5a0e3a" stroke-width="3" opacity="0.35"/>')
+
+
+def hud_panel():
+    """The upper HUD: a glossy berry panel hanging from the top edge, with three inset slots."""
+    body = "M0,0 L480,0 L480,50 Q480,70 458,70 L22,70 Q0,70 0,50 Z"
+    defs = ('<linearGradient id="hudbody" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ff9ad6"/>'
+            '<stop offset="0.45" stop-color="#f2559f"/><stop offset="1" stop-color="#b8236f"/></linearGradient>'
+            '<linearGradient id="welld" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#6d1045" stop-opacity="0.7"/>'
+            '<stop offset="1" stop-color="#a3286a" stop-opacity="0.45"/></linearGradient>'
+            '<radialGradient id="movesd" cx="0.4" cy="0.3" r="0.8"><stop offset="0" stop-color="#ffb3e0"/>'
+            '<stop offset="0.45" stop-color="#e0408e"/><stop offset="1" stop-color="#7a0f4c"/></radialGradient>')
+    dots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#fff" opacity="0.16"/>'
+                   for x, y, r in ((180, 14, 5), (196, 52, 3), (300, 20, 4), (288, 54, 6), (170, 38, 3), (310, 44, 2.5)))
+    return (defs +
+            f'<path d="{body}" fill="#000" opacity="0.28" transform="translate(0 5)" filter="url(#soft)"/>'
+            f'<path d="{body}" fill="url(#hudbody)" stroke="#8a1450" stroke-width="3"/>'
+            '<path d="M4,0 L476,0 L476,24 Q240,34 4,24 Z" fill="url(#gloss)" opacity="0.4"/>'
+            '<path d="M3,47 Q3,66 22,66 L458,66 Q477,66 477,47" fill="none" stroke="#ffd6ee" stroke-width="2" opacity="0.8"/>'
+            + dots
+            + well(12, 7, 156, 56) + text(90, 22, 13, "SCORE", fill="#ffe9f6", stroke="#7a0f4c", sw=3)
+            + well(312, 7, 156, 58) + text(390, 19, 11, "TARGETS", fill="#ffe9f6", stroke="#7a0f4c", sw=2.5)
+            # moves badge: a glossy candy disc hanging below the panel edge
+            + '<circle cx="240" cy="39" r="37" fill="#000" opacity="0.25" filter="url(#soft)"/>'
+            '<circle cx="240" cy="36" r="36" fill="#fff5fb" stroke="#8a1450" stroke-width="2.5"/>'
+            '<circle cx="240" cy="36" r="30" fill="url(#movesd)" stroke="#7a0f4c" stroke-width="1.5"/>'
+            '<ellipse cx="240" cy="20" rx="20" ry="9" fill="url(#gloss)" opacity="0.65"/>'
+            + text(240, 60, 10.5, "MOVES", fill="#fff", stroke="#5a0e3a", sw=2.5))
+
+
 def hint_panel(title1, title2, picture):
     return panel(360, 140, border="#ff5fae") + picture + text(240, 62, 21, title1, stroke="#c2317c") + text(240, 92, 21, title2, stroke="#c2317c")
+
+
+def put(kind, cx, cy, scale, cid):
+    """One 55-unit picture drawn at (cx, cy) at the given scale."""
+    return f'<g transform="translate({cx - 27.5 * scale:.1f} {cy - 27.5 * scale:.1f}) scale({scale})">{kind(cid)}</g>'
+
+
+def double_arrow(x1, y1, x2, y2, width=11):
+    """A white two-headed arrow with the tutorial arrow's pink outline."""
+    length = math.hypot(x2 - x1, y2 - y1)
+    ang = math.degrees(math.atan2(y2 - y1, x2 - x1))
+    h, w, head = length / 2, width / 2, width * 1.05
+    pts = [(-h, 0), (-h + head, -w - 4), (-h + head, -w / 2), (h - head, -w / 2), (h - head, -w - 4), (h, 0),
+           (h - head, w + 4), (h - head, w / 2), (-h + head, w / 2), (-h + head, w + 4)]
+    d = "M" + " L".join(f"{x:.1f},{y:.1f}" for x, y in pts) + " Z"
+    mx, my = (x1 + x2) / 2, (y1 + y2) / 2
+    return (f'<g transform="translate({mx:.1f} {my:.1f}) rotate({ang:.0f})">'
+            f'<path d="{d}" fill="#000" opacity="0.25" transform="translate(1 2)"/>'
+            f'<path d="{d}" fill="#fff" stroke="#ff3d9a" stroke-width="2.6" stroke-linejoin="round"/></g>')
+
+
+def swap_glow(x1, y1, x2, y2, size):
+    """A soft highlight behind the two pieces the player swaps."""
+    x, y = min(x1, x2) - size / 2 - 4, min(y1, y2) - size / 2 - 4
+    w, h = abs(x2 - x1) + size + 8, abs(y2 - y1) + size + 8
+    r = min(w, h) / 2
+    return (f'<rect x="{x:.1f}" y="{y:.1f}" width="{w:.1f}" height="{h:.1f}" rx="{r:.1f}" fill="#fff6a8" opacity="0.9"/>'
+            f'<rect x="{x:.1f}" y="{y:.1f}" width="{w:.1f}" height="{h:.1f}" rx="{r:.1f}" fill="none" stroke="#ffb020" '
+            f'stroke-width="2.4" stroke-dasharray="5 3.5"/>')
+
+
+def big_arrow(x, y):
+    """The fat 'becomes' arrow between the move and its result."""
+    d = f"M{x},{y - 8} L{x + 20},{y - 8} L{x + 20},{y - 17} L{x + 40},{y} L{x + 20},{y + 17} L{x + 20},{y + 8} L{x},{y + 8} Z"
+    return (f'<path d="{d}" fill="#000" opacity="0.2" transform="translate(1.5 2.5)"/>'
+            f'<path d="{d}" fill="url(#orangebtn)" stroke="#a84300" stroke-width="2.4" stroke-linejoin="round"/>'
+            f'<path d="M{x + 3},{y - 5} L{x + 21},{y - 5}" stroke="#fff" stroke-width="2.5" stroke-linecap="round" opacity="0.7"/>')
+
+
+def result_glow(cx, cy, r):
+    rays = rounded_polygon(star_points(cx, cy, r, r * 0.55, 10), 2)
+    sparks = "".join(f'<path d="{rounded_polygon(star_points(cx + dx, cy + dy, 5.5, 1.6, 4, 0), 0.4)}" fill="#fff" '
+                     f'stroke="#ffb020" stroke-width="1"/>'
+                     for dx, dy in ((-r * 0.8, -r * 0.62), (r * 0.85, -r * 0.45), (r * 0.7, r * 0.75)))
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="url(#glow)"/>'
+            f'<path d="{rays}" fill="#fff3b8" opacity="0.5"/>' + sparks)
+
+
+def hint_picture(kind):
+    """Tutorial card: a headline, the move shown large on a mini board, and what it makes."""
+    c = lambda colour: (lambda cid: candy(colour, cid))
+    w, h = 400, 170
+    out = [panel(w, h, border="#ff5fae")]
+    if kind == 3:
+        title = "Swap to make a line of 3!"
+        s, step, y0, y1, x0 = 0.66, 40, 84, 126, 44
+        row = [c(1), c(1), c(2), c(5)]
+        out.append(f'<rect x="{x0 - 24}" y="{y1 - 24}" width="{step * 4 + 8}" height="48" rx="12" fill="#5a1f3c" opacity="0.12"/>')
+        out.append(swap_glow(x0 + 2 * step, y0, x0 + 2 * step, y1, 36))
+        out += [put(k, x0 + i * step, y1, s, f"a{i}") for i, k in enumerate(row)]
+        out.append(put(c(1), x0 + 2 * step, y0, s, "up"))
+        out.append(double_arrow(x0 + 2 * step + 22, y0 - 6, x0 + 2 * step + 22, y1 + 6))
+        out.append(big_arrow(214, 108))
+        out.append(result_glow(318, 108, 58))
+        out += [put(c(1), 280 + i * 38, 108, 0.66, f"r{i}") for i in range(3)]
+    elif kind in (4, 5):
+        n = kind
+        title = "Line up 4 for a striped candy!" if n == 4 else "Line up 5 for a colour bomb!"
+        colour = 2 if n == 4 else 4
+        odd = 3 if n == 4 else 1
+        s = 0.62 if n == 4 else 0.56
+        step = 38 if n == 4 else 34
+        x0, y0, y1 = 36, 84, 126
+        gap = 2
+        out.append(f'<rect x="{x0 - 23}" y="{y1 - 23}" width="{step * (n - 1) + 46}" height="46" rx="12" fill="#5a1f3c" opacity="0.12"/>')
+        out.append(swap_glow(x0 + gap * step, y0, x0 + gap * step, y1, 34))
+        out += [put(c(odd) if i == gap else c(colour), x0 + i * step, y1, s, f"a{i}") for i in range(n)]
+        out.append(put(c(colour), x0 + gap * step, y0, s, "up"))
+        out.append(double_arrow(x0 + gap * step + 21, y0 - 6, x0 + gap * step + 21, y1 + 6))
+        ax = x0 + (n - 1) * step + 30
+        out.append(big_arrow(ax, 108))
+        rx = (ax + 40 + w - 14) / 2
+        out.append(result_glow(rx, 108, 54))
+        special = (lambda cid: candy(colour, cid) + stripes(colour, cid, False)) if n == 4 else (lambda cid: colour_bomb(cid))
+        out.append(put(special, rx, 108, 1.15, "res"))
+    else:
+        title = "T or L shape: wrapped candy!"
+        s, step = 0.6, 34
+        cx, yb = 84, 134
+        # column of two above the corner, row to the right of it; the corner piece is swapped in from the left
+        out.append(swap_glow(cx - step, yb, cx, yb, 32))
+        out += [put(c(5), cx, yb - step * (i + 1), s, f"v{i}") for i in range(2)]
+        out += [put(c(5), cx + step * (i + 1), yb, s, f"h{i}") for i in range(2)]
+        out.append(put(c(3), cx, yb, s, "odd"))
+        out.append(put(c(5), cx - step, yb, s, "in"))
+        out.append(double_arrow(cx - step - 4, yb + 2, cx + 4, yb + 2, 9))
+        out.append(big_arrow(200, 108))
+        out.append(result_glow(304, 108, 56))
+        out.append(put(lambda cid: wrapped(5, cid), 304, 108, 1.15, "res"))
+    size = 24 if len(title) < 30 else 21
+    out.append(text(w / 2, 44, size, title, fill="#ffffff", stroke="#c2317c", sw=5))
+    return "".join(out)
 
 
 def mini_candies(seq, y=70, x0=24, step=30, scale=0.55, defs_prefix="m"):
@@ -656,16 +825,7 @@ def build():
     emit("collect.png", 40, 40, collect_marker(), "tilelist")
 
     # HUD and in-level panels (panelplist atlas; also as image files, cheap and safe).
-    hud = (
-        '<rect x="0" y="0" width="480" height="72" fill="url(#pinkbar)"/>'
-        '<rect x="0" y="66" width="480" height="8" fill="#000" opacity="0.15"/>'
-        '<path d="M0,72 Q240,80 480,72 L480,78 Q240,86 0,78 Z" fill="#fff6fb" opacity="0.8"/>'
-        '<rect x="10" y="6" width="150" height="58" rx="18" fill="#fff" opacity="0.25"/>'
-        + text(85, 22, 14, "SCORE", stroke="#a3175f", sw=3)
-        + '<circle cx="240" cy="34" r="34" fill="#fff" opacity="0.3"/><circle cx="240" cy="34" r="30" fill="#c2317c" stroke="#fff" stroke-width="3"/>'
-        + text(240, 58, 11, "MOVES", stroke="#7a1f52", sw=2.5)
-        + '<rect x="310" y="6" width="162" height="58" rx="18" fill="#fff" opacity="0.25"/>'
-        + text(391, 18, 12, "TARGETS", stroke="#a3175f", sw=2.5))
+    hud = hud_panel()
     emit("newtarget.png", 480, 80, hud, "panelplist,image")
     emit("star.png", 26, 26, star_shape(13, 13.5, 11, "#d8c8d0", "#6b4a5a", 2), "panelplist,image")
     emit("comstar.png", 26, 26, star_shape(13, 13.5, 11, sw=2), "panelplist,image")
@@ -687,15 +847,10 @@ def build():
 
     # Tutorial pictures and title-screen buttons (panelsnew atlas).
     b = lambda c: (lambda cid: candy(c, cid))
-    emit("hint_3.png", 360, 140, hint_panel("Swap two candies", "to match 3!", mini_candies([b(1), b(1), b(1)], x0=34, step=28)), "panelsnew,image")
-    emit("hint_4.png", 360, 140, hint_panel("Match 4 for a", "striped candy!", mini_candies([b(2), b(2), b(2), b(2)], x0=30, step=22, scale=0.45)
-                                            + mini_candies([lambda cid: candy(2, cid) + stripes(2, cid, False)], x0=62, y=104, scale=0.5, defs_prefix="s")), "panelsnew,image")
-    emit("hint_5.png", 360, 140, hint_panel("Match 5 for a", "colour bomb!", mini_candies([b(4)] * 5, x0=26, step=19, scale=0.4)
-                                            + mini_candies([lambda cid: colour_bomb(cid)], x0=64, y=104, scale=0.5, defs_prefix="s")), "panelsnew,image")
-    emit("hint_tl.png", 360, 140, hint_panel("Match in a T or L", "for a wrapped bomb!",
-                                             mini_candies([b(5)] * 3, x0=30, y=40, step=22, scale=0.42)
-                                             + mini_candies([b(5)] * 2, x0=52, y=62, step=22, scale=0.42, defs_prefix="v").replace("translate(", "translate(", 1)
-                                             + mini_candies([lambda cid: wrapped(5, cid)], x0=64, y=108, scale=0.45, defs_prefix="w")), "panelsnew,image")
+    emit("hint_3.png", 400, 170, hint_picture(3), "panelsnew,image")
+    emit("hint_4.png", 400, 170, hint_picture(4), "panelsnew,image")
+    emit("hint_5.png", 400, 170, hint_picture(5), "panelsnew,image")
+    emit("hint_tl.png", 400, 170, hint_picture("tl"), "panelsnew,image")
     speaker = '<path d="M24,38 L34,38 L46,27 L46,63 L34,52 L24,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'
     emit("volume.png", 90, 90, round_button(90, "bluebtn", speaker +
          '<path d="M53,36 Q59,45 53,54 M59,30 Q69,45 59,60" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round"/>'), "panelsnew,image")
