@@ -43,10 +43,10 @@ void CommonActions::animateSprite(Candy* a, Candy* b) {
     const int ra = a->sprite->gridRow, ca = a->sprite->gridColumn;
     const int rb = b->sprite->gridRow, cb = b->sprite->gridColumn;
 
-    a->sprite->runAction(
-        engine::Sequence::make(inputOff(), engine::MoveTo::create(0.15f, Utility::get_X_and_Y(rb, cb)), inputOn()));
-    b->sprite->runAction(
-        engine::Sequence::make(inputOff(), engine::MoveTo::create(0.15f, Utility::get_X_and_Y(ra, ca)), inputOn()));
+    a->sprite->runAction(engine::Sequence::make(
+        inputOff(), engine::MoveTo::create(0.15f, Utility::get_X_and_Y(rb, cb)), inputOn()));
+    b->sprite->runAction(engine::Sequence::make(
+        inputOff(), engine::MoveTo::create(0.15f, Utility::get_X_and_Y(ra, ca)), inputOn()));
 
     // The board changes now; the animation only catches up with it.
     a->row = rb;

@@ -130,7 +130,8 @@ void Controller::showRefusal(const std::string& message) {
 
 void Controller::goToLevelPage() {
     LevelReadFromJson::drawing_Gap = 0;
-    if (auto page = LevelPageView::createScene()) engine::Director::getInstance().replaceSceneWithFade(page, 0.5f);
+    if (auto page = LevelPageView::createScene())
+        engine::Director::getInstance().replaceSceneWithFade(page, 0.5f);
 }
 
 void Controller::onEnterTransitionDidFinish() {
@@ -169,7 +170,8 @@ bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
         Candy* piece = GameScene::candy_List[slot].get();
         if (!piece || !piece->sprite) continue;
         MySprite* sprite = piece->sprite;
-        if (sprite->getNumberOfRunningActionsByTag(100) > 0 || sprite->getNumberOfRunningActionsByTag(200) > 0) {
+        if (sprite->getNumberOfRunningActionsByTag(100) > 0 ||
+            sprite->getNumberOfRunningActionsByTag(200) > 0) {
             sprite->stopAllActions();
             sprite->setRotation(0);
             sprite->setScale(1);

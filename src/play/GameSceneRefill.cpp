@@ -126,7 +126,8 @@ void GameScene::objectFilling(engine::Node*) {
         if (piece) piece->pendingMoves.clear();
 
     auto step = [](float seconds, float dx, float dy) {
-        return std::static_pointer_cast<engine::FiniteTimeAction>(engine::MoveBy::create(seconds, engine::Vec2(dx, dy)));
+        return std::static_pointer_cast<engine::FiniteTimeAction>(
+            engine::MoveBy::create(seconds, engine::Vec2(dx, dy)));
     };
     auto makeMove = [this](Candy* from, Candy* to, std::vector<engine::FiniteActionPtr> steps) {
         if (!from->pendingMoves.empty()) {
@@ -160,7 +161,8 @@ void GameScene::objectFilling(engine::Node*) {
                 while (t >= 0 && !(typeAt(t, k) == -1 && isWideGap(t + 1, k))) --t;
                 if (t < 0) continue;
                 makeMove(s, pieceAt(t, k),
-                         {step(kHopSeconds, 0, -kCell * static_cast<float>(r - t - 1)), step(kStepSeconds, 0, -kCell)});
+                         {step(kHopSeconds, 0, -kCell * static_cast<float>(r - t - 1)),
+                          step(kStepSeconds, 0, -kCell)});
             } else {
                 continue;
             }
@@ -200,7 +202,8 @@ void GameScene::fillTopRow(int) {
     std::vector<Candy*> empty;
     for (int r = 8; r < 16; ++r)
         for (int k = 0; k < 8; ++k)
-            if (Candy* c = pieceAt(r, k); c && tileAtColumn(r, k) != 0 && c->candyType == -1) empty.push_back(c);
+            if (Candy* c = pieceAt(r, k); c && tileAtColumn(r, k) != 0 && c->candyType == -1)
+                empty.push_back(c);
     for (Candy* c : empty) {
         c->candyType = engine::Random::shared().range(1, 5);
         auto sprite = MySprite::createWithFrameCache(c->get_NormalCandy_Name());

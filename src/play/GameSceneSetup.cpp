@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "board/Candy.h"
+#include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -18,10 +19,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
-#include "board/Constants.h"
 #include "play/GamePlayPanels.h"
-#include "play/HintCandy.h"
 #include "play/GameScene.h"
+#include "play/HintCandy.h"
 #include "play/MySprite.h"
 
 namespace {
@@ -68,7 +68,8 @@ constexpr TutorialStep kTutorial[4] = {
     {5, 2, 90, -40, 4, 2, -90, 40, "hint_tl.png", 160},
 };
 
-std::shared_ptr<engine::Sprite> tutorialArrow(int row, int column, float shiftX, float rotation, float firstMove) {
+std::shared_ptr<engine::Sprite> tutorialArrow(int row, int column, float shiftX, float rotation,
+                                              float firstMove) {
     auto arrow = engine::Sprite::create("arrw.png");
     if (!arrow) return nullptr;
     arrow->setPosition(Utility::get_X_and_Y(row, column) + engine::Vec2(shiftX, 0));
@@ -182,7 +183,8 @@ void GameScene::createBackGroundTile(engine::Node*) {
     clip->setAlphaThreshold(0.3f);
     if (picture) {
         const engine::Size ps = picture->getContentSize();
-        if (ps.width > 0 && ps.height > 0) picture->setScale(std::max(size.width / ps.width, size.height / ps.height));
+        if (ps.width > 0 && ps.height > 0)
+            picture->setScale(std::max(size.width / ps.width, size.height / ps.height));
         picture->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
         clip->addChild(picture);
     }
@@ -191,7 +193,8 @@ void GameScene::createBackGroundTile(engine::Node*) {
         for (int column = 0; column < 8; ++column) {
             if (!boardCellAt(row, column)) continue;
             const engine::Vec2 centre = Utility::get_X_and_Y(row, column);
-            auto cell = engine::Sprite::createWithSpriteFrameName((row + column) % 2 ? "tile2.png" : "tile.png");
+            auto cell =
+                engine::Sprite::createWithSpriteFrameName((row + column) % 2 ? "tile2.png" : "tile.png");
             if (cell) {
                 cell->setPosition(centre);
                 tile_Array[row * 8 + column]->tileSprite = cell.get();
@@ -239,7 +242,9 @@ void GameScene::scene_draw() {
         ice();
     }
 
-    if (currentLevelNumber < 1 || currentLevelNumber > 4 || ZirirAziza::no_of_stars[currentLevelNumber - 1] != 0) return;
+    if (currentLevelNumber < 1 || currentLevelNumber > 4 ||
+        ZirirAziza::no_of_stars[currentLevelNumber - 1] != 0)
+        return;
     const TutorialStep& step = kTutorial[currentLevelNumber - 1];
     const engine::Size size = visibleSize();
     if (auto shade = engine::Sprite::create("black.png")) {
@@ -255,7 +260,8 @@ void GameScene::scene_draw() {
         tutorialArrowB = arrow.get();
         gamePlayLayer->addChild(arrow, kZTutorialArrow);
     }
-    for (const auto& [row, column] : {std::pair{step.rowA, step.columnA}, std::pair{step.rowB, step.columnB}}) {
+    for (const auto& [row, column] :
+         {std::pair{step.rowA, step.columnA}, std::pair{step.rowB, step.columnB}}) {
         Candy* piece = candy_List[row * 8 + column].get();
         if (piece && piece->sprite) piece->sprite->setLocalZOrder(kZRaisedPiece);
     }
@@ -271,7 +277,8 @@ void GameScene::settleTick() {
     // A snapshot: what the tick runs may add or remove children.
     const auto children = gamePlayLayer->getChildren();
     for (const auto& child : children) {
-        if (child->getNumberOfRunningActions() > 0 && child->getNumberOfRunningActionsByTag(kFlyingTargetTag) == 0) {
+        if (child->getNumberOfRunningActions() > 0 &&
+            child->getNumberOfRunningActionsByTag(kFlyingTargetTag) == 0) {
             boardBusy = true;
             break;
         }

@@ -35,7 +35,9 @@ bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
 
 bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
 
-std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
+std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) {
+    return engine::CallFunc::create(std::move(fn));
+}
 
 }  // namespace
 
@@ -123,7 +125,8 @@ void GameScene::swap(int rowStep, int columnStep) {
     auto swapStep = call([this] {
         CommonActions::animateSprite(pieceAt(swapToRow, swapToCol), pieceAt(swapFromRow, swapFromCol));
     });
-    gamePlayLayer->runAction(engine::Sequence::make(swapStep, engine::DelayTime::create(kSwapSeconds), call(effect)));
+    gamePlayLayer->runAction(
+        engine::Sequence::make(swapStep, engine::DelayTime::create(kSwapSeconds), call(effect)));
 }
 
 // A T/L bomb swapped with an eliminator: the 3 x 3 square around the touched cell is pulled
@@ -154,7 +157,8 @@ void GameScene::crossEffect() {
             if (!piece || !piece->sprite || isItem(piece->candyType)) continue;
             // Every pulled-in piece runs the whole list when it arrives.
             std::vector<engine::FiniteActionPtr> sequence;
-            sequence.push_back(engine::Spawn::make(engine::MoveTo::create(0.8f, target), engine::ScaleTo::create(0.65f, 0.3f)));
+            sequence.push_back(engine::Spawn::make(engine::MoveTo::create(0.8f, target),
+                                                   engine::ScaleTo::create(0.65f, 0.3f)));
             for (const auto& step : steps) sequence.push_back(call(step));
             piece->sprite->runAction(engine::Sequence::create(std::move(sequence)));
         }

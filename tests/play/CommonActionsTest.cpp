@@ -2,11 +2,10 @@
 #include "PlayFixture.h"
 #if BONBON_LEVEL_PLAY_READY
 
-#include "play/CommonActions.h"
-
 #include <gtest/gtest.h>
 
 #include "board/Candy.h"
+#include "play/CommonActions.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 

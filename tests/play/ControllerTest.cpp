@@ -3,16 +3,13 @@
 #include "PlayFixture.h"
 #if BONBON_LEVEL_PLAY_READY
 
-#include "play/Controller.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
@@ -21,6 +18,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "play/Controller.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
@@ -131,9 +129,9 @@ TEST_F(ControllerTest, SwipeDirectionPicksTheNeighbour) {
     ASSERT_NE(openLevel(1), nullptr);
     // (3, 4) makes no run with any neighbour, so every request bounces.
     const std::vector<Swipe> swipes = {
-        {-40, 0, 0, -1}, {40, 0, 0, 1}, {0, -40, -1, 0}, {0, 40, 1, 0},
-        {-40, -60, 0, -1},  // sideways wins
-        {30, -30, 0, 0},    {-30.5f, 0, 0, -1},
+        {-40, 0, 0, -1}, {40, 0, 0, 1},      {0, -40, -1, 0},
+        {0, 40, 1, 0},   {-40, -60, 0, -1},  // sideways wins
+        {30, -30, 0, 0}, {-30.5f, 0, 0, -1},
     };
     for (const auto& s : swipes) {
         SCOPED_TRACE(testing::Message() << s.dx << ", " << s.dy);
@@ -193,7 +191,8 @@ TEST_F(ControllerTest, TutorialMovesOfTheFirstLevelsAreRealMoves) {
         ASSERT_NE(openLevel(m.level), nullptr);
         for (int slot = 0; slot < 64; ++slot) {
             const Candy* c = GameScene::candy_List[slot].get();
-            EXPECT_FALSE(Utility::has_ChainatColumnRow(slot / 8, slot % 8, c->candyType)) << "opening run at " << slot;
+            EXPECT_FALSE(Utility::has_ChainatColumnRow(slot / 8, slot % 8, c->candyType))
+                << "opening run at " << slot;
         }
         GameScene* scene = hostScene();
         EXPECT_TRUE(scene->isMakeChain(m.row1, m.column1, m.row2, m.column2));
@@ -263,7 +262,9 @@ public:
         std::filesystem::create_directories(root_ / "Level");
     }
     ~ScratchLevels() { std::filesystem::remove_all(root_); }
-    void write(int level, const std::string& text) { std::ofstream(root_ / "Level" / (std::to_string(level) + ".json")) << text; }
+    void write(int level, const std::string& text) {
+        std::ofstream(root_ / "Level" / (std::to_string(level) + ".json")) << text;
+    }
     std::string root() const { return root_.string(); }
 
 private:

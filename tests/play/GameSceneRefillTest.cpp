@@ -17,7 +17,6 @@ namespace {
 
 using boardtest::at;
 
-
 // The board's types as text rows (top to bottom), for the drawn rows only.
 std::vector<std::string> typesAsText(const std::vector<std::string>& shape) {
     std::vector<std::string> out;
@@ -50,10 +49,16 @@ TEST_F(GameSceneRefillTest, FallsSlidesAndHopsInOrder) {
         {"slides left when the right is taken", {".1.", "_S2"}, {"._.", "1S2"}, {}},
         {"no slide beside an empty slot without a stone above", {"_1_", "S2_"}, {"_1_", "S2_"}, {}},
         {"slides beside an empty slot under a stone", {"S..", "1_.", "2_."}, {"S..", "__.", "21."}, {}},
-        {"a piece on ice stays; one above slides round it", {".2.", "_1_", "..."}, {"._.", "_12", "..."}, {{1, 1}}},
+        {"a piece on ice stays; one above slides round it",
+         {".2.", "_1_", "..."},
+         {"._.", "_12", "..."},
+         {{1, 1}}},
         {"no hop over a single gap between cells", {"212", "S.S", "4_4"}, {"212", "S.S", "4_4"}, {}},
         {"hops over a wide gap", {"21", "..", "__"}, {"__", "..", "21"}, {}},
-        {"the piece column keeps falling under the hop", {"3.", "..", "_.", "_."}, {"_.", "..", "_.", "3."}, {}},
+        {"the piece column keeps falling under the hop",
+         {"3.", "..", "_.", "_."},
+         {"_.", "..", "_.", "3."},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ protected:
         if (!clip) return out;
         for (const auto& child : clip->getChildren()) {
             auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
-            if (!sprite || !sprite->getSpriteFrame() || sprite->getSpriteFrame()->name.rfind("tile_", 0) != 0) continue;
+            if (!sprite || !sprite->getSpriteFrame() || sprite->getSpriteFrame()->name.rfind("tile_", 0) != 0)
+                continue;
             for (int j = 0; j <= 8; ++j)
                 for (int k = 0; k <= 8; ++k)
                     if (sprite->getPosition() == Utility::get_X_and_Y(j, k) - engine::Vec2(27, 27))
@@ -108,8 +109,8 @@ TEST_F(GameSceneSetupTest, MovingPieceKeepsTheLoopWaitingButAFlyingIconDoesNot) 
 
 TEST_F(GameSceneSetupTest, LoopResumesOnTheFirstTickAfterTheLastMovement) {
     draw({"111", "234"});
-    GameScene::gamePlayLayer->schedule([this](float) { scene_->settleTick(); }, 0.02f, engine::Node::kRepeatForever,
-                                       0.02f, "detectmatchschedular");
+    GameScene::gamePlayLayer->schedule([this](float) { scene_->settleTick(); }, 0.02f,
+                                       engine::Node::kRepeatForever, 0.02f, "detectmatchschedular");
     at(1, 0)->sprite->runAction(engine::MoveBy::create(0.2f, engine::Vec2(0, 0)));
     playtest::stepFrames(11);
     EXPECT_TRUE(Utility::all_CandyMatches.empty());

@@ -30,7 +30,8 @@ protected:
         EXPECT_EQ(GameScene::swapToRow, -1);
         EXPECT_EQ(LevelReadFromJson::moves, 10);
         EXPECT_EQ(engine::Audio::getInstance().effectsPlayed(), effectsBefore);
-        for (const auto& child : GameScene::gamePlayLayer->getChildren()) EXPECT_EQ(child->getNumberOfRunningActions(), 0);
+        for (const auto& child : GameScene::gamePlayLayer->getChildren())
+            EXPECT_EQ(child->getNumberOfRunningActions(), 0);
     }
 };
 
@@ -57,7 +58,8 @@ TEST_F(GameSceneSwapTest, RefusesSilently) {
         {"from a stone", 1, 1, 1, 0, [] { GameScene::stones[1 * 8 + 1] = 1; }},
         {"from an ice block", 1, 1, 1, 0, [] { GameScene::tile_Array[1 * 8 + 1]->tileType = -1; }},
         {"towards a chain", 1, 1, 1, 0, [] { GameScene::tile_Array[2 * 8 + 1]->tileType = -2; }},
-        {"towards an empty slot", 1, 1, 1, 0, [] {
+        {"towards an empty slot", 1, 1, 1, 0,
+         [] {
              boardtest::at(2, 1)->sprite->removeFromParent();
              boardtest::at(2, 1)->sprite = nullptr;
              boardtest::at(2, 1)->candyType = -1;
@@ -67,8 +69,8 @@ TEST_F(GameSceneSwapTest, RefusesSilently) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> board(16, "");
-        board[16 - 9] = "12345123";   // row 8
-        board[16 - 8] = "24512345";   // row 7
+        board[16 - 9] = "12345123";  // row 8
+        board[16 - 8] = "24512345";  // row 7
         for (int r = 6; r >= 3; --r) board[15 - r] = r % 2 ? "12121212" : "34343434";
         board[15 - 2] = "31245123";
         board[15 - 1] = "24512345";
@@ -177,16 +179,11 @@ struct Combination {
 
 TEST_F(GameSceneSwapTest, CombinationsCountTheirTargetAtTheTouchedCell) {
     const std::vector<Combination> cases = {
-        {"two row eliminators", 1, 1, 17, 0},
-        {"row and column eliminator", 1, 2, 17, 0},
-        {"T/L bomb and eliminator", 3, 2, 18, 0},
-        {"eliminator and T/L bomb", 1, 3, 18, 0},
-        {"colour bomb and eliminator", 4, 1, 19, 3},
-        {"two T/L bombs", 3, 3, 20, 0},
-        {"T/L bomb and colour bomb", 3, 4, 21, 1},
-        {"two colour bombs", 4, 4, 22, 12},
-        {"colour bomb and a plain piece", 4, 0, 0, 3},
-        {"plain piece and colour bomb", 0, 4, 0, 1},
+        {"two row eliminators", 1, 1, 17, 0},          {"row and column eliminator", 1, 2, 17, 0},
+        {"T/L bomb and eliminator", 3, 2, 18, 0},      {"eliminator and T/L bomb", 1, 3, 18, 0},
+        {"colour bomb and eliminator", 4, 1, 19, 3},   {"two T/L bombs", 3, 3, 20, 0},
+        {"T/L bomb and colour bomb", 3, 4, 21, 1},     {"two colour bombs", 4, 4, 22, 12},
+        {"colour bomb and a plain piece", 4, 0, 0, 3}, {"plain piece and colour bomb", 0, 4, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,11 +10,23 @@
 // Level play is built by several hands at once. Until every part of it has landed, these
 // tests build to nothing instead of breaking the test binary for everyone.
 #ifndef BONBON_LEVEL_PLAY_READY
-#if __has_include("play/SpecialTargetSprite.h") && __has_include("play/GameSceneTargets.cpp") && \
-    __has_include("play/GameSceneLevelEnd.cpp") && __has_include("play/GameSceneRemoval.cpp") && \
-    __has_include("play/GameSceneObstacles.cpp") && __has_include("play/GameSceneEffects.cpp") && \
-    __has_include("play/GameSceneSpecials.cpp") && __has_include("play/GameSceneHints.cpp") && \
-    __has_include("play/GamePlayPanels.cpp") && __has_include("screens/LevelPageView.cpp")
+#if __has_include("play/SpecialTargetSprite.h") &&                                        \
+                  __has_include(                                                          \
+                      "play/GameSceneTargets.cpp") &&                                     \
+                      __has_include(                                                      \
+                          "play/GameSceneLevelEnd.cpp") &&                                \
+                          __has_include(                                                  \
+                              "play/GameSceneRemoval.cpp") &&                             \
+                              __has_include(                                              \
+                                  "play/GameSceneObstacles.cpp") &&                       \
+                                  __has_include(                                          \
+                                      "play/GameSceneEffects.cpp") &&                     \
+                                      __has_include(                                      \
+                                          "play/GameSceneSpecials.cpp") &&                \
+                                          __has_include(                                  \
+                                              "play/GameSceneHints.cpp") &&               \
+                                              __has_include("play/GamePlayPanels.cpp") && \
+                                                            __has_include("screens/LevelPageView.cpp")
 #define BONBON_LEVEL_PLAY_READY 1
 #else
 #define BONBON_LEVEL_PLAY_READY 0
@@ -49,8 +61,7 @@ namespace playtest {
 constexpr float kFrame = 1.0f / 60.0f;
 
 inline void stepFrames(int frames) {
-    for (int i = 0; i < frames; ++i)
-        engine::Director::getInstance().mainLoop(kFrame);
+    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(kFrame);
 }
 
 // Frames of `seconds` length, rounded up.
@@ -142,12 +153,13 @@ protected:
         files.setAssetRoot(BONBON_TEST_ASSETS);
         files.setSearchPaths({"res", "res/panelccs"});
         auto& frames = engine::SpriteFrameCache::getInstance();
-        for (const char* atlas : {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
-                                  "res/assests/panelsnew.plist", "res/assests/worlds.plist",
-                                  "res/assests/tilelist.plist"}) {
+        for (const char* atlas :
+             {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
+              "res/assests/worlds.plist", "res/assests/tilelist.plist"}) {
             if (!frames.addSpriteFramesWithFile(atlas)) GTEST_SKIP() << "baked root lacks " << atlas;
         }
-        for (const char* animations : {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
+        for (const char* animations :
+             {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
             engine::AnimationCache::getInstance().addAnimationsWithFile(animations);
         engine::Random::shared().seed(7);
         LevelReadFromJson::drawing_Gap = 0;
@@ -209,10 +221,12 @@ protected:
 
     static bool boardIsSettled() {
         if (!hostScene()) return false;
-        if (hostScene()->boardBusy || Utility::fill_Matrix || !Utility::all_CandyMatches.empty()) return false;
+        if (hostScene()->boardBusy || Utility::fill_Matrix || !Utility::all_CandyMatches.empty())
+            return false;
         for (int slot = 0; slot < 128; ++slot) {
             const Candy* c = GameScene::candy_List[slot].get();
-            if (GameScene::tileAtColumn(slot / 8, slot % 8) != 0 && (!c || c->candyType < 1 || !c->sprite)) return false;
+            if (GameScene::tileAtColumn(slot / 8, slot % 8) != 0 && (!c || c->candyType < 1 || !c->sprite))
+                return false;
         }
         return true;
     }
