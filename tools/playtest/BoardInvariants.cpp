@@ -84,8 +84,8 @@ std::vector<std::string> checkSettledBoard() {
                                                 piece->candyType));
             continue;
         }
-        if (!isDrawnPiece(piece->candyType)) continue;
         if (!sprite) {
+            if (!isDrawnPiece(piece->candyType)) continue;
             faults.push_back(
                 engine::format("slot %s has candyType %d but no sprite", cellName(slot).c_str(), piece->candyType));
             continue;
@@ -101,12 +101,28 @@ std::vector<std::string> checkSettledBoard() {
             faults.push_back("slots " + cellName(it->second) + " and " + cellName(slot) + " share a sprite");
     }
 
+    // Overlay obstacles are drawn at the pieces' z too; they belong to their cell.
+    std::unordered_set<const engine::Node*> overlays;
+    for (const auto& cell : GameScene::tile_Array)
+        if (cell && cell->iceSprite) overlays.insert(cell->iceSprite);
     for (const auto& child : layer->getChildren()) {
-        if (child->getLocalZOrder() != kPieceZ) continue;
         const auto* sprite = dynamic_cast<const MySprite*>(child.get());
-        if (!sprite || !owner.count(sprite))
-            faults.push_back(engine::format("a piece sprite (tag %d) at (%.1f, %.1f) on the play layer belongs to no slot",
-                                            child->getTag(), child->getPosition().x, child->getPosition().y));
+        const bool owned = sprite && owner.count(sprite);
+        if (owned || (!sprite && child->getLocalZOrder() != kPieceZ) || (!sprite && overlays.count(child.get())))
+            continue;
+        faults.push_back(engine::format("a %s (tag %d, z %d) at (%.1f, %.1f) on the play layer belongs to no slot",
+                                        sprite ? "piece sprite" : "node", child->getTag(), child->getLocalZOrder(),
+                                        child->getPosition().x, child->getPosition().y));
+    }
+
+    // A hole may stay only where nothing above it can fall in.
+    for (int slot = 0; slot < 64; ++slot) {
+        const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
+        if (!piece || piece->candyType != -1) continue;
+        const int row = slot / 8, column = slot % 8;
+        const Candy* above = GameScene::candy_List[static_cast<size_t>(slot + 8)].get();
+        if (above && above->candyType >= 1 && above->sprite && GameScene::tileAtColumn(row + 1, column) >= 1)
+            faults.push_back(engine::format("cell (%d, %d) stays empty under a piece that could fall", row, column));
     }
 
     findRuns(faults);

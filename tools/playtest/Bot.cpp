@@ -1,5 +1,6 @@
 #include "Bot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -27,6 +28,7 @@
 #include "play/Controller.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
+#include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/GameApplication.h"
@@ -58,26 +60,31 @@ bool isMoving(const engine::Node& node, const GameScene& scene) {
     return true;
 }
 
-bool layerIsCalm(const engine::Node* layer, const GameScene& scene) {
-    if (!layer) return true;
-    if (layer->getNumberOfRunningActions() > 0) return false;
+// Null when calm, else what still moves.
+const engine::Node* movingOn(const engine::Node* layer, const GameScene& scene) {
+    if (!layer) return nullptr;
+    if (layer->getNumberOfRunningActions() > 0) return layer;
     for (const auto& child : layer->getChildren())
-        if (isMoving(*child, scene)) return false;
-    return true;
+        if (isMoving(*child, scene)) return child.get();
+    return nullptr;
 }
 
-// Nothing moves, no run or refill is pending, every cell holds a piece and input is on.
-bool isSettled(const GameScene& scene) {
-    if (!engine::Director::getInstance().getEventDispatcher().isEnabled()) return false;
-    if (GameScene::moved || GameScene::touchedRow || GameScene::touchedColumn) return false;
-    if (Utility::fill_Matrix || !Utility::all_CandyMatches.empty()) return false;
-    if (!layerIsCalm(GameScene::gamePlayLayer, scene) || !layerIsCalm(scene.effectsLayer, scene)) return false;
-    for (int slot = 0; slot < 64; ++slot) {
-        if (GameScene::tileAtColumn(slot / 8, slot % 8) == 0) continue;
-        const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
-        if (!piece || piece->candyType == -1 || piece->candyType == 0) return false;
+// Empty when nothing moves, no run or refill is pending and input is on; otherwise why not.
+// Cells may stay empty: a piece on an overlay never falls, so what lies under it waits.
+std::string unsettledReason(const GameScene& scene) {
+    if (!engine::Director::getInstance().getEventDispatcher().isEnabled()) return "input is off";
+    if (GameScene::moved || GameScene::touchedRow || GameScene::touchedColumn) return "a piece is selected";
+    if (Utility::fill_Matrix) return "a refill is due";
+    if (!Utility::all_CandyMatches.empty()) return "runs are listed";
+    for (const engine::Node* layer : {static_cast<const engine::Node*>(GameScene::gamePlayLayer),
+                                      static_cast<const engine::Node*>(scene.effectsLayer)}) {
+        if (const engine::Node* node = movingOn(layer, scene))
+            return engine::format("%s runs %d actions (tag %d, z %d, at %.1f, %.1f)",
+                                  node == layer ? "a layer" : "a child", node->getNumberOfRunningActions(),
+                                  node->getTag(), node->getLocalZOrder(), node->getPosition().x,
+                                  node->getPosition().y);
     }
-    return true;
+    return {};
 }
 
 TargetNeeds needsOf(const GameScene& scene) {
@@ -209,7 +216,10 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
 
         for (;;) {
             if (result.frames >= options.frameCap) {
-                result.end = RunResult::End::FrameCap;
+                const Controller* host = hostScreen();
+                const GameScene* scene = host ? host->scene.get() : nullptr;
+                breakWith(RunResult::End::FrameCap,
+                          "frame cap reached" + (scene ? ": " + unsettledReason(*scene) : std::string()));
                 break;
             }
             feed(gesture);
@@ -250,6 +260,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
                 result.end = panel > 0 ? RunResult::End::Won : RunResult::End::Lost;
                 result.score = scene->score;
                 for (bool star : scene->starReached) result.stars += star;
+                for (int left : needsOf(*scene)) result.targetsLeft += left > 0 ? left : 0;
                 break;
             }
             if (gesture.stage != 0) continue;
@@ -260,7 +271,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
                 refusedHere.clear();
             }
 
-            if (!isSettled(*scene)) {
+            if (!unsettledReason(*scene).empty()) {
                 calmFrames = 0;
                 continue;
             }
@@ -296,7 +307,9 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
                 if (idleSince < 0) idleSince = result.frames;
                 if (result.frames - idleSince > options.stuckSeconds * 60) {
                     breakWith(RunResult::End::Stuck,
-                              engine::format("no move found and no shuffle for %d s", options.stuckSeconds));
+                              refusedHere.empty()
+                                  ? engine::format("no move found and no shuffle for %d s", options.stuckSeconds)
+                                  : engine::format("every possible swap was refused (%zu in a row)", refusedHere.size()));
                     break;
                 }
                 continue;

@@ -38,6 +38,7 @@ struct RunResult {
     int score = 0;       // final score, move bonus included
     int goal = 0;
     int stars = 0;
+    int targetsLeft = 0; // sum of the target counters at the end
     int64_t frames = 0;  // until the win or fail panel
     int settles = 0;     // settled boards checked
     std::string fault;   // what broke (Fault, Stuck, Unplayable)

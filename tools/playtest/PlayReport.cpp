@@ -21,6 +21,7 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
             s.movesLeft += run.movesLeft;
         } else if (run.end == RunResult::End::Lost) {
             ++s.lost;
+            s.targetsLeft += run.targetsLeft;
         } else {
             ++s.other;
         }
@@ -33,6 +34,7 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
     std::vector<LevelSummary> out;
     for (auto& [level, s] : byLevel) {
         if (s.wins > 0) s.movesLeft /= s.wins;
+        if (s.lost > 0) s.targetsLeft /= s.lost;
         s.movesUsed /= s.runs;
         s.score /= s.runs;
         s.scoreToGoal /= s.runs;
@@ -45,11 +47,12 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
 
 std::string reportTable(const std::vector<LevelSummary>& levels) {
     std::string text =
-        "level  goal moves runs  win%  lost other  used  left(min)  score  score/goal stars  frames\n";
+        "level  goal moves runs  win%  lost other  used  left(min)  score  score/goal stars  frames  targets-left(lost)\n";
     for (const LevelSummary& s : levels) {
-        text += engine::format("%5d %5d %5d %4d %5.0f %5d %5d %5.1f %5.1f(%2d) %6.0f %8.2f %7.2f %7.0f\n", s.level,
+        text += engine::format("%5d %5d %5d %4d %5.0f %5d %5d %5.1f %5.1f(%2d) %6.0f %8.2f %7.2f %7.0f %8.1f\n", s.level,
                                s.goal, s.movesGiven, s.runs, 100.0 * s.wins / std::max(1, s.runs), s.lost, s.other,
-                               s.movesUsed, s.movesLeft, s.fewestLeft, s.score, s.scoreToGoal, s.stars, s.frames);
+                               s.movesUsed, s.movesLeft, s.fewestLeft, s.score, s.scoreToGoal, s.stars, s.frames,
+                               s.targetsLeft);
     }
     return text;
 }
@@ -61,10 +64,10 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
         text += engine::format(
             "%s\n  {\"level\": %d, \"goal\": %d, \"moves\": %d, \"runs\": %d, \"wins\": %d, \"lost\": %d, "
             "\"other\": %d, \"winRate\": %.3f, \"movesUsed\": %.2f, \"movesLeft\": %.2f, \"fewestLeft\": %d, "
-            "\"score\": %.1f, \"scoreToGoal\": %.3f, \"stars\": %.2f, \"frames\": %.0f}",
+            "\"score\": %.1f, \"scoreToGoal\": %.3f, \"stars\": %.2f, \"frames\": %.0f, \"targetsLeftWhenLost\": %.2f}",
             i ? "," : "", s.level, s.goal, s.movesGiven, s.runs, s.wins, s.lost, s.other,
             static_cast<double>(s.wins) / std::max(1, s.runs), s.movesUsed, s.movesLeft, s.fewestLeft, s.score,
-            s.scoreToGoal, s.stars, s.frames);
+            s.scoreToGoal, s.stars, s.frames, s.targetsLeft);
     }
     text += "\n], \"runs\": [";
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -76,9 +79,9 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
         }
         text += engine::format(
             "%s\n  {\"level\": %d, \"seed\": %llu, \"end\": \"%s\", \"movesUsed\": %d, \"movesLeft\": %d, "
-            "\"refused\": %d, \"score\": %d, \"stars\": %d, \"frames\": %lld, \"settles\": %d, \"fault\": \"%s\"}",
+            "\"refused\": %d, \"score\": %d, \"stars\": %d, \"targetsLeft\": %d, \"frames\": %lld, \"settles\": %d, \"fault\": \"%s\"}",
             i ? "," : "", r.level, static_cast<unsigned long long>(r.seed), endName(r.end), r.movesUsed, r.movesLeft,
-            r.refused, r.score, r.stars, static_cast<long long>(r.frames), r.settles, fault.c_str());
+            r.refused, r.score, r.stars, r.targetsLeft, static_cast<long long>(r.frames), r.settles, fault.c_str());
     }
     text += "\n]}\n";
     return text;

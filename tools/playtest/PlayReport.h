@@ -21,6 +21,7 @@ struct LevelSummary {
     double score = 0;         // mean final score
     double scoreToGoal = 0;   // mean final score / goal
     double stars = 0;
+    double targetsLeft = 0;   // mean over lost runs
     double frames = 0;        // mean frames to the panel
 };
 

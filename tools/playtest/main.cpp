@@ -1,6 +1,7 @@
 // playtest: plays real levels with the greedy bot and reports how hard they are.
 //   playtest --levels 1-12 --seeds 20 [--first-seed N] [--assets DIR] [--frame-cap N] [--json] [--verbose]
-// Exit status 1 when a board invariant broke (the level, seed, move and board are printed).
+// Exit status 1 when a board invariant broke or play got stuck (the level, seed, move and
+// board are printed).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
                                  static_cast<unsigned long long>(run.seed), run.faultMove + 1,
                                  playbot::endName(run.end), run.fault.c_str(), run.board.c_str());
                 }
-                broken = broken || run.end == playbot::RunResult::End::Fault;
+                broken = broken || run.end == playbot::RunResult::End::Fault || run.end == playbot::RunResult::End::Stuck;
                 runs.push_back(std::move(run));
             }
         }
