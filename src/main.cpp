@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
@@ -34,17 +35,24 @@ bool isAssetRoot(const fs::path& dir) {
     return fs::is_directory(dir / "res", ec);
 }
 
-// --assets, else the root baked with this build, else one beside the executable or in the
-// install tree.
+// --assets, else the root beside the executable (a build tree), else the install tree
+// (relative to the executable, then where it was installed), else the build's own root.
 std::string findAssetRoot(const std::string& given) {
     if (!given.empty()) return isAssetRoot(given) ? given : std::string();
-#ifdef BONBON_DEFAULT_ASSETS
-    if (isAssetRoot(BONBON_DEFAULT_ASSETS)) return BONBON_DEFAULT_ASSETS;
-#endif
+    std::vector<fs::path> candidates;
     std::error_code ec;
     const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec) return {};
-    for (const fs::path& candidate : {exeDir / "assets", exeDir / ".." / "share" / "bonbon"})
+    if (!ec) {
+        candidates.push_back(exeDir / "assets");
+        candidates.push_back(exeDir / ".." / "share" / "bonbon" / "assets");
+    }
+#ifdef BONBON_INSTALL_ASSETS
+    candidates.emplace_back(BONBON_INSTALL_ASSETS);
+#endif
+#ifdef BONBON_DEFAULT_ASSETS
+    candidates.emplace_back(BONBON_DEFAULT_ASSETS);
+#endif
+    for (const fs::path& candidate : candidates)
         if (isAssetRoot(candidate)) return candidate.lexically_normal().string();
     return {};
 }
