@@ -1,7 +1,5 @@
 // The exchange and bounce animations of a swapped pair.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include "board/Candy.h"
@@ -59,4 +57,3 @@ TEST_F(CommonActionsTest, BounceLeavesTheBoardAndTakesTwiceAsLong) {
 
 }  // namespace
 
-#endif  // BONBON_LEVEL_PLAY_READY

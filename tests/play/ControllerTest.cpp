@@ -1,8 +1,6 @@
 // The level host screen on the real level files and atlases, driven by synthetic touches
 // on the virtual clock.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -332,4 +330,3 @@ TEST(ControllerLevelFileTest, RefusedLevelShowsAMessageAndReturns) {
 
 }  // namespace
 
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,7 +1,5 @@
 // Removal of matched runs, gravity, slides, hops and the spawn-row refill.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -254,4 +252,3 @@ TEST_F(GameSceneRefillTest, ScoresEachRemovedPiece) {
 
 }  // namespace
 
-#endif  // BONBON_LEVEL_PLAY_READY

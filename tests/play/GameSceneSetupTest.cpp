@@ -1,7 +1,5 @@
 // Level set-up (cell pictures, the board border) and the settle loop's rules.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -147,4 +145,3 @@ TEST_F(GameSceneSetupTest, TeardownStopsTheLoopAndDropsTheSelection) {
 
 }  // namespace
 
-#endif  // BONBON_LEVEL_PLAY_READY

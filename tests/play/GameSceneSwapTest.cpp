@@ -1,7 +1,5 @@
 // The swap request: refusals, the run test, the bounce, and the combinations of specials.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -240,4 +238,3 @@ TEST_F(GameSceneSwapTest, TLWithEliminatorPullsInTheSquareAroundTheTouchedCell) 
 
 }  // namespace
 
-#endif  // BONBON_LEVEL_PLAY_READY

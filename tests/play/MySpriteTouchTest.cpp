@@ -1,7 +1,5 @@
 // Selecting a piece by touch, and the host screen's swipe turned into a swap request.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include "board/Candy.h"
@@ -65,4 +63,3 @@ TEST_F(MySpriteTouchTest, ARemovedSelectedPieceTakesTheSelectionWithIt) {
 
 }  // namespace
 
-#endif  // BONBON_LEVEL_PLAY_READY
