@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -71,7 +72,11 @@ protected:
     // The dummy driver needs no sound card; it is what CI uses.
     bool openDummy() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return audio().init();
+        if (!audio().init()) return false;
+        // SDL_mixer marks a paused channel with the tick count, so a pause within the first
+        // millisecond after SDL starts would not register.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
+        return true;
     }
 
     std::string dir_, oldRoot_, oldDriver_;
