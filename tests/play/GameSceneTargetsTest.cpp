@@ -80,9 +80,10 @@ TEST_F(GameSceneTargetsTest, TheIconEndsOnItsCounter) {
     build({{1, 3}, {5, 3}});
     ASSERT_TRUE(ready_);
     scene_->setTargetCandylabel(5, 1, 6);
-    engine::Node* icon = nullptr;
+    // Held here: the icon removes itself from the HUD when it lands.
+    std::shared_ptr<engine::Node> icon;
     for (const auto& child : hud()->getChildren())
-        if (child->getNumberOfRunningActionsByTag(2000) > 0) icon = child.get();
+        if (child->getNumberOfRunningActionsByTag(2000) > 0) icon = child;
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getLocalZOrder(), 300);
     EXPECT_EQ(icon->getPosition(), Utility::get_X_and_Y(1, 6));
