@@ -460,14 +460,31 @@ def pill(w, h, grad, label, size, stroke="#5a1f3c", y_text=None):
 
 
 def banner(w, h, grad, label, size, sub=None):
-    body = (f'<rect x="6" y="10" width="{w - 12}" height="{h - 14}" rx="{(h - 14) / 2}" fill="#000" opacity="0.25"/>'
-            f'<rect x="6" y="6" width="{w - 12}" height="{h - 14}" rx="{(h - 14) / 2}" fill="url(#{grad})" stroke="#fff" stroke-width="5"/>'
-            f'<rect x="24" y="12" width="{w - 48}" height="{(h - 14) * 0.35}" rx="14" fill="url(#gloss)" opacity="0.55"/>')
+    """A glossy ribbon banner: folded tails behind a candy pill, a dark rim and sparkles."""
+    top, bottom = 12, h - 22
+    ph = bottom - top
+    tails = ""
+    for side in (-1, 1):
+        x0 = w / 2 + side * (w / 2 - 2)
+        x1 = w / 2 + side * (w / 2 - 58)
+        d = (f"M{x1},{top + 30} L{x0},{top + 30} L{x0 - side * 16},{top + 30 + (ph + 10) / 2} "
+             f"L{x0},{bottom + 14} L{x1},{bottom + 14} Z")
+        tails += (f'<path d="{d}" fill="url(#{grad})" stroke="#4a1834" stroke-width="3" stroke-linejoin="round"/>'
+                  f'<path d="{d}" fill="#000" opacity="0.25"/>')
+    sparks = "".join(f'<path d="{rounded_polygon(star_points(x, y, r, r * 0.3, 4, 0), 0.4)}" fill="#fff" opacity="0.95"/>'
+                     for x, y, r in ((46, 20, 8), (w - 50, 18, 6), (w - 36, bottom - 4, 7), (60, bottom + 2, 5)))
+    body = (tails +
+            f'<rect x="28" y="{top + 5}" width="{w - 56}" height="{ph}" rx="{ph / 2}" fill="#000" opacity="0.3" filter="url(#soft)"/>'
+            f'<rect x="28" y="{top}" width="{w - 56}" height="{ph}" rx="{ph / 2}" fill="url(#{grad})" stroke="#4a1834" stroke-width="9"/>'
+            f'<rect x="28" y="{top}" width="{w - 56}" height="{ph}" rx="{ph / 2}" fill="none" stroke="#fff" stroke-width="4.5"/>'
+            f'<rect x="46" y="{top + 6}" width="{w - 92}" height="{ph * 0.36}" rx="{ph * 0.18}" fill="url(#gloss)" opacity="0.6"/>'
+            f'<rect x="40" y="{bottom - 12}" width="{w - 80}" height="6" rx="3" fill="#000" opacity="0.12"/>')
+    mid = top + ph / 2
     if sub:
-        body += text(w / 2, h * 0.5, size, label) + text(w / 2, h * 0.5 + size * 0.75, size * 0.42, sub, stroke="#5a1f3c")
+        body += text(w / 2, mid + 2, size, label, sw=size * 0.2) + text(w / 2, mid + size * 0.72, size * 0.42, sub, stroke="#4a1834")
     else:
-        body += text(w / 2, h / 2 + size * 0.32, size, label)
-    return body
+        body += text(w / 2, mid + size * 0.34, size, label, sw=size * 0.2, stroke="#4a1834")
+    return body + sparks
 
 
 def star_shape(cx, cy, r, fill="url(#gold)", stroke="#8a5200", sw=2.2, rot=-90):
@@ -574,9 +591,18 @@ def world_picture(k):
             deco.append(f'<ellipse cx="{x}" cy="175" rx="22" ry="30" fill="{c}" stroke="#fff" stroke-width="4"/>'
                         f'<ellipse cx="{x - 7}" cy="163" rx="7" ry="10" fill="#fff" opacity="0.6"/>')
     sprinkles = "".join(f'<circle cx="{rnd.uniform(60, 280):.0f}" cy="{rnd.uniform(215, 285):.0f}" r="3" fill="{accent}" opacity="0.9"/>' for _ in range(14))
-    return (f'<ellipse cx="170" cy="300" rx="150" ry="40" fill="#000" opacity="0.18"/>'
+    sponge, jam = [("#ffd08a", "#ff6fae"), ("#7a4422", "#fff0d8"), ("#a8dcf5", "#ffffff"), ("#ff9fb0", "#ffe066")][k]
+    cake = (f'<path d="M27,250 L31,306 Q170,366 309,306 L313,250 Z" fill="{sponge}" stroke="{shade}" stroke-width="5" stroke-linejoin="round"/>'
+            f'<path d="M30,282 Q170,346 310,282 L310,293 Q170,357 30,293 Z" fill="{jam}" opacity="0.9"/>'
+            f'<path d="M34,306 Q170,362 306,306" fill="none" stroke="#000" stroke-width="5" opacity="0.12"/>')
+    drips = "".join(f'<path d="M{x - 8},{y} Q{x - 8},{y + d} {x},{y + d} Q{x + 8},{y + d} {x + 8},{y} Z" fill="{land}"/>'
+                    for x, y, d in ((62, 286, 16), (112, 298, 22), (205, 300, 15), (268, 290, 20)))
+    return (f'<circle cx="170" cy="210" r="165" fill="url(#glow)" opacity="0.55"/>'
+            f'<ellipse cx="170" cy="334" rx="150" ry="24" fill="#000" opacity="0.18" filter="url(#blur3)"/>'
+            + cake +
             f'<path d="M25,250 Q30,175 170,168 Q310,175 315,250 Q300,300 170,305 Q40,300 25,250 Z" fill="{land}" stroke="{shade}" stroke-width="6"/>'
             f'<path d="M40,262 Q170,300 300,262 Q290,292 170,298 Q50,292 40,262 Z" fill="{shade}" opacity="0.6"/>'
+            + drips
             + "".join(deco) + sprinkles
             + f'<rect x="55" y="318" width="230" height="50" rx="25" fill="url(#pinkbar)" stroke="#fff" stroke-width="4"/>'
             + text(170, 352, 28, name))
@@ -594,15 +620,24 @@ def cloud():
 
 
 def level_button(stars, locked=False):
+    """A jelly tile: the game writes the number on its upper half; the stars sit in a tray below."""
+    def tile(grad, rim):
+        return (f'<rect x="6" y="9" width="78" height="78" rx="24" fill="#000" opacity="0.3" filter="url(#soft)"/>'
+                f'<rect x="6" y="5" width="78" height="78" rx="24" fill="url(#{grad})" stroke="#4a1834" stroke-width="6"/>'
+                f'<rect x="6" y="5" width="78" height="78" rx="24" fill="none" stroke="{rim}" stroke-width="3.2"/>'
+                f'<rect x="15" y="11" width="60" height="24" rx="12" fill="url(#gloss)" opacity="0.7"/>'
+                '<circle cx="70" cy="22" r="2.4" fill="#fff" opacity="0.9"/>')
     if locked:
-        return (round_button(90, "greybtn", "", ring="#f0ecf4") +
-                '<path d="M35,42 L35,33 Q45,18 55,33 L55,42" fill="none" stroke="#4b4455" stroke-width="6"/>'
-                '<rect x="28" y="40" width="34" height="27" rx="6" fill="url(#gold)" stroke="#7a4a00" stroke-width="2.4"/>'
-                '<circle cx="45" cy="51" r="4" fill="#5a2d00"/><rect x="43" y="52" width="4" height="9" rx="2" fill="#5a2d00"/>')
-    out = round_button(90, "pinkbar", "", ring="#fff6fb")
-    for i, (x, y) in enumerate(((24, 76), (45, 81), (66, 76))):
+        return (tile("greybtn", "#f4f0f8") +
+                '<path d="M35,44 L35,35 Q45,20 55,35 L55,44" fill="none" stroke="#3b3445" stroke-width="7"/>'
+                '<path d="M35,44 L35,35 Q45,20 55,35 L55,44" fill="none" stroke="#a9a3b2" stroke-width="3"/>'
+                '<rect x="27" y="41" width="36" height="29" rx="7" fill="url(#gold)" stroke="#7a4a00" stroke-width="2.4"/>'
+                '<circle cx="45" cy="53" r="4.2" fill="#5a2d00"/><rect x="43" y="54" width="4" height="9" rx="2" fill="#5a2d00"/>')
+    out = tile("pinkbar", "#fff6fb")
+    out += '<rect x="17" y="60" width="56" height="19" rx="9.5" fill="#7a0f4c" opacity="0.45"/>'
+    for i, (x, y) in enumerate(((28, 70), (45, 68.5), (62, 70))):
         lit = i < stars
-        out += star_shape(x, y, 10, "url(#gold)" if lit else "#b89aa8", "#8a5200" if lit else "#6b4a5a", 1.8)
+        out += star_shape(x, y, 9 if i != 1 else 10, "url(#gold)" if lit else "#c9a9ba", "#8a5200" if lit else "#7a5a6a", 1.6)
     return out
 
 
@@ -889,18 +924,31 @@ def build():
     emit("lockbtn.png", 90, 90, level_button(0, locked=True), "worlds,image")
 
     # Image files only.
-    emit("black.png", 640, 1280, '<rect width="640" height="1280" fill="#000" opacity="0.62"/>', "image")
+    # Shade behind tutorials and panels: darker towards the edges, so the middle stays readable.
+    emit("black.png", 640, 1280, '<radialGradient id="vig" cx="0.5" cy="0.5" r="0.7"><stop offset="0" stop-color="#1a0612" stop-opacity="0.6"/>'
+         '<stop offset="1" stop-color="#1a0612" stop-opacity="0.82"/></radialGradient><rect width="640" height="1280" fill="url(#vig)"/>', "image")
     emit("res/targetpanel.png", 400, 260, panel(400, 260, "Targets"), "image")
-    ribbon = ('<path d="M10,40 L70,40 L70,100 L40,86 L10,100 Z" fill="#c2317c" stroke="#fff" stroke-width="3" stroke-linejoin="round"/>'
-              '<path d="M430,40 L370,40 L370,100 L400,86 L430,100 Z" fill="#c2317c" stroke="#fff" stroke-width="3" stroke-linejoin="round"/>'
-              '<path d="M50,14 Q220,0 390,14 L390,84 Q220,70 50,84 Z" fill="url(#pinkbar)" stroke="#fff" stroke-width="5" stroke-linejoin="round"/>'
-              '<path d="M70,24 Q220,12 370,24 L370,40 Q220,28 70,40 Z" fill="url(#gloss)" opacity="0.5"/>')
+    ribbon = ('<path d="M8,42 L74,42 L74,102 L42,88 L8,102 L22,72 Z" fill="#a8216a" stroke="#4a1834" stroke-width="3.5" stroke-linejoin="round"/>'
+              '<path d="M432,42 L366,42 L366,102 L398,88 L432,102 L418,72 Z" fill="#a8216a" stroke="#4a1834" stroke-width="3.5" stroke-linejoin="round"/>'
+              '<path d="M74,84 L74,102 L58,84 Z M366,84 L366,102 L382,84 Z" fill="#5a0e3a"/>'
+              '<path d="M50,16 Q220,2 390,16 L390,86 Q220,72 50,86 Z" fill="#000" opacity="0.3" transform="translate(0 4)"/>'
+              '<path d="M50,14 Q220,0 390,14 L390,84 Q220,70 50,84 Z" fill="url(#pinkbar)" stroke="#4a1834" stroke-width="8" stroke-linejoin="round"/>'
+              '<path d="M50,14 Q220,0 390,14 L390,84 Q220,70 50,84 Z" fill="none" stroke="#fff" stroke-width="3.5" stroke-linejoin="round"/>'
+              '<path d="M62,22 Q220,9 378,22 L378,40 Q220,27 62,40 Z" fill="url(#gloss)" opacity="0.55"/>'
+              + "".join(f'<circle cx="{x}" cy="{y}" r="2.2" fill="#fff" opacity="0.8"/>' for x, y in ((60, 50), (380, 50), (64, 70), (376, 70))))
     emit("res/ribbon.png", 440, 110, ribbon, "image")
     emit("res/levelcompletetxt.png", 360, 64, text(180, 46, 42, "Level Complete!", fill="#fff6a8", stroke="#8a1f52", sw=8), "image")
     emit("res/levefailedtxt.png", 320, 64, text(160, 46, 42, "Level Failed", fill="#dff2ff", stroke="#2a3a8a", sw=8), "image")
-    emit("res/bar_base.png", 290, 30, '<rect x="2" y="2" width="286" height="26" rx="13" fill="#5a1f3c" opacity="0.7" stroke="#fff" stroke-width="3"/>', "image")
-    emit("res/bar.png", 260, 18, '<rect x="0" y="0" width="260" height="18" rx="9" fill="url(#orangebtn)"/>'
-         '<rect x="6" y="2" width="248" height="6" rx="3" fill="#fff" opacity="0.55"/>', "image")
+    emit("res/bar_base.png", 290, 30,
+         '<rect x="2" y="3" width="286" height="26" rx="13" fill="#000" opacity="0.25"/>'
+         '<rect x="2" y="1.5" width="286" height="26" rx="13" fill="#fff6fb" stroke="#8a1450" stroke-width="2"/>'
+         '<rect x="7" y="6" width="276" height="17" rx="8.5" fill="#6d1045" opacity="0.75"/>'
+         '<rect x="8" y="6.5" width="274" height="5" rx="2.5" fill="#000" opacity="0.25"/>', "image")
+    stripes_ = "".join(f'<path d="M{x},0 L{x + 10},0 L{x + 2},18 L{x - 8},18 Z" fill="#fff" opacity="0.18"/>' for x in range(4, 270, 22))
+    emit("res/bar.png", 260, 18, '<clipPath id="bc"><rect x="0" y="0" width="260" height="18" rx="9"/></clipPath>'
+         '<rect x="0" y="0" width="260" height="18" rx="9" fill="url(#orangebtn)"/>'
+         f'<g clip-path="url(#bc)">{stripes_}</g>'
+         '<rect x="6" y="2.5" width="248" height="5" rx="2.5" fill="#fff" opacity="0.6"/>', "image")
     emit("res/loading_page_icon.png", 300, 300, f'<g transform="scale(5.45)">{wrapped(5, "li")}</g>', "image")
     emit("res/loading_page_bar.png", 420, 56, '<rect x="3" y="3" width="414" height="50" rx="25" fill="#5a1f3c" opacity="0.6" stroke="#fff" stroke-width="5"/>', "image")
     emit("loading_page_barfill.png", 400, 36, '<rect x="0" y="0" width="400" height="36" rx="18" fill="url(#pinkbar)"/>'
