@@ -62,6 +62,14 @@ int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, in
         if (cell.tileType >= 2) value += need(needs, 16) > 0 ? 30 : 5;
         if (cell.collect) value += need(needs, 13) > 0 ? 40 : 5;
         if (cell.bomb) value += 40;
+        // Clearing under an item that is still wanted lets it drop towards the bottom row.
+        for (int r = slot / 8 + 1; r < 8; ++r) {
+            const int above = board.at(r, slot % 8).candyType;
+            if (isItem(above) && need(needs, above) > 0) {
+                value += 30;
+                break;
+            }
+        }
         // Stones break from runs beside them.
         for (auto [dr, dc] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
             const int r = slot / 8 + dr, c = slot % 8 + dc;

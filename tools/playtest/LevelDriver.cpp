@@ -1,0 +1,158 @@
+#include "LevelDriver.h"
+
+#include "board/Candy.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Utility.h"
+#include "board/ZirirAziza.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
+#include "play/Controller.h"
+#include "play/GamePlayPanels.h"
+#include "play/GameScene.h"
+#include "play/ResultPage.h"
+#include "play/SpecialTargetSprite.h"
+#include "screens/GameApplication.h"
+
+namespace playbot {
+
+namespace {
+
+constexpr float kSwipe = 40.0f;        // past the host screen's 30-unit threshold
+constexpr int kFlyingTargetTag = 2000; // the settle loop ignores these, so do we
+constexpr int kHintTags[] = {100, 200};
+
+bool isMoving(const engine::Node& node, const GameScene& scene) {
+    if (&node == scene.tutorialArrows || &node == scene.tutorialArrowB) return false;
+    if (node.getNumberOfRunningActions() == 0) return false;
+    if (node.getNumberOfRunningActionsByTag(kFlyingTargetTag) > 0) return false;
+    for (int tag : kHintTags)
+        if (node.getNumberOfRunningActionsByTag(tag) > 0) return false;
+    return true;
+}
+
+// Null when calm, else what still moves.
+const engine::Node* movingOn(const engine::Node* layer, const GameScene& scene) {
+    if (!layer) return nullptr;
+    if (layer->getNumberOfRunningActions() > 0) return layer;
+    for (const auto& child : layer->getChildren())
+        if (isMoving(*child, scene)) return child.get();
+    return nullptr;
+}
+
+void clearBoardStatics() {
+    for (auto& piece : GameScene::candy_List) piece.reset();
+    for (auto& cell : GameScene::tile_Array) cell.reset();
+    ZirirAziza::candyhorizonatallist.clear();
+    ZirirAziza::candyverticalList.clear();
+    ZirirAziza::row_Eliminator.clear();
+    ZirirAziza::column_Eliminator.clear();
+    ZirirAziza::ColorBombList.clear();
+    ZirirAziza::T_LCandyList.clear();
+    ZirirAziza::specialCandyPositions.clear();
+    Utility::all_CandyMatches.clear();
+    Utility::fill_Matrix = false;
+    GameScene::gamePlayLayer = nullptr;
+    GameScene::touchedRow = nullptr;
+    GameScene::touchedColumn = nullptr;
+    GameScene::moved = false;
+}
+
+}  // namespace
+
+LevelDriver::LevelDriver() = default;
+
+LevelDriver::~LevelDriver() {
+    // The application resets the director (scenes, sprites) before the records go.
+    app_.reset();
+    game_.reset();
+    clearBoardStatics();
+}
+
+bool LevelDriver::open(int level, uint64_t seed) {
+    engine::Random::shared().seed(seed);
+    game_ = std::make_unique<GameApplication>(level);
+    engine::RunOptions run;
+    run.video = engine::RunOptions::Video::Headless;
+    run.fast = true;
+    app_ = std::make_unique<engine::Application>(*game_, run);
+    return app_->start();
+}
+
+bool LevelDriver::step() {
+    if (!app_) return false;
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    const engine::Vec2 from(fromX_, fromY_), to(toX_, toY_);
+    switch (stage_) {
+        case 1: events.touchBegan(0, from); break;
+        case 2: events.touchMoved(0, to); break;
+        case 3: events.touchEnded(0, to); break;
+        default: break;
+    }
+    if (stage_ != 0) stage_ = stage_ == 3 ? 0 : stage_ + 1;
+    ++frames_;
+    return app_->stepFrame();
+}
+
+void LevelDriver::swipe(int row, int column, int rowStep, int columnStep) {
+    const engine::Vec2 from = Utility::get_X_and_Y(row, column);
+    fromX_ = from.x;
+    fromY_ = from.y;
+    toX_ = from.x + kSwipe * static_cast<float>(columnStep);
+    toY_ = from.y + kSwipe * static_cast<float>(rowStep);
+    stage_ = 1;
+}
+
+Controller* LevelDriver::host() {
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    if (!running || running->getChildren().empty()) return nullptr;
+    return dynamic_cast<Controller*>(running->getChildren().front().get());
+}
+
+GameScene* LevelDriver::scene() {
+    Controller* screen = host();
+    return screen ? screen->scene.get() : nullptr;
+}
+
+std::string LevelDriver::unsettledReason() {
+    const GameScene* current = scene();
+    if (!current) return "no level is shown";
+    const GameScene& scene = *current;
+    if (!engine::Director::getInstance().getEventDispatcher().isEnabled()) return "input is off";
+    if (GameScene::moved || GameScene::touchedRow || GameScene::touchedColumn) return "a piece is selected";
+    if (Utility::fill_Matrix) return "a refill is due";
+    if (!Utility::all_CandyMatches.empty()) return "runs are listed";
+    for (const engine::Node* layer : {static_cast<const engine::Node*>(GameScene::gamePlayLayer),
+                                      static_cast<const engine::Node*>(scene.effectsLayer)}) {
+        if (const engine::Node* node = movingOn(layer, scene))
+            return engine::format("%s runs %d actions (tag %d, z %d, at %.1f, %.1f)",
+                                  node == layer ? "a layer" : "a child", node->getNumberOfRunningActions(),
+                                  node->getTag(), node->getLocalZOrder(), node->getPosition().x,
+                                  node->getPosition().y);
+    }
+    return {};
+}
+
+int LevelDriver::panel() {
+    const GameScene* current = scene();
+    if (!current || !current->panels || !current->panels->hudLayer) return 0;
+    const engine::Node* shown = current->panels->hudLayer->getChildByName(ResultPage::kPanelName);
+    if (!shown) return 0;
+    return shown->getChildByName("levelfail") ? -1 : 1;
+}
+
+TargetNeeds LevelDriver::needs() {
+    TargetNeeds needs{};
+    const GameScene* current = scene();
+    if (current && current->panels)
+        for (const auto& target : current->panels->hudTargets)
+            if (target && target->targetKind >= 1 && target->targetKind <= 22)
+                needs[static_cast<size_t>(target->targetKind - 1)] = target->remaining;
+    return needs;
+}
+
+}  // namespace playbot
