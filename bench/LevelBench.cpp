@@ -1,8 +1,9 @@
 // The level screen headless on the virtual clock, driven by the play-tester bot:
 //   BM_LevelFrameDuringCascade  CPU time of one frame while pieces fall and specials go off
 //                               (goal: at most 1 ms);
-//   BM_LevelHeadlessSpeed       whole levels played headless with --fast; the counter
-//                               "x_realtime" is simulated seconds per wall second (goal: 200).
+//   BM_LevelHeadlessSpeed       whole levels played headless with --fast; "x_realtime" is
+//                               simulated seconds per wall second (goal: 200), start-up
+//                               included; "x_realtime_frames" leaves the start-up out.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,16 +82,30 @@ void BM_LevelHeadlessSpeed(benchmark::State& state) {
     }
     playbot::PlaySession session(BONBON_BENCH_ASSETS);
     const int level = static_cast<int>(state.range(0));
+    constexpr int64_t kFrameCap = 60 * 60 * 5;
     uint64_t seed = 1;
-    double simulated = 0;
-    double wall = 0;
+    double simulated = 0, wall = 0, loop = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const playbot::RunResult run = playbot::playLevel(level, seed++);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += static_cast<double>(run.frames) / 60.0;
+        playbot::LevelDriver driver;
+        driver.open(level, seed++);
+        const auto opened = std::chrono::steady_clock::now();
+        // The bot's greedy moves until the win or fail panel shows.
+        while (driver.frames() < kFrameCap && playbot::LevelDriver::panel() == 0) {
+            if (!settle(driver)) {
+                if (playbot::LevelDriver::panel() != 0 || !driver.step()) break;
+                continue;
+            }
+            if (!swipeBest(driver) && !driver.step()) break;
+        }
+        const auto end = std::chrono::steady_clock::now();
+        wall += std::chrono::duration<double>(end - start).count();
+        loop += std::chrono::duration<double>(end - opened).count();
+        simulated += static_cast<double>(driver.frames()) / 60.0;
     }
+    // With and without the start-up (atlases decoded, level built), which a run pays once.
     state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    state.counters["x_realtime_frames"] = loop > 0 ? simulated / loop : 0;
     state.counters["sim_s_per_level"] = simulated / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LevelHeadlessSpeed)->Arg(1)->Arg(11)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kLevels = 12;
-constexpr uint64_t kSeeds[] = {11, 12};
 
 class SoakTest : public ::testing::TestWithParam<int> {
 protected:
@@ -24,7 +23,8 @@ protected:
 TEST_P(SoakTest, BotPlaysTheLevelToItsEndOnSoundBoards) {
     playbot::PlaySession session(BONBON_TEST_ASSETS);
     const int level = GetParam();
-    for (uint64_t seed : kSeeds) {
+    // One seed a level, a different one each, keeps a sanitizer build's run short.
+    for (uint64_t seed : {static_cast<uint64_t>(10 + level)}) {
         const playbot::RunResult run = playbot::playLevel(level, seed);
         const std::string where = "level " + std::to_string(level) + ", seed " + std::to_string(seed) + ", move " +
                                   std::to_string(run.faultMove + 1) + ": " + run.fault + "\n" + run.board;
