@@ -14,12 +14,17 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "play/GamePlayPanels.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/HintCandy.h"
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 
 namespace {
+
+using board::pieceAt;
+using board::isItem;
+using board::isColour;
 
 constexpr int kColourBomb = 12;
 constexpr int kFirstWiggleTag = 100;
@@ -32,11 +37,6 @@ constexpr int kZPieces = 11;
 // Permutations tried before the pool gets fresh colours, and fresh draws tried after that.
 constexpr int kMaxPermutations = 100;
 constexpr int kMaxFreshDraws = 100;
-
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get(); }
-
-bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
-bool isColour(int candyType) { return candyType >= 1 && candyType <= 5; }
 
 engine::Vec2 visibleCentre() {
     auto& director = engine::Director::getInstance();

@@ -23,6 +23,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
 #include "play/GamePlayPanels.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
@@ -30,6 +31,9 @@
 #include "screens/MainPage.h"
 
 namespace {
+
+using board::pieceAt;
+using board::isColour;
 
 constexpr int kVideoMoves = 5;
 constexpr float kConversionGap = 0.2f;
@@ -63,10 +67,6 @@ void clearSelection() {
     }
     GameScene::moved = false;
 }
-
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get(); }
-
-bool isColour(int candyType) { return candyType >= 1 && candyType <= 5; }
 
 // A piece the move bonus may turn into a special: a plain colour piece. Stones and items
 // have no special pictures.

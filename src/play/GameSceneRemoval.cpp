@@ -14,11 +14,14 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "play/GamePlayPanels.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "screens/MainPage.h"
 
 namespace {
+
+using board::isItem;
 
 constexpr int kPiecePoints = 27;
 constexpr int kTargetCollectMarker = 13;
@@ -29,8 +32,6 @@ constexpr int kZBurst = 400;
 constexpr float kShake = 4.0f;
 constexpr float kShakeStep = 0.018f;
 constexpr unsigned kShakes = 5;
-
-bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
 
 // One back-and-forth of the screen shake: 0.072 s, ending where it started.
 std::shared_ptr<engine::Sequence> shake() {

@@ -13,6 +13,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "play/GamePlayPanels.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "play/SpecialTargetSprite.h"
@@ -20,17 +21,16 @@
 
 namespace {
 
+using board::pieceAt;
+using board::isItem;
+using board::isColour;
+
 constexpr int kZReplacedSpecial = 5;
 constexpr int kZNewItem = 10;
 constexpr int kColourBomb = 12;
 constexpr int kTLBomb = 3;
 constexpr int kConversionPoints = 150;
 constexpr int kSpawnRow = 8;
-
-bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
-bool isColour(int candyType) { return candyType >= 1 && candyType <= 5; }
-
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get(); }
 
 // The sparkle every new special gets, and the T/L bomb's extra glow.
 void attachEffects(MySprite* sprite, int specialType, bool glowFollowsPiece) {

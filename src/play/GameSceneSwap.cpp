@@ -12,11 +12,16 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Scene.h"
 #include "play/CommonActions.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "screens/MainPage.h"
 
 namespace {
+
+using board::pieceAt;
+using board::onBoard;
+using board::isItem;
 
 // Target kinds counted by the combinations.
 constexpr int kTwoEliminators = 17;
@@ -28,12 +33,6 @@ constexpr int kTwoBombs = 22;
 
 constexpr int kColourBomb = 12;
 constexpr float kSwapSeconds = 0.15f;
-
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[row * 8 + column].get(); }
-
-bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
-
-bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
 
 std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) {
     return engine::CallFunc::create(std::move(fn));

@@ -18,6 +18,7 @@
 #include "platform/engine/Sprite.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/MainPage.h"
 
@@ -35,10 +36,6 @@ engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSi
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance().getVisibleOrigin(); }
 
 void setInputEnabled(bool on) { engine::Director::getInstance().getEventDispatcher().setEnabled(on); }
-
-void playEffect(const char* file) {
-    if (MainPage::soundVolume) engine::Audio::getInstance().playEffect(file);
-}
 
 }  // namespace
 
@@ -80,7 +77,7 @@ void GameScene::setTargetCandylabel(int kind, int row, int column) {
                 l->runAction(engine::Sequence::make(engine::ScaleTo::create(0.07f, 0.2f),
                                                     engine::ScaleTo::create(0.06f, 0.3f)));
             }
-            playEffect("sound/objectcollect.ogg");
+            playGameEffect("sound/objectcollect.ogg");
             specialGenerate(kind);
         });
         // The icon removes itself last: removal stops the rest of its own sequence.
@@ -110,7 +107,7 @@ void GameScene::updateScoreProgress() {
             stars = std::max(stars, i + 1);
         }
         if (engine::Sprite* mark = starMarks[static_cast<size_t>(i)]) mark->setSpriteFrame("comstar.png");
-        playEffect("sound/star_1.mp3");
+        playGameEffect("sound/star_1.mp3");
         break;
     }
 }

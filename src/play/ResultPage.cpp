@@ -18,6 +18,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
+#include "play/GameSound.h"
 #include "screens/IslandPageView.h"
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr int kProgressEntries = 100;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
-
-void playEffect(const char* name) {
-    if (MainPage::soundVolume) engine::Audio::getInstance().playEffect(name, false, 1.0f, 1.0f, 1.0f);
-}
 
 void setEventDelivery(bool on) { engine::Director::getInstance().getEventDispatcher().setEnabled(on); }
 
@@ -193,7 +190,7 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
     if (hudLayer) {
         panel = createPanelLayer(hudLayer);
         panel->runAction(engine::Sequence::make(
-            engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playEffect("sound/level_won.ogg"); }),
+            engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playGameEffect("sound/level_won.ogg"); }),
             engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 3); }), entrance(),
             engine::DelayTime::create(0.5f), engine::CallFunc::create([] { setEventDelivery(true); })));
     } else {
@@ -242,7 +239,7 @@ void ResultPage::FailPanel(int score, engine::Node* hudLayer) {
             whoops->runAction(engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
                                                      engine::ScaleTo::create(0.2f, 0.0f), engine::RemoveSelf::create()));
         }),
-        engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playEffect("sound/lose.ogg"); }),
+        engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playGameEffect("sound/lose.ogg"); }),
         engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 4); }), entrance(), engine::DelayTime::create(0.5f),
         engine::CallFunc::create([] { setEventDelivery(true); })));
 
