@@ -31,15 +31,6 @@ constexpr float kRefusalSeconds = 1.5f;
 
 std::string levelFileName(int level) { return engine::format("%s%d.json", levelPath, level); }
 
-// A cell of the visible board whose piece has gone and not been replaced yet.
-bool hasEmptyCell() {
-    for (int slot = 0; slot < 64; ++slot) {
-        const Candy* piece = GameScene::candy_List[slot].get();
-        if (piece && piece->candyType == -1 && GameScene::tileAtColumn(slot / 8, slot % 8) != 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::shared_ptr<engine::Scene> Controller::createScene() {
@@ -179,10 +170,12 @@ bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     }
     // ... and cancels a hint or shuffle still waiting.
     if (LevelReadFromJson::moves > 0 && GameScene::gamePlayLayer) {
+        // That may also cancel an effect's hold on the refill or an item's collection
+        // (input is on while a combination plays): the refill they were holding is due now.
+        const bool releasesRefill =
+            GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(GameScene::kRefillReleaseTag) > 0;
         GameScene::gamePlayLayer->stopAllActions();
-        // That may also cancel an effect's hold on the refill (input is on while a
-        // combination plays): cells it emptied must still be refilled.
-        if (!Utility::fill_Matrix && hasEmptyCell()) Utility::fill_Matrix = true;
+        if (releasesRefill) Utility::fill_Matrix = true;
     }
     return true;
 }

@@ -102,6 +102,11 @@ public:
     int matchColor = 0;
 
     // ---- removal, gravity and refill (GameSceneRefill.cpp) -------------------------
+    // Tag of the delayed actions on the play layer that end by setting the refill flag (an
+    // effect's hold, item collection): a touch that cancels one releases the refill at once.
+    static constexpr int kRefillReleaseTag = 3100;
+    // Runs on the play layer: after `seconds`, the refill flag is set.
+    static void releaseRefillAfter(float seconds);
     // Returns whether a refill ran.
     bool removeMatchedCandy();
     void objectFilling(engine::Node* layer);

@@ -19,12 +19,17 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "play/GamePlayPanels.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/MySprite.h"
 #include "play/SpriteExtend.h"
 #include "screens/MainPage.h"
 
 namespace {
+
+using board::pieceAt;
+using board::onBoard;
 
 constexpr int kZRowSweep = 0;
 constexpr int kZColumnSweep = 200;
@@ -37,20 +42,10 @@ constexpr float kBombHold = 0.4f;
 // Length in units of the beam's frames at scale 1.
 constexpr float kBeamLength = 408.0f;
 
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get(); }
-
-bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
-
-void playEffect(const char* name) {
-    if (MainPage::soundVolume) engine::Audio::getInstance().playEffect(name);
-}
-
 // Clears the refill flag now and sets it again after `seconds`; holds overlap freely.
 void holdRefill(float seconds) {
     Utility::fill_Matrix = false;
-    if (!GameScene::gamePlayLayer) return;
-    GameScene::gamePlayLayer->runAction(engine::Sequence::make(
-        engine::DelayTime::create(seconds), engine::CallFunc::create([] { Utility::fill_Matrix = true; })));
+    GameScene::releaseRefillAfter(seconds);
 }
 
 // The two pictures that fly out of an eliminator, named by the piece's candyType (-1 once a
@@ -99,7 +94,7 @@ void GameScene::_handleSpecialCandy(int specialType, int row, int column) {
 
 void GameScene::_rowEliminatorAction(int row, int column) {
     if (!onBoard(row, column)) return;
-    playEffect("sound/srowcol.ogg");
+    playGameEffect("sound/srowcol.ogg");
     Candy* own = pieceAt(row, column);
 
     auto [a, b] = sweepSprites(own, row, column);
@@ -132,7 +127,7 @@ void GameScene::_rowEliminatorAction(int row, int column) {
 
 void GameScene::_columnEliminatorAction(int row, int column) {
     if (!onBoard(row, column)) return;
-    playEffect("sound/srowcol.ogg");
+    playGameEffect("sound/srowcol.ogg");
     Candy* own = pieceAt(row, column);
 
     auto [a, b] = sweepSprites(own, row, column);
@@ -166,7 +161,7 @@ void GameScene::_columnEliminatorAction(int row, int column) {
 }
 
 void GameScene::_TLEliminatorAnimation(int row, int column, int reach, int back) {
-    playEffect("sound/bombexplode.ogg");
+    playGameEffect("sound/bombexplode.ogg");
     for (int i = row - back; i <= row + reach - 1; ++i) {
         for (int j = column - back; j <= column + reach - 1; ++j) {
             if (!Utility::check_valid_RowColumn_Swap(i, j)) continue;
@@ -231,7 +226,7 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
             fivematchANimation(i, j, row, column, std::move(endStep));
         }
     }
-    playEffect("sound/match5.ogg");
+    playGameEffect("sound/match5.ogg");
     holdRefill(kBombHold);
 }
 

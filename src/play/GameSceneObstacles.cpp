@@ -13,11 +13,16 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/MySprite.h"
 #include "screens/MainPage.h"
 
 namespace {
+
+using board::pieceAt;
+using board::onBoard;
 
 constexpr int kTargetStone = 14;
 constexpr int kTargetIce = 15;
@@ -28,15 +33,7 @@ constexpr int kZFloor = 10;
 constexpr int kZOverlay = 11;
 constexpr float kCollectRefillDelay = 1.0f;
 
-bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
-
 size_t slotOf(int row, int column) { return static_cast<size_t>(row * 8 + column); }
-
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[slotOf(row, column)].get(); }
-
-void playEffect(const char* name) {
-    if (MainPage::soundVolume) engine::Audio::getInstance().playEffect(name);
-}
 
 // A broken stone or a collected item leaves an empty slot for the refill.
 void emptySlot(Candy* piece) {
@@ -74,12 +71,12 @@ void GameScene::checkRemovingCandy(Candy* piece) {
     if (t == -1) {
         tile->tileType = 1;
         playIceBreak(r, c);
-        playEffect("sound/icebreak.ogg");
+        playGameEffect("sound/icebreak.ogg");
         ice();
         setTargetCandylabel(kTargetIce, r, c);
     } else if (t == -2) {
         tile->tileType = 1;
-        playEffect("sound/chainbreak.ogg");
+        playGameEffect("sound/chainbreak.ogg");
         ice();
     } else if (s > 0) {
         if (--s == 0) {
@@ -183,10 +180,7 @@ void GameScene::specialcollect() {
         Candy* piece = pieceAt(0, c);
         if (!piece || piece->candyType < 6 || piece->candyType > 8) continue;
         setTargetCandylabel(piece->candyType, 0, c);
-        if (gamePlayLayer) {
-            gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kCollectRefillDelay),
-                                                            engine::CallFunc::create([] { Utility::fill_Matrix = true; })));
-        }
+        releaseRefillAfter(kCollectRefillDelay);
         emptySlot(piece);
     }
 }

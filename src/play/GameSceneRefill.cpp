@@ -17,10 +17,13 @@
 #include "platform/engine/Easing.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
+#include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 
 namespace {
+
+using board::pieceAt;
 
 constexpr float kCell = 55.0f;
 constexpr float kStepSeconds = 0.1f;
@@ -29,8 +32,6 @@ constexpr float kHopSeconds = 0.01f;
 constexpr float kPausePerStep = 0.15f;
 constexpr float kCollectPause = 0.4f;
 constexpr int kZPieces = 11;
-
-Candy* pieceAt(int row, int column) { return GameScene::candy_List[row * 8 + column].get(); }
 
 int typeAt(int row, int column) {
     const Candy* c = pieceAt(row, column);
@@ -245,3 +246,11 @@ bool maySlide(int r, int k, int side) {
 bool GameScene::checkValidright(int row, int column) { return maySlide(row, column, column + 1); }
 
 bool GameScene::checkValidleft(int row, int column) { return maySlide(row, column, column - 1); }
+
+void GameScene::releaseRefillAfter(float seconds) {
+    if (!gamePlayLayer) return;
+    auto release = engine::Sequence::make(engine::DelayTime::create(seconds),
+                                          engine::CallFunc::create([] { Utility::fill_Matrix = true; }));
+    release->setTag(kRefillReleaseTag);
+    gamePlayLayer->runAction(release);
+}
