@@ -170,6 +170,28 @@ TEST_F(ControllerTest, TouchDuringACombinationStillLetsTheBoardRefill) {
     EXPECT_TRUE(settle(20.0f));
 }
 
+TEST_F(ControllerTest, AHoleNothingCanFillDoesNotSwallowTheNextSwap) {
+    ZirirAziza::no_of_stars[0] = 1;  // no tutorial
+    ASSERT_NE(openLevel(1), nullptr);
+    // (0, 0) empty under two ice blocks: nothing can ever fall or slide into it.
+    GameScene::tile_Array[8]->tileType = -1;
+    GameScene::tile_Array[9]->tileType = -1;
+    Candy* hole = at(0, 0);
+    if (hole->sprite) hole->sprite->removeFromParent();
+    hole->sprite = nullptr;
+    hole->candyType = -1;
+    playtest::stepSeconds(1.0f);
+    ASSERT_TRUE(events().isEnabled());
+    const int movesBefore = LevelReadFromJson::moves;
+    // The tutorial move, with a frame between press and swipe as a finger makes.
+    const engine::Vec2 from = Utility::get_X_and_Y(2, 1);
+    events().touchBegan(0, from);
+    stepFrames(2);
+    events().touchMoved(0, from + engine::Vec2(0, 40));
+    events().touchEnded(0, from + engine::Vec2(0, 40));
+    EXPECT_EQ(LevelReadFromJson::moves, movesBefore - 1);
+}
+
 struct TutorialMove {
     int level, row1, column1, row2, column2;
     const std::vector<ZirirAziza::Run>* expected;  // the list the move's run lands in
