@@ -7,6 +7,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/ImageProbe.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RenderBackend.h"
 
@@ -15,30 +16,104 @@ namespace engine {
 namespace {
 // Larger than any texture a GL ES 2 device is sure to take; also caps memory on bad input.
 constexpr int kMaxTextureSide = 8192;
+
+bool sizeInRange(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxTextureSide && height <= kMaxTextureSide;
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// Decodes an image to RGBA32 with rows packed tight (pitch == width * 4); null, with the
+// reason in IMG_GetError, when it cannot be decoded or is too large.
+Surface loadRGBA(const std::string& path) {
+    Surface s(IMG_Load(path.c_str()));
+    if (!s) return nullptr;
+    // Converting also gives a surface that needs no locking.
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s.get())) {
+        s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!s) return nullptr;
+    }
+    if (!sizeInRange(s->w, s->h)) {
+        SDL_SetError("image size %dx%d is out of range", s->w, s->h);
+        return nullptr;
+    }
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    const size_t row = static_cast<size_t>(s->w) * 4;
+    if (static_cast<size_t>(s->pitch) != row)
+        for (int y = 1; y < s->h; ++y) std::memmove(px + y * row, px + static_cast<size_t>(y) * s->pitch, row);
+    return s;
+}
+
+void premultiply(uint8_t* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, p += 4) {
+        unsigned a = p[3];
+        if (a == 255) continue;  // unchanged, and most texels of an atlas are opaque or clear
+        p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+    }
+}
 }  // namespace
+
+std::shared_ptr<Texture2D> Texture2D::create(int width, int height, const uint8_t* premultiplied,
+                                             std::string key) {
+    std::shared_ptr<Texture2D> texture(new Texture2D());
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->key_ = std::move(key);
+    texture->id_ = Director::getInstance().getRenderer().createTexture(width, height, premultiplied);
+    return texture;
+}
 
 std::shared_ptr<Texture2D> Texture2D::createFromRGBA(int width, int height, std::vector<uint8_t> rgba,
                                                      std::string key) {
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
+    if (!sizeInRange(width, height) ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         ENGINE_LOG_ERROR("Texture2D: \"%s\": bad size %dx%d for %zu bytes", key.c_str(), width, height,
                          rgba.size());
         return nullptr;
     }
-    std::shared_ptr<Texture2D> texture(new Texture2D());
-    texture->width_ = width;
-    texture->height_ = height;
-    texture->key_ = std::move(key);
-    texture->alpha_.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0, n = texture->alpha_.size(); i < n; ++i) {
-        uint8_t* p = &rgba[i * 4];
-        unsigned a = p[3];
-        p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
-        p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
-        p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
-        texture->alpha_[i] = static_cast<uint8_t>(a);
+    // No file to decode again, so the alpha is kept from the start.
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
+    premultiply(rgba.data(), alpha.size());
+    auto texture = create(width, height, rgba.data(), std::move(key));
+    texture->alpha_ = std::move(alpha);
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::createFromFile(const std::string& path, std::string* whyNot) {
+    auto refuse = [&](const std::string& why) {
+        if (whyNot) *whyNot = "cannot decode \"" + path + "\": " + why;
+        return nullptr;
+    };
+    std::shared_ptr<Texture2D> texture;
+    if (Director::getInstance().getRenderer().isNull()) {
+        // Nothing is drawn: the size is all that is needed.
+        int width = 0, height = 0;
+        std::string why;
+        switch (probeImageFile(path, width, height, &why)) {
+        case ProbeResult::Malformed: return refuse(why);
+        case ProbeResult::Ok:
+            if (!sizeInRange(width, height))
+                return refuse("image size " + std::to_string(width) + "x" + std::to_string(height) +
+                              " is out of range");
+            texture = create(width, height, nullptr, path);
+            break;
+        case ProbeResult::Unknown: break;
+        }
     }
-    texture->id_ = Director::getInstance().getRenderer().createTexture(width, height, rgba.data());
+    if (!texture) {
+        Surface surface = loadRGBA(path);
+        if (!surface) return refuse(IMG_GetError());
+        auto* pixels = static_cast<uint8_t*>(surface->pixels);
+        premultiply(pixels, static_cast<size_t>(surface->w) * surface->h);
+        texture = create(surface->w, surface->h, pixels, path);
+    }
+    texture->sourceFile_ = path;
     return texture;
 }
 
@@ -50,30 +125,30 @@ Texture2D::~Texture2D() {
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (alpha_.empty()) loadAlpha();
     return alpha_[static_cast<size_t>(y) * width_ + x];
 }
 
-bool decodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!surface) return false;
-    bool ok =
-        surface->w > 0 && surface->h > 0 && surface->w <= kMaxTextureSide && surface->h <= kMaxTextureSide;
-    if (ok) {
-        width = surface->w;
-        height = surface->h;
-        rgba.resize(static_cast<size_t>(width) * height * 4);
-        SDL_LockSurface(surface);
-        const auto* src = static_cast<const uint8_t*>(surface->pixels);
-        for (int row = 0; row < height; ++row)
-            std::memcpy(&rgba[static_cast<size_t>(row) * width * 4],
-                        src + static_cast<size_t>(row) * surface->pitch, static_cast<size_t>(width) * 4);
-        SDL_UnlockSurface(surface);
+void Texture2D::loadAlpha() const {
+    alpha_.assign(static_cast<size_t>(width_) * height_, 0);
+    Surface surface = loadRGBA(sourceFile_);
+    if (!surface || surface->w != width_ || surface->h != height_) {
+        ENGINE_LOG_ERROR("Texture2D: no alpha for \"%s\": %s", sourceFile_.c_str(),
+                         surface ? "the file changed size" : IMG_GetError());
+        return;
     }
-    SDL_FreeSurface(surface);
-    return ok;
+    const auto* px = static_cast<const uint8_t*>(surface->pixels);
+    for (size_t i = 0; i < alpha_.size(); ++i) alpha_[i] = px[i * 4 + 3];
+}
+
+bool decodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    Surface surface = loadRGBA(path);
+    if (!surface) return false;
+    width = surface->w;
+    height = surface->h;
+    const auto* px = static_cast<const uint8_t*>(surface->pixels);
+    rgba.assign(px, px + static_cast<size_t>(width) * height * 4);
+    return true;
 }
 
 TextureCache::TextureCache() {
@@ -101,17 +176,8 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name, std::
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    if (!decodeImageFile(path, width, height, rgba)) {
-        if (whyNot) *whyNot = "cannot decode \"" + path + "\": " + IMG_GetError();
-        return nullptr;
-    }
-    auto texture = Texture2D::createFromRGBA(width, height, std::move(rgba), path);
-    if (!texture) {
-        if (whyNot) *whyNot = "cannot make a texture of \"" + path + "\"";
-        return nullptr;
-    }
+    auto texture = Texture2D::createFromFile(path, whyNot);
+    if (!texture) return nullptr;
     textures_.emplace(path, texture);
     return texture;
 }

@@ -15,6 +15,9 @@ public:
     // when the size does not match the pixels or is out of range.
     static std::shared_ptr<Texture2D> createFromRGBA(int width, int height, std::vector<uint8_t> rgba,
                                                      std::string key);
+    // Loads a PNG or JPEG file; null with the reason in `whyNot` when it cannot. On the null
+    // renderer only the header is read, and the pixels are decoded on first alphaAt.
+    static std::shared_ptr<Texture2D> createFromFile(const std::string& path, std::string* whyNot);
     ~Texture2D();
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
@@ -23,15 +26,20 @@ public:
     int height() const { return height_; }
     uint32_t id() const { return id_; }
     const std::string& key() const { return key_; }
-    // Premultiplied alpha of a texel (for hit tests and stencil thresholds in tests).
+    // Premultiplied alpha of a texel (for hit tests and stencil thresholds in tests). A
+    // texture loaded from a file decodes it again on first use; transparent if that fails.
     uint8_t alphaAt(int x, int y) const;
 
 private:
     Texture2D() = default;
+    static std::shared_ptr<Texture2D> create(int width, int height, const uint8_t* premultiplied,
+                                             std::string key);
+    void loadAlpha() const;
     int width_ = 0, height_ = 0;
     uint32_t id_ = 0;
     std::string key_;
-    std::vector<uint8_t> alpha_;  // kept for alphaAt
+    std::string sourceFile_;               // where alphaAt finds the pixels, when not kept
+    mutable std::vector<uint8_t> alpha_;  // empty until someone asks for alpha
 };
 
 class TextureCache {
