@@ -56,19 +56,22 @@ ProbeResult probePng(const ReadAt& read, int& width, int& height, std::string* w
         return malformed(whyNot, "PNG size is out of range");
     if (!validPngDepth(d[9], d[8]) || d[10] != 0 || d[11] != 0 || d[12] > 1)
         return malformed(whyNot, "PNG IHDR has an invalid format");
-    // Walk the chunk headers: a truncated file is refused as the decoder would refuse it.
+    // Walk the chunk headers up to the end of the image data, where the decoder stops
+    // reading: a file cut short before then is refused as the decoder would refuse it.
     uint64_t offset = 8 + sizeof ihdr;
     bool sawData = false;
     for (;;) {
         uint8_t head[8];
-        if (!read(offset, sizeof head, head)) return malformed(whyNot, "PNG is truncated before IEND");
+        const bool whole = read(offset, sizeof head, head);
+        if (sawData && (!whole || std::memcmp(head + 4, "IDAT", 4) != 0)) break;
+        if (!whole) return malformed(whyNot, "PNG is truncated before its image data");
         uint32_t length = be32(head);
         if (length > 0x7fffffffu) return malformed(whyNot, "PNG chunk length is out of range");
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
         uint64_t next = offset + 12 + length;
         uint8_t last;  // the chunk, CRC included, must be all there
         if (!read(next - 1, 1, &last)) return malformed(whyNot, "PNG is truncated inside a chunk");
         if (std::memcmp(head + 4, "IDAT", 4) == 0) sawData = true;
-        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
         offset = next;
     }
     if (!sawData) return malformed(whyNot, "PNG has no image data");
@@ -80,6 +83,7 @@ ProbeResult probePng(const ReadAt& read, int& width, int& height, std::string* w
 ProbeResult probeJpeg(const ReadAt& read, int& width, int& height, std::string* whyNot) {
     uint64_t offset = 2;  // after SOI
     bool sawFrame = false;
+    int frameWidth = 0, frameHeight = 0;
     for (;;) {
         uint8_t byte;
         if (!read(offset, 1, &byte)) return malformed(whyNot, "JPEG is truncated before its first scan");
@@ -99,6 +103,8 @@ ProbeResult probeJpeg(const ReadAt& read, int& width, int& height, std::string* 
         if (!read(offset + length - 1, 1, &last)) return malformed(whyNot, "JPEG segment is truncated");
         if (marker == 0xda) {
             if (!sawFrame) return malformed(whyNot, "JPEG scan comes before its frame header");
+            width = frameWidth;
+            height = frameHeight;
             return ProbeResult::Ok;
         }
         bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
@@ -115,8 +121,8 @@ ProbeResult probeJpeg(const ReadAt& read, int& width, int& height, std::string* 
             if ((marker != 0xc0 && marker != 0xc1 && marker != 0xc2) || sof[0] != 8 || h == 0 ||
                 (components != 1 && components != 3))
                 return ProbeResult::Unknown;
-            width = static_cast<int>(w);
-            height = static_cast<int>(h);
+            frameWidth = static_cast<int>(w);
+            frameHeight = static_cast<int>(h);
             sawFrame = true;
         }
         offset += length;

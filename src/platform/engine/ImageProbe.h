@@ -13,7 +13,7 @@ enum class ProbeResult {
     Unknown,    // not a format probed here (or a size only the full decoder can tell)
 };
 
-// PNG: the IHDR size, after checking the chunk list reaches IEND with an IDAT on the way.
+// PNG: the IHDR size, after checking the chunks up to the end of the image data are whole.
 // JPEG: the size in the frame header, which must come before the first scan.
 ProbeResult probeImageSize(const uint8_t* data, size_t size, int& width, int& height, std::string* whyNot);
 // Same for a file; reads only the headers (and for PNG the chunk headers).
