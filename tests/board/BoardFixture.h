@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameStatics.h"
+#include "../support/StandInFrames.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -27,14 +29,9 @@ namespace boardtest {
 
 // Frames "simple1.png".."simple5.png" on a tiny texture, so tests need no baked art.
 inline void addPieceFrames() {
-    auto texture = engine::Texture2D::createFromRGBA(2, 2, std::vector<uint8_t>(16, 255), "board-test-pieces");
-    for (int i = 1; i <= 5; ++i) {
-        auto frame = std::make_shared<engine::SpriteFrame>();
-        frame->texture = texture;
-        frame->rectInTexels = engine::Rect(0, 0, 2, 2);
-        frame->name = "simple" + std::to_string(i) + ".png";
-        engine::SpriteFrameCache::getInstance().addSpriteFrame(frame, frame->name);
-    }
+    std::vector<std::string> names;
+    for (int i = 1; i <= 5; ++i) names.push_back("simple" + std::to_string(i) + ".png");
+    testsupport::addStandInFrames(names, "board-test-pieces");
 }
 
 inline void clearBoard() {
@@ -54,6 +51,15 @@ inline void clearMatchLists() {
     ZirirAziza::specialCandyPositions.clear();
     Utility::all_CandyMatches.clear();
     Utility::fill_Matrix = false;
+}
+
+// Ends a run on the real screens: the engine goes, then the board records whose sprites it
+// held, then the engine once more for what their release left.
+inline void releaseEngineAndBoard() {
+    engine::Director::getInstance().reset();
+    clearBoard();
+    clearMatchLists();
+    engine::Director::getInstance().reset();
 }
 
 inline Candy* at(int row, int column) {
@@ -80,7 +86,7 @@ protected:
     void SetUp() override {
         engine::Director::getInstance().reset();
         addPieceFrames();
-        LevelReadFromJson::drawing_Gap = 0;
+        testsupport::resetGameStatics();
         clearBoard();
         clearMatchLists();
         layer_ = engine::Layer::create();

@@ -4,13 +4,13 @@
 // obstacles and stones are laid over them with the same kind of rows. Targets are watched
 // through the HUD counters the level's target counts create.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "../support/BakedAssets.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -31,17 +31,7 @@ class EffectsFixture : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        auto& files = engine::FileUtils::getInstance();
-        files.setAssetRoot(BONBON_TEST_ASSETS);
-        files.setSearchPaths({"res", "res/panelccs"});
-        auto& frames = engine::SpriteFrameCache::getInstance();
-        for (const char* atlas : {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
-                                  "res/assests/panelsnew.plist", "res/assests/worlds.plist",
-                                  "res/assests/tilelist.plist"}) {
-            if (!frames.addSpriteFramesWithFile(atlas)) GTEST_SKIP() << "baked root lacks " << atlas;
-        }
-        for (const char* animations : {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
-            engine::AnimationCache::getInstance().addAnimationsWithFile(animations);
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
         engine::Random::shared().seed(7);
         engine::Audio::getInstance().resetRecord();
         Utility::fill_Matrix = false;
@@ -142,4 +132,3 @@ protected:
 
 }  // namespace playtest
 
-#endif  // BONBON_LEVEL_PLAY_READY

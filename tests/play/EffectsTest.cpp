@@ -1,8 +1,6 @@
 // What specials do when they go off: lines, squares, colour-bomb beams, chain reactions and
 // the hold they put on the refill.
 #include "EffectsFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -388,5 +386,3 @@ TEST_F(EffectsTest, SetOffOutsideTheBoardOrOfNoKindDoesNothing) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

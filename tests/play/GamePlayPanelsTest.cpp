@@ -1,7 +1,5 @@
 // The HUD: counter slots, the score-only goal, the moves label.
 #include "HudSceneFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Label.h"
@@ -101,5 +99,3 @@ TEST_F(GamePlayPanelsTest, SettingUpTheLabelsTwiceReplacesThem) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,8 +1,6 @@
 // Hints and shuffle: which pair is the hint, the wiggle and what cancels it, the shuffle
 // keeping what may not move, and a board that no shuffle can save.
 #include "HudSceneFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,5 +227,3 @@ TEST_F(GameSceneHintsTest, ABoardNothingCanSaveEndsTheLevel) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,7 +1,5 @@
 // The end of a level: completion, the move bonus and sweep, the video offer, bombs.
 #include "HudSceneFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -369,5 +367,3 @@ TEST_F(GameSceneLevelEndTest, ItemAndBombCellsAtLevelStart) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

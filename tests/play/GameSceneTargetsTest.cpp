@@ -1,7 +1,5 @@
 // Target reports, the score bar's stars and the opening target panel.
 #include "HudSceneFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Label.h"
@@ -179,5 +177,3 @@ TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsTheGoal) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

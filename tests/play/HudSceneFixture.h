@@ -3,7 +3,6 @@
 // and hint tests: the board is drawn as text, the settle loop and the opening target panel
 // are stopped unless a test wants them, and the host fake answers the video question.
 #include "PlayFixture.h"
-#if BONBON_LEVEL_PLAY_READY
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "../board/BoardFixture.h"
+#include "../support/BakedAssets.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
@@ -38,36 +38,13 @@ namespace playtest {
 class HudSceneFixture : public boardtest::BoardFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        auto& files = engine::FileUtils::getInstance();
-        files.setAssetRoot(BONBON_TEST_ASSETS);
-        files.setSearchPaths({"res", "res/panelccs"});
-        auto& frames = engine::SpriteFrameCache::getInstance();
-        for (const char* atlas : {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
-                                  "res/assests/panelsnew.plist", "res/assests/worlds.plist",
-                                  "res/assests/tilelist.plist"}) {
-            if (!frames.addSpriteFramesWithFile(atlas)) GTEST_SKIP() << "baked root lacks " << atlas;
-        }
-        for (const char* animations : {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
-            engine::AnimationCache::getInstance().addAnimationsWithFile(animations);
+        BoardFixture::SetUp();  // resets the game statics
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
         engine::Random::shared().seed(11);
-        LevelReadFromJson::level_Array.fill(0);
-        LevelReadFromJson::target_Values.fill(0);
         LevelReadFromJson::moves = 10;
         LevelReadFromJson::target = 1000;
         GameScene::currentLevelNumber = 5;
         ResultPage::currentLevelNo = 5;
-        GameScene::stones.fill(0);
-        GameScene::hintCheck = false;
-        GameScene::hintcounter = 0;
-        GameScene::touchedRow = nullptr;
-        GameScene::touchedColumn = nullptr;
-        GameScene::moved = false;
-        GameScene::my_Touch = false;
-        MainPage::soundVolume = true;
-        ZirirAziza::no_of_stars.fill(0);
-        ZirirAziza::bestScores.fill(0);
-        host::HostBridge::shared().clear();
         ready_ = true;
     }
 
@@ -85,13 +62,7 @@ protected:
     // HUD labels and counters up, as begin game does.
     void build(const std::vector<std::pair<int, int>>& targets = {}) {
         for (const auto& [kind, count] : targets) LevelReadFromJson::target_Values[static_cast<size_t>(kind - 1)] = count;
-        root_ = engine::Scene::create();
-        host_ = engine::Layer::create();
-        root_->addChild(host_);
-        engine::Director::getInstance().runWithScene(root_);
-        stepFrames(1);
-        scene_ = std::make_unique<GameScene>(host_.get());
-        GameScene::gamePlayLayer->unschedule("detectmatchschedular");
+        runGameSceneOnHost(root_, host_, scene_);
         scene_->panels->setMoveAndScore(0);
         scene_->panels->targetdrawongl(LevelReadFromJson::target_Values.data());
         layer_ = std::static_pointer_cast<engine::Layer>(GameScene::gamePlayLayer->shared());
@@ -160,4 +131,3 @@ protected:
 
 }  // namespace playtest
 
-#endif  // BONBON_LEVEL_PLAY_READY

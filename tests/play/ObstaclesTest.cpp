@@ -1,8 +1,6 @@
 // The cell hit and its obstacles: ice blocks, chains, overlays, floor layers, stones,
 // collect markers, and items collected in the bottom row.
 #include "EffectsFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -266,5 +264,3 @@ TEST_F(ObstaclesTest, ItemsAreNotRemovedByHits) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -7,33 +7,6 @@
 //
 // LevelFlowFixture: the real host screen on the baked asset root (levels and atlases),
 // driven by synthetic touches; skipped when the baked root lacks the atlases.
-// Level play is built by several hands at once. Until every part of it has landed, these
-// tests build to nothing instead of breaking the test binary for everyone.
-#ifndef BONBON_LEVEL_PLAY_READY
-#if __has_include("play/SpecialTargetSprite.h") &&                                        \
-                  __has_include(                                                          \
-                      "play/GameSceneTargets.cpp") &&                                     \
-                      __has_include(                                                      \
-                          "play/GameSceneLevelEnd.cpp") &&                                \
-                          __has_include(                                                  \
-                              "play/GameSceneRemoval.cpp") &&                             \
-                              __has_include(                                              \
-                                  "play/GameSceneObstacles.cpp") &&                       \
-                                  __has_include(                                          \
-                                      "play/GameSceneEffects.cpp") &&                     \
-                                      __has_include(                                      \
-                                          "play/GameSceneSpecials.cpp") &&                \
-                                          __has_include(                                  \
-                                              "play/GameSceneHints.cpp") &&               \
-                                              __has_include("play/GamePlayPanels.cpp") && \
-                                                            __has_include("screens/LevelPageView.cpp")
-#define BONBON_LEVEL_PLAY_READY 1
-#else
-#define BONBON_LEVEL_PLAY_READY 0
-#endif
-#endif
-
-#if BONBON_LEVEL_PLAY_READY
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,6 +14,10 @@
 #include <vector>
 
 #include "../board/BoardFixture.h"
+#include "../support/BakedAssets.h"
+#include "../support/GameStatics.h"
+#include "../support/StandInFrames.h"
+#include "../support/VirtualClock.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
@@ -58,29 +35,12 @@
 
 namespace playtest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::events;
+using testsupport::kFrame;
+using testsupport::stepFrames;
+using testsupport::stepSeconds;
 
-inline void stepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(kFrame);
-}
-
-// Frames of `seconds` length, rounded up.
-inline void stepSeconds(float seconds) { stepFrames(static_cast<int>(seconds * 60.0f + 0.999f)); }
-
-inline engine::EventDispatcher& events() { return engine::Director::getInstance().getEventDispatcher(); }
-
-// Stand-in art for the frames the set-up asks for, on a tiny texture.
-inline void addFrames(const std::vector<std::string>& names) {
-    auto texture = engine::Texture2D::createFromRGBA(2, 2, std::vector<uint8_t>(16, 255), "play-test-frames");
-    for (const auto& name : names) {
-        auto frame = std::make_shared<engine::SpriteFrame>();
-        frame->texture = texture;
-        frame->rectInTexels = engine::Rect(0, 0, 2, 2);
-        frame->name = name;
-        engine::SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
-    }
-}
-
+// Stand-in art for the frames the set-up asks for.
 inline std::vector<std::string> cellFrameNames() {
     std::vector<std::string> names = {"tile.png", "tile2.png"};
     for (int i = 1; i <= 14; ++i) names.push_back("tile_" + std::to_string(i) + ".png");
@@ -88,32 +48,30 @@ inline std::vector<std::string> cellFrameNames() {
     return names;
 }
 
+// Runs a new scene holding a host layer, builds the GameScene on that layer and stops its
+// settle loop; tests start it again when they want it.
+inline void runGameSceneOnHost(std::shared_ptr<engine::Scene>& root, std::shared_ptr<engine::Layer>& host,
+                               std::unique_ptr<GameScene>& scene) {
+    root = engine::Scene::create();
+    host = engine::Layer::create();
+    root->addChild(host);
+    engine::Director::getInstance().runWithScene(root);
+    stepFrames(1);
+    scene = std::make_unique<GameScene>(host.get());
+    GameScene::gamePlayLayer->unschedule("detectmatchschedular");
+}
+
 class SceneFixture : public boardtest::BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        addFrames(cellFrameNames());
-        LevelReadFromJson::level_Array.fill(0);
-        LevelReadFromJson::target_Values.fill(0);
+        testsupport::addStandInFrames(cellFrameNames(), "play-test-frames");
         LevelReadFromJson::moves = 10;
         LevelReadFromJson::target = 1000;
         GameScene::currentLevelNumber = 5;
-        GameScene::stones.fill(0);
-        GameScene::hintCheck = false;
-        GameScene::hintcounter = 0;
-        GameScene::touchedRow = nullptr;
-        GameScene::touchedColumn = nullptr;
-        GameScene::moved = false;
-        MainPage::soundVolume = true;
 
-        root_ = engine::Scene::create();
-        host_ = engine::Layer::create();
-        root_->addChild(host_);
-        engine::Director::getInstance().runWithScene(root_);
-        stepFrames(1);
-        scene_ = std::make_unique<GameScene>(host_.get());
+        runGameSceneOnHost(root_, host_, scene_);
         scene_->panels->setMoveAndScore(0);
-        GameScene::gamePlayLayer->unschedule("detectmatchschedular");
         // No opening target panel: it would hold input off for its first seconds.
         if (scene_->targetLayer) scene_->targetLayer->stopAllActions();
         // Drawn boards go onto the play layer.
@@ -149,34 +107,14 @@ protected:
     void SetUp() override {
         auto& director = engine::Director::getInstance();
         director.reset();
-        auto& files = engine::FileUtils::getInstance();
-        files.setAssetRoot(BONBON_TEST_ASSETS);
-        files.setSearchPaths({"res", "res/panelccs"});
-        auto& frames = engine::SpriteFrameCache::getInstance();
-        for (const char* atlas :
-             {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
-              "res/assests/worlds.plist", "res/assests/tilelist.plist"}) {
-            if (!frames.addSpriteFramesWithFile(atlas)) GTEST_SKIP() << "baked root lacks " << atlas;
-        }
-        for (const char* animations :
-             {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
-            engine::AnimationCache::getInstance().addAnimationsWithFile(animations);
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
         engine::Random::shared().seed(7);
-        LevelReadFromJson::drawing_Gap = 0;
-        ZirirAziza::no_of_stars.fill(0);
-        MainPage::soundVolume = true;
-        GameScene::touchedRow = nullptr;
-        GameScene::touchedColumn = nullptr;
+        testsupport::resetGameStatics();
         ready_ = true;
     }
 
     void TearDown() override {
-        // The board records go before the engine that their sprites live in.
-        auto& director = engine::Director::getInstance();
-        director.reset();
-        boardtest::clearBoard();
-        boardtest::clearMatchLists();
-        director.reset();
+        boardtest::releaseEngineAndBoard();
     }
 
     // Opens `level` on the host screen and waits until the opening target panel has gone.
@@ -241,4 +179,3 @@ protected:
 
 }  // namespace playtest
 
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -1,7 +1,5 @@
 // Taking a piece off the board: targets, 27 points, the explosion and the emptied slot.
 #include "EffectsFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -176,5 +174,3 @@ TEST_F(RemovalTest, ColourNames) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -13,11 +13,6 @@ using namespace screenstest;
 
 namespace {
 
-std::string list100(std::vector<int> head) {
-    head.resize(100, 0);
-    return ResultPage::starValueToString(head.data(), 100);
-}
-
 class ResultPageTest : public ScreensFixture {
 protected:
     void SetUp() override {

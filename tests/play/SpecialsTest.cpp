@@ -1,7 +1,5 @@
 // Making specials: from runs, by conversion, and item pieces for the spawn row.
 #include "EffectsFixture.h"
-#if BONBON_LEVEL_PLAY_READY
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -304,5 +302,3 @@ TEST_F(ItemSpawnTest, FullOrMissingSpawnRowSpawnsNothing) {
 }
 
 }  // namespace
-
-#endif  // BONBON_LEVEL_PLAY_READY

@@ -15,11 +15,6 @@ using namespace screenstest;
 
 namespace {
 
-std::string list100(std::vector<int> head) {
-    head.resize(100, 0);
-    return ResultPage::starValueToString(head.data(), 100);
-}
-
 GameScene* level() {
     auto* host = dynamic_cast<Controller*>(StateDump::runningScreen());
     return host ? host->scene.get() : nullptr;

@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../board/BoardFixture.h"
+#include "../support/BakedAssets.h"
+#include "../support/GameStatics.h"
+#include "../support/TempDir.h"
+#include "../support/VirtualClock.h"
 #include "board/LevelReadFromJson.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Audio.h"
@@ -34,13 +39,10 @@
 
 namespace screenstest {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-inline void stepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(kFrame);
-}
-inline void stepSeconds(float seconds) { stepFrames(static_cast<int>(seconds * 60.0f + 0.999f)); }
-inline engine::EventDispatcher& events() { return engine::Director::getInstance().getEventDispatcher(); }
+using testsupport::events;
+using testsupport::kFrame;
+using testsupport::stepFrames;
+using testsupport::stepSeconds;
 
 inline void tap(engine::Vec2 p) {
     events().touchBegan(0, p);
@@ -49,6 +51,12 @@ inline void tap(engine::Vec2 p) {
 inline void backKey() {
     events().keyPressed(engine::KeyCode::Back);
     events().keyReleased(engine::KeyCode::Back);
+}
+
+// A stars or scores list of 100 levels as the settings hold it, `head` first, zeros after.
+inline std::string list100(std::vector<int> head) {
+    head.resize(100, 0);
+    return ResultPage::starValueToString(head.data(), 100);
 }
 
 inline std::string screen() { return StateDump::screenName(StateDump::runningScreen()); }
@@ -86,14 +94,13 @@ inline bool waitForScreen(const std::string& name, int frames = 600) {
     return screen() == name && !engine::Director::getInstance().isInTransition();
 }
 
-inline void resetProgressStatics() {
-    ZirirAziza::no_of_stars.fill(0);
-    ZirirAziza::bestScores.fill(0);
+// Progress in memory as at program start, the map's open world and level included.
+inline void resetScreenProgress() {
+    testsupport::resetProgressStatics();
     IslandPageView::unlockLevelNumber = 1;
     IslandPageView::isLandOpenValue = 0;
     IslandPageView::levelNumberOpenValue = 0;
     ResultPage::currentLevelNo = 0;
-    MainPage::soundVolume = true;
     LevelReadFromJson::drawing_Gap = 0;
 }
 
@@ -101,40 +108,31 @@ class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance().reset();
-        auto& files = engine::FileUtils::getInstance();
-        files.setAssetRoot(BONBON_TEST_ASSETS);
-        files.setSearchPaths({"res", "res/panelccs"});
-        if (!Loading::preloadAssets()) GTEST_SKIP() << "the baked asset root lacks its atlases";
-        std::random_device rd;
-        dataDir_ = std::filesystem::temp_directory_path() / ("bonbon-screens-" + std::to_string(rd()) + std::to_string(rd()));
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
+        dataDir_.emplace("bonbon-screens-");
         settings().clear();
-        settings().open(dataDir_.string());
-        host::HostBridge::shared().clear();
+        settings().open(dataDir_->string());
+        testsupport::resetGameStatics();  // the host bridge too, before the recording host goes on it
         host_ = std::make_unique<host::RecordingHost>(host::HostBridge::shared());
         engine::Audio::getInstance().resetRecord();
         engine::Random::shared().seed(7);
-        resetProgressStatics();
+        resetScreenProgress();
         events().setEnabled(true);
     }
 
     void TearDown() override {
-        auto& director = engine::Director::getInstance();
-        director.reset();
-        boardtest::clearBoard();
-        boardtest::clearMatchLists();
-        director.reset();
+        boardtest::releaseEngineAndBoard();
         host_.reset();
         settings().clear();
-        std::error_code ec;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
-        resetProgressStatics();
+        dataDir_.reset();
+        resetScreenProgress();
     }
 
     static engine::UserSettings& settings() { return engine::UserSettings::getInstance(); }
     // Forgets the settings in memory and reads them back from the data dir.
     void reopenSettings() {
         settings().clear();
-        settings().open(dataDir_.string());
+        settings().open(dataDir_->string());
     }
 
     static void show(std::shared_ptr<engine::Scene> scene) {
@@ -148,7 +146,7 @@ protected:
 
     int calls(const std::string& method) const { return host_->calls(method); }
 
-    std::filesystem::path dataDir_;
+    std::optional<testsupport::TempDir> dataDir_;
     std::unique_ptr<host::RecordingHost> host_;
 };
 
@@ -168,7 +166,7 @@ protected:
         director.reset();
         boardtest::clearBoard();
         director.reset();
-        resetProgressStatics();
+        resetScreenProgress();
         reopenSettings();
         engine::FileUtils::getInstance().setSearchPaths({});
         engine::RunOptions options;

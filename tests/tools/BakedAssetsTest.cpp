@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/BakedAssets.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -150,10 +152,8 @@ const Wanted kWanted[] = {
     {"Level/1.json", kOne, kNone, Kind::File},
 };
 
-const char* const kAtlases[] = {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
-                                "res/assests/panelsnew.plist", "res/assests/worlds.plist",
-                                "res/assests/tilelist.plist"};
-const char* const kAnimationFiles[] = {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"};
+const auto& kAtlases = testsupport::kBakedAtlases;
+const auto& kAnimationFiles = testsupport::kBakedAnimations;
 
 const fs::path kRoot = BONBON_TEST_ASSETS;
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../../support/BakedAssets.h"
 #include "EngineTestFiles.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Director.h"
@@ -22,8 +23,7 @@ protected:
         auto& files = engine::FileUtils::getInstance();
         oldRoot_ = files.getAssetRoot();
         oldPaths_ = files.getSearchPaths();
-        files.setAssetRoot(root);
-        files.setSearchPaths({"res", "res/panelccs"});
+        testsupport::useBakedAssetRoot();
         enginetest::clearResourceCaches();
     }
     void TearDown() override {
@@ -41,16 +41,14 @@ protected:
 
 TEST_F(BakedAssetsLoadTest, AtlasesAnimationsFontsAndParticlesLoad) {
     auto& frames = engine::SpriteFrameCache::getInstance();
-    for (const char* atlas :
-         {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
-          "res/assests/worlds.plist", "res/assests/tilelist.plist"})
+    for (const char* atlas : testsupport::kBakedAtlases)
         EXPECT_TRUE(frames.addSpriteFramesWithFile(atlas)) << atlas;
     EXPECT_GT(frames.size(), 0u);
     for (const char* frame : {"tile.png", "tile2.png", "defaultsprite.png"})
         EXPECT_TRUE(frames.getSpriteFrameByName(frame)) << frame;
 
     auto& animations = engine::AnimationCache::getInstance();
-    for (const char* file : {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
+    for (const char* file : testsupport::kBakedAnimations)
         EXPECT_TRUE(animations.addAnimationsWithFile(file)) << file;
     for (const char* name : {"match5", "match5glow", "icebreak", "default"}) {
         auto animation = animations.getAnimation(name);
