@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "../support/TempDir.h"
 #include "BoardFixture.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Random.h"
@@ -50,17 +51,12 @@ protected:
         files.setSearchPaths({});
         savedLevel_ = GameScene::currentLevelNumber;
         engine::Random::shared().seed(7);
-        tmp_ = fs::temp_directory_path() /
-               ("bonbon-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(tmp_);
     }
     void TearDown() override {
         auto& files = engine::FileUtils::getInstance();
         files.setAssetRoot(savedRoot_);
         files.setSearchPaths(savedPaths_);
         GameScene::currentLevelNumber = savedLevel_;
-        std::error_code ec;
-        fs::remove_all(tmp_, ec);
         BoardFixture::TearDown();
     }
 
@@ -79,7 +75,8 @@ protected:
     std::string savedRoot_;
     std::vector<std::string> savedPaths_;
     int savedLevel_ = 0;
-    fs::path tmp_;
+    testsupport::TempDir scratch_{"bonbon-levels-"};
+    fs::path tmp_ = scratch_.path();
 };
 
 // --- valid files ------------------------------------------------------------------------

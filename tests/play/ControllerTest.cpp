@@ -1,6 +1,7 @@
 // The level host screen on the real level files and atlases, driven by synthetic touches
 // on the virtual clock.
 #include "PlayFixture.h"
+#include "../support/TempDir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -277,18 +278,15 @@ TEST_F(ControllerTest, RefusedLevelAfterAPlayedOneIgnoresTheBoard) {
 // A scratch asset root with level files written by the test.
 class ScratchLevels {
 public:
-    ScratchLevels() {
-        root_ = std::filesystem::temp_directory_path() / ("bonbon-controller-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root_ / "Level");
-    }
-    ~ScratchLevels() { std::filesystem::remove_all(root_); }
+    ScratchLevels() { std::filesystem::create_directories(root_ / "Level"); }
     void write(int level, const std::string& text) {
         std::ofstream(root_ / "Level" / (std::to_string(level) + ".json")) << text;
     }
     std::string root() const { return root_.string(); }
 
 private:
-    std::filesystem::path root_;
+    testsupport::TempDir tmp_{"bonbon-controller-"};
+    std::filesystem::path root_ = tmp_.path();
 };
 
 std::string validLevel() {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../support/TempDir.h"
 #include "ScreensFixture.h"
 #include "platform/engine/InputScript.h"
 
@@ -108,7 +109,8 @@ TEST_F(StateDumpTest, TheSameSeedAndScriptGiveTheSameDump) {
 TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
     const std::filesystem::path binary = std::filesystem::path(BONBON_TEST_ASSETS).parent_path() / "bonbon";
     if (!std::filesystem::exists(binary)) GTEST_SKIP() << "no bonbon beside the baked assets";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bonbon-dump-" + std::to_string(::getpid()));
+    const testsupport::TempDir tmp("bonbon-dump-");
+    const std::filesystem::path& dir = tmp.path();
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         const std::filesystem::path data = dir / ("data" + std::to_string(run));
@@ -119,8 +121,6 @@ TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         dumps[run] = readFile(dump.string());
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     EXPECT_EQ(dumps[0], dumps[1]);
     // The recorded script wins level 1: level 2 is unlocked in the dump.
     const rapidjson::Document doc = parse(dumps[0]);

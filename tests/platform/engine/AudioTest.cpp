@@ -9,6 +9,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "../../support/TempDir.h"
+
 #include "platform/engine/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +47,6 @@ protected:
         hadDriver_ = drv != nullptr;
         if (drv) oldDriver_ = drv;
         oldRoot_ = FileUtils::getInstance().getAssetRoot();
-        char tmpl[] = "/tmp/bonbon-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         fs::create_directories(dir_ + "/sound");
         writeWav(dir_ + "/sound/level_won.wav");
         writeWav(dir_ + "/sound/gameplay.wav");
@@ -65,8 +64,6 @@ protected:
         else
             unsetenv("SDL_AUDIODRIVER");
         FileUtils::getInstance().setAssetRoot(oldRoot_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     static Audio& audio() { return Audio::getInstance(); }
     // The dummy driver needs no sound card; it is what CI uses.
@@ -79,7 +76,8 @@ protected:
         return true;
     }
 
-    std::string dir_, oldRoot_, oldDriver_;
+    testsupport::TempDir tmp_{"bonbon-audio-"};
+    std::string dir_ = tmp_.string(), oldRoot_, oldDriver_;
     bool hadDriver_ = false;
 };
 

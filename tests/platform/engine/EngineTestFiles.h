@@ -1,17 +1,17 @@
 #pragma once
 // Test helpers: a temporary asset root with small generated pictures and text files. The
 // FileUtils root and search paths are restored when it goes.
-#include <SDL.h>
-#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "../../support/PngFile.h"
+#include "../../support/TempDir.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/BitmapFont.h"
 #include "platform/engine/FileUtils.h"
@@ -23,10 +23,6 @@ namespace enginetest {
 class TempAssetRoot {
 public:
     TempAssetRoot() {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bonbon-engine-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
         auto& files = engine::FileUtils::getInstance();
         oldRoot_ = files.getAssetRoot();
         oldPaths_ = files.getSearchPaths();
@@ -37,16 +33,14 @@ public:
         auto& files = engine::FileUtils::getInstance();
         files.setAssetRoot(oldRoot_);
         files.setSearchPaths(oldPaths_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     TempAssetRoot(const TempAssetRoot&) = delete;
     TempAssetRoot& operator=(const TempAssetRoot&) = delete;
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
 
     void writeText(const std::string& name, const std::string& text) const {
-        auto p = dir_ / name;
+        auto p = dir_.path() / name;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
@@ -54,28 +48,14 @@ public:
     // A straight-alpha RGBA PNG; `pixel(x, y)` gives 0xRRGGBBAA.
     void writePng(const std::string& name, int w, int h,
                   const std::function<uint32_t(int, int)>& pixel) const {
-        auto p = dir_ / name;
-        std::filesystem::create_directories(p.parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        auto* bytes = static_cast<uint8_t*>(s->pixels);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t c = pixel(x, y);
-                uint8_t* px = bytes + y * s->pitch + x * 4;
-                px[0] = uint8_t(c >> 24);
-                px[1] = uint8_t(c >> 16);
-                px[2] = uint8_t(c >> 8);
-                px[3] = uint8_t(c);
-            }
-        IMG_SavePNG(s, p.string().c_str());
-        SDL_FreeSurface(s);
+        (void)testsupport::writePng(dir_.path() / name, w, h, pixel);
     }
     void writePng(const std::string& name, int w, int h, uint32_t rgba = 0xffffffffu) const {
-        writePng(name, w, h, [rgba](int, int) { return rgba; });
+        (void)testsupport::writeSolidPng(dir_.path() / name, w, h, rgba);
     }
 
 private:
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"bonbon-engine-"};
     std::string oldRoot_;
     std::vector<std::string> oldPaths_;
 };

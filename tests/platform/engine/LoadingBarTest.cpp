@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "../../support/PngFile.h"
+#include "../../support/TempDir.h"
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -18,23 +19,16 @@ class LoadingBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance().reset();
-        char tmpl[] = "/tmp/bonbon-bar-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 20, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(s, nullptr);
-        ASSERT_EQ(IMG_SavePNG(s, (dir_ + "/loading_page_barfill.png").c_str()), 0);
-        SDL_FreeSurface(s);
+        ASSERT_TRUE(testsupport::writeSolidPng(dir_ + "/loading_page_barfill.png", 200, 20, 0));
         oldRoot_ = FileUtils::getInstance().getAssetRoot();
         FileUtils::getInstance().setAssetRoot(dir_);
     }
     void TearDown() override {
         Director::getInstance().reset();
         FileUtils::getInstance().setAssetRoot(oldRoot_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
-    std::string dir_, oldRoot_;
+    testsupport::TempDir tmp_{"bonbon-bar-"};
+    std::string dir_ = tmp_.string(), oldRoot_;
 };
 
 TEST_F(LoadingBarTest, MissingPictureGivesNoBar) { EXPECT_EQ(LoadingBar::create("nope.png"), nullptr); }

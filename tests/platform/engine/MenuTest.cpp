@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "../../support/PngFile.h"
+#include "../../support/TempDir.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
@@ -15,24 +15,13 @@ using namespace engine;
 
 namespace {
 
-void writePng(const std::string& path, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
-
 // Image-file items: "play_btn.png" is 60 x 40, "play_on.png" its selected picture.
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         director().reset();
-        char tmpl[] = "/tmp/bonbon-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        writePng(dir_ + "/play_btn.png", 60, 40);
-        writePng(dir_ + "/play_on.png", 60, 40);
+        ASSERT_TRUE(testsupport::writeSolidPng(dir_ + "/play_btn.png", 60, 40, 0xc82828ffu));
+        ASSERT_TRUE(testsupport::writeSolidPng(dir_ + "/play_on.png", 60, 40, 0xc82828ffu));
         oldRoot_ = FileUtils::getInstance().getAssetRoot();
         FileUtils::getInstance().setAssetRoot(dir_);
         scene_ = Scene::create();
@@ -42,8 +31,6 @@ protected:
     void TearDown() override {
         director().reset();
         FileUtils::getInstance().setAssetRoot(oldRoot_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     static Director& director() { return Director::getInstance(); }
     static EventDispatcher& events() { return director().getEventDispatcher(); }
@@ -58,7 +45,8 @@ protected:
         director().mainLoop(1 / 60.f);
     }
 
-    std::string dir_, oldRoot_;
+    testsupport::TempDir tmp_{"bonbon-menu-"};
+    std::string dir_ = tmp_.string(), oldRoot_;
     std::shared_ptr<Scene> scene_;
 };
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 
+#include "../../support/PngFile.h"
+#include "../../support/TempDir.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
@@ -35,16 +37,10 @@ struct Rgba {
 
 // Writes a PNG whose pixels come from `paint(x, y)`.
 void writePng(const fs::path& path, int w, int h, const std::function<Rgba(int, int)>& paint) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Rgba c = paint(x, y);
-            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
+    ASSERT_TRUE(testsupport::writePng(path, w, h, [&paint](int x, int y) {
+        const Rgba c = paint(x, y);
+        return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | uint32_t(c.a);
+    }));
 }
 
 void writeText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -125,15 +121,12 @@ class RenderOffscreenTest : public ::testing::Test {
 protected:
     DriverLeaksIgnored ignoreDriverLeaks_;
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("bonbon-render-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         writeFixtures(dir_);
         FileUtils::getInstance().setAssetRoot(dir_.string());
         FileUtils::getInstance().setSearchPaths({});
     }
     void TearDown() override {
         app_.reset();
-        fs::remove_all(dir_);
     }
     // Starts an offscreen run whose first scene `build` fills, draws one frame and reads
     // it back. False when no GL context can be had.
@@ -166,7 +159,8 @@ protected:
             << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
     }
 
-    fs::path dir_;
+    testsupport::TempDir tmp_{"bonbon-render-"};
+    fs::path dir_ = tmp_.path();
     std::unique_ptr<SceneDelegate> delegate_;
     std::unique_ptr<Application> app_;
     std::vector<uint8_t> pixels_;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/TempDir.h"
+
 namespace fs = std::filesystem;
 using engine::UserSettings;
 
@@ -17,17 +19,9 @@ namespace {
 class UserSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/bonbon-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         settings().clear();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-        settings().clear();
-    }
+    void TearDown() override { settings().clear(); }
     static UserSettings& settings() { return UserSettings::getInstance(); }
     std::string file() const { return dir_ + "/settings.json"; }
     static std::string read(const std::string& path) {
@@ -39,7 +33,8 @@ protected:
     static void write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
-    std::string dir_;
+    testsupport::TempDir tmp_{"bonbon-settings-"};
+    std::string dir_ = tmp_.string();
 };
 
 TEST_F(UserSettingsTest, MissingFileReadsDefaultsAndCreatesTheDirectory) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/TempDir.h"
+
 #include "platform/engine/Director.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/RecordingHost.h"
@@ -134,9 +136,6 @@ class OpenUrlTest : public HostBridgeTest {
 protected:
     void SetUp() override {
         HostBridgeTest::SetUp();
-        char tmpl[] = "/tmp/bonbon-opener-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         opener_ = dir_ + "/fake-open";
         out_ = dir_ + "/argv.txt";
         std::ofstream(opener_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out_
@@ -145,8 +144,6 @@ protected:
     }
     void TearDown() override {
         host::reapUrlOpeners(true);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
         HostBridgeTest::TearDown();
     }
     std::vector<std::string> recordedArgs() {
@@ -156,7 +153,8 @@ protected:
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         return lines;
     }
-    std::string dir_, opener_, out_;
+    testsupport::TempDir tmp_{"bonbon-opener-"};
+    std::string dir_ = tmp_.string(), opener_, out_;
 };
 
 TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {
