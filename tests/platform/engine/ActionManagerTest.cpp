@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/VirtualClock.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
@@ -12,6 +13,8 @@
 using namespace engine;
 
 namespace {
+
+using testsupport::stepFrames;
 
 class ActionManagerTest : public ::testing::Test {
 protected:
@@ -26,9 +29,6 @@ protected:
         auto n = Node::create();
         scene->addChild(n);
         return n;
-    }
-    static void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) Director::getInstance().mainLoop(dt);
     }
     static ActionManager& manager() { return Director::getInstance().getActionManager(); }
 
@@ -53,7 +53,7 @@ TEST_F(ActionManagerTest, TagsFindAndStopTheFirstMatchOrAll) {
     n->stopActionByTag(100);
     EXPECT_EQ(n->getActionByTag(100), second);
     EXPECT_EQ(n->getNumberOfRunningActions(), 2);
-    frames(30);
+    stepFrames(30);
     EXPECT_FLOAT_EQ(n->getPositionX(), 0.0f);  // the stopped move never advanced
     EXPECT_GT(n->getScale(), 1.0f);
 
@@ -81,11 +81,11 @@ TEST_F(ActionManagerTest, ActionsOfANodeOutsideTheSceneWaitAndCountAsRunning) {
     n->setPosition(0, 0);
     n->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
     EXPECT_EQ(n->getNumberOfRunningActions(), 1);
-    frames(20);
+    stepFrames(20);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1);
     EXPECT_FLOAT_EQ(n->getPositionX(), 0.0f);
     scene->addChild(n);
-    frames(3, 0.05f);
+    stepFrames(3, 0.05f);
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0);
 }
@@ -94,12 +94,12 @@ TEST_F(ActionManagerTest, PausedNodesWait) {
     auto n = addNode();
     n->setPosition(0, 0);
     n->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     n->pause();
-    frames(5, 0.05f);
+    stepFrames(5, 0.05f);
     EXPECT_FLOAT_EQ(n->getPositionX(), 5.0f);
     n->resume();
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
 }
 
@@ -110,7 +110,7 @@ TEST_F(ActionManagerTest, NodesAndActionsStepInTheOrderTheyWereAdded) {
     b->runAction(say("b1"));
     a->runAction(say("a1"));
     b->runAction(say("b2"));
-    frames(1);
+    stepFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"b1", "b2", "a1"}));
 }
 
@@ -124,11 +124,11 @@ TEST_F(ActionManagerTest, ActionsAddedByACallbackCountAtOnceButStepNextFrame) {
         a->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
         countedInside = b->getNumberOfRunningActions();
     }));
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     EXPECT_EQ(countedInside, 1);
     EXPECT_FLOAT_EQ(a->getPositionX(), 0.0f);
     EXPECT_FLOAT_EQ(b->getPositionX(), 0.0f);  // b comes later in the frame, still waits
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     EXPECT_FLOAT_EQ(a->getPositionX(), 5.0f);
     EXPECT_FLOAT_EQ(b->getPositionX(), 5.0f);
 }
@@ -141,7 +141,7 @@ TEST_F(ActionManagerTest, CallbackMayRemoveItsOwnNode) {
                                 CallFunc::create([&] { after = true; })));
     n->runAction(MoveBy::create(1, Vec2(1, 1)));
     n.reset();  // only the scene holds it now
-    frames(3, 0.05f);
+    stepFrames(3, 0.05f);
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(after);  // removal with cleanup stops the rest of the sequence
     EXPECT_EQ(scene->getChildrenCount(), 0u);
@@ -154,7 +154,7 @@ TEST_F(ActionManagerTest, RemoveSelfEndsTheNodeAndItsOtherActions) {
     n->runAction(Sequence::make(ScaleTo::create(0.1f, 0.5f), RemoveSelf::create()));
     n->runAction(RepeatForever::create(RotateBy::create(1, 360)));
     n.reset();
-    frames(2, 0.05f);
+    stepFrames(2, 0.05f);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(manager().totalActions(), 0u);
 }
@@ -168,7 +168,7 @@ TEST_F(ActionManagerTest, CallbackMayRemoveAnotherNodeStillToBeStepped) {
     a->runAction(CallFunc::create([&] { scene->removeChild(weakB.lock().get()); }));
     // b's entry came first, so it steps once before a removes it.
     b.reset();
-    frames(3);
+    stepFrames(3);
     EXPECT_TRUE(weakB.expired());
     EXPECT_EQ(bSteps, 1);
 
@@ -178,7 +178,7 @@ TEST_F(ActionManagerTest, CallbackMayRemoveAnotherNodeStillToBeStepped) {
     c->runAction(CallFunc::create([&] { scene->removeChild(weakD.lock().get()); }));
     d->runAction(RepeatForever::create(CallFunc::create([&] { ++dSteps; })));
     d.reset();
-    frames(3);
+    stepFrames(3);
     EXPECT_TRUE(weakD.expired());
     EXPECT_EQ(dSteps, 0);
 }
@@ -193,7 +193,7 @@ TEST_F(ActionManagerTest, CallbackMayStopAndRerunItsOwnAction) {
                               if (runs < 3) n->runAction(loop);
                           }));
     n->runAction(loop);
-    frames(10, 0.1f);
+    stepFrames(10, 0.1f);
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0);
     loop.reset();  // the lambda's capture of `loop` is a reference; nothing leaks
@@ -207,7 +207,7 @@ TEST_F(ActionManagerTest, DestroyedNodeTakesItsWaitingActionsAlong) {
         EXPECT_EQ(manager().totalActions(), 2u);
     }
     EXPECT_EQ(manager().totalActions(), 0u);
-    frames(2);
+    stepFrames(2);
 }
 
 TEST_F(ActionManagerTest, RemoveAllActionsClearsEveryNode) {
@@ -217,7 +217,7 @@ TEST_F(ActionManagerTest, RemoveAllActionsClearsEveryNode) {
     manager().removeAllActions();
     EXPECT_EQ(manager().totalActions(), 0u);
     EXPECT_EQ(a->getNumberOfRunningActions(), 0);
-    frames(1);
+    stepFrames(1);
 }
 
 } // namespace

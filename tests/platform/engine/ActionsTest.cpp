@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../../support/VirtualClock.h"
+#include "SceneWithNodeTest.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Easing.h"
@@ -16,20 +18,10 @@ using namespace engine;
 
 namespace {
 
-class ActionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        scene = Scene::create();
-        Director::getInstance().runWithScene(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
+using testsupport::stepFrames;
 
-    static void frames(int n, float dt) {
-        for (int i = 0; i < n; ++i) Director::getInstance().mainLoop(dt);
-    }
+class ActionsTest : public enginetest::SceneWithNodeTest {
+protected:
     // Steps until `n` has no running action; returns the number of frames it took.
     static int framesUntilIdle(Node& n, float dt, int limit = 1000) {
         for (int f = 1; f <= limit; ++f) {
@@ -38,9 +30,6 @@ protected:
         }
         return -1;
     }
-
-    std::shared_ptr<Scene> scene;
-    std::shared_ptr<Node> node;
 };
 
 // --- timing -----------------------------------------------------------------------------
@@ -56,10 +45,10 @@ TEST_F(ActionsTest, MoveEndsAtItsTargetOnTheFrameThatCrossesItsDuration) {
         SCOPED_TRACE(c.dt);
         node->setPosition(10, 20);
         node->runAction(MoveTo::create(0.15f, Vec2(40, 80)));
-        frames(c.frames - 1, c.dt);
+        stepFrames(c.frames - 1, c.dt);
         EXPECT_EQ(node->getNumberOfRunningActions(), 1);
         EXPECT_NE(node->getPosition(), Vec2(40, 80));
-        frames(1, c.dt);
+        stepFrames(1, c.dt);
         EXPECT_EQ(node->getNumberOfRunningActions(), 0);
         EXPECT_EQ(node->getPosition(), Vec2(40, 80));
     }
@@ -68,7 +57,7 @@ TEST_F(ActionsTest, MoveEndsAtItsTargetOnTheFrameThatCrossesItsDuration) {
 TEST_F(ActionsTest, MoveIsLinearInTime) {
     node->setPosition(0, 0);
     node->runAction(MoveBy::create(0.2f, Vec2(100, -50)));
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     EXPECT_NEAR(node->getPositionX(), 25.0f, 1e-4f);
     EXPECT_NEAR(node->getPositionY(), -12.5f, 1e-4f);
 }
@@ -116,9 +105,9 @@ TEST_F(ActionsTest, NestedSequencesKeepTheirOrderAndTiming) {
 TEST_F(ActionsTest, SequenceHandsLeftoverTimeToTheNextChild) {
     node->setPosition(0, 0);
     node->runAction(Sequence::make(DelayTime::create(0.1f), MoveBy::create(0.1f, Vec2(10, 0))));
-    frames(2, 0.07f);  // 0.14 s: the move has had 0.04 s of its 0.1 s
+    stepFrames(2, 0.07f);  // 0.14 s: the move has had 0.04 s of its 0.1 s
     EXPECT_NEAR(node->getPositionX(), 4.0f, 1e-4f);
-    frames(1, 0.07f);
+    stepFrames(1, 0.07f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
@@ -146,10 +135,10 @@ TEST_F(ActionsTest, SequenceReverseRunsReversedChildrenBackwards) {
     node->setPosition(0, 0);
     auto seq = Sequence::make(MoveBy::create(0.1f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(0, 20)));
     node->runAction(Sequence::make(seq, seq->reverse()));
-    frames(3, 0.1f);  // forward, then the reverse's first child: back down
+    stepFrames(3, 0.1f);  // forward, then the reverse's first child: back down
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
     EXPECT_FLOAT_EQ(node->getPositionY(), 0.0f);
-    frames(1, 0.1f);
+    stepFrames(1, 0.1f);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
 }
 
@@ -172,19 +161,19 @@ TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestChild) {
 TEST_F(ActionsTest, RepeatCountsExactlyItsLoopsOnAnUnevenStep) {
     int loops = 0;
     node->runAction(Repeat::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; })), 3));
-    frames(4, 0.07f);  // 0.28 s
+    stepFrames(4, 0.07f);  // 0.28 s
     EXPECT_EQ(loops, 2);
-    frames(1, 0.07f);  // 0.35 s
+    stepFrames(1, 0.07f);  // 0.35 s
     EXPECT_EQ(loops, 3);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
-    frames(5, 0.07f);
+    stepFrames(5, 0.07f);
     EXPECT_EQ(loops, 3);
 }
 
 TEST_F(ActionsTest, RepeatForeverCarriesLeftoverTimeAcrossLoops) {
     int loops = 0;
     node->runAction(RepeatForever::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; }))));
-    frames(10, 0.07f);  // 0.7 s
+    stepFrames(10, 0.07f);  // 0.7 s
     EXPECT_EQ(loops, 7);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1);
 }
@@ -193,16 +182,16 @@ TEST_F(ActionsTest, RepeatForeverRestartsRelativeMovesFromWhereTheyEnded) {
     node->setPosition(0, 0);
     node->runAction(RepeatForever::create(
         Sequence::make(MoveBy::create(1.0f, Vec2(0, 40)), MoveBy::create(1.0f, Vec2(0, -40)))));
-    frames(5, 1.0f);
+    stepFrames(5, 1.0f);
     EXPECT_FLOAT_EQ(node->getPositionY(), 40.0f);
-    frames(1, 1.0f);
+    stepFrames(1, 1.0f);
     EXPECT_FLOAT_EQ(node->getPositionY(), 0.0f);
 }
 
 TEST_F(ActionsTest, RepeatForeverOfAnInstantRunsOnceAFrame) {
     int calls = 0;
     node->runAction(RepeatForever::create(CallFunc::create([&] { ++calls; })));
-    frames(3, 1.0f / 60);
+    stepFrames(3, 1.0f / 60);
     EXPECT_EQ(calls, 3);
 }
 
@@ -220,9 +209,9 @@ TEST_F(ActionsTest, RotateToTakesTheShortestWayAndEndsAtTheAskedAngle) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         node->setRotation(c.from);
         node->runAction(RotateTo::create(1.0f, c.to));
-        frames(1, 0.5f);
+        stepFrames(1, 0.5f);
         EXPECT_NEAR(node->getRotation(), c.half, 1e-3f);
-        frames(1, 0.5f);
+        stepFrames(1, 0.5f);
         EXPECT_FLOAT_EQ(node->getRotation(), c.end);
     }
 }
@@ -231,19 +220,19 @@ TEST_F(ActionsTest, RotateByAddsAndItsReverseTakesAway) {
     node->setRotation(15);
     auto turn = RotateBy::create(0.5f, 720);
     node->runAction(Sequence::make(turn, turn->reverse()));
-    frames(1, 0.5f);
+    stepFrames(1, 0.5f);
     EXPECT_FLOAT_EQ(node->getRotation(), 735.0f);
-    frames(1, 0.5f);
+    stepFrames(1, 0.5f);
     EXPECT_FLOAT_EQ(node->getRotation(), 15.0f);
 }
 
 TEST_F(ActionsTest, ScaleToSetsEachAxis) {
     node->setScale(1.0f);
     node->runAction(ScaleTo::create(0.4f, 0.2f, 1.5f));
-    frames(1, 0.2f);
+    stepFrames(1, 0.2f);
     EXPECT_FLOAT_EQ(node->getScaleX(), 0.6f);
     EXPECT_FLOAT_EQ(node->getScaleY(), 1.25f);
-    frames(1, 0.2f);
+    stepFrames(1, 0.2f);
     EXPECT_FLOAT_EQ(node->getScaleX(), 0.2f);
     EXPECT_FLOAT_EQ(node->getScaleY(), 1.5f);
 }
@@ -251,21 +240,21 @@ TEST_F(ActionsTest, ScaleToSetsEachAxis) {
 TEST_F(ActionsTest, JumpToHopsAndLandsExactlyOnTarget) {
     node->setPosition(10, 100);
     node->runAction(JumpTo::create(0.16f, Vec2(110, 100), 9, 1));
-    frames(1, 0.04f);  // a quarter: height 9 * 4 * 0.25 * 0.75
+    stepFrames(1, 0.04f);  // a quarter: height 9 * 4 * 0.25 * 0.75
     EXPECT_NEAR(node->getPositionX(), 35.0f, 1e-3f);
     EXPECT_NEAR(node->getPositionY(), 106.75f, 1e-3f);
-    frames(1, 0.04f);  // the top of the arc
+    stepFrames(1, 0.04f);  // the top of the arc
     EXPECT_NEAR(node->getPositionY(), 109.0f, 1e-3f);
-    frames(2, 0.04f);
+    stepFrames(2, 0.04f);
     EXPECT_EQ(node->getPosition(), Vec2(110, 100));
 }
 
 TEST_F(ActionsTest, JumpToWithSeveralHopsTouchesDownBetweenThem) {
     node->setPosition(0, 0);
     node->runAction(JumpTo::create(1.0f, Vec2(0, 0), 10, 2));
-    frames(1, 0.25f);
+    stepFrames(1, 0.25f);
     EXPECT_NEAR(node->getPositionY(), 10.0f, 1e-3f);
-    frames(1, 0.25f);
+    stepFrames(1, 0.25f);
     EXPECT_NEAR(node->getPositionY(), 0.0f, 1e-3f);
 }
 
@@ -273,22 +262,22 @@ TEST_F(ActionsTest, FadesReachTheirEnds) {
     node->setOpacity(255);
     auto out = FadeOut::create(0.2f);
     node->runAction(Sequence::make(out, out->reverse(), FadeTo::create(0.2f, 128)));
-    frames(1, 0.1f);
+    stepFrames(1, 0.1f);
     EXPECT_EQ(node->getOpacity(), 128);  // 127.5 rounds up
-    frames(1, 0.1f);
+    stepFrames(1, 0.1f);
     EXPECT_EQ(node->getOpacity(), 0);
-    frames(2, 0.1f);
+    stepFrames(2, 0.1f);
     EXPECT_EQ(node->getOpacity(), 255);
-    frames(2, 0.1f);
+    stepFrames(2, 0.1f);
     EXPECT_EQ(node->getOpacity(), 128);
 }
 
 TEST_F(ActionsTest, TintToBlendsTheColour) {
     node->setColor(Color3B{0, 100, 200});
     node->runAction(TintTo::create(1.0f, Color3B{200, 100, 0}));
-    frames(1, 0.5f);
+    stepFrames(1, 0.5f);
     EXPECT_EQ(node->getColor(), (Color3B{100, 100, 100}));
-    frames(1, 0.5f);
+    stepFrames(1, 0.5f);
     EXPECT_EQ(node->getColor(), (Color3B{200, 100, 0}));
 }
 
@@ -297,12 +286,12 @@ TEST_F(ActionsTest, InstantActionsShowHidePlaceAndRemove) {
     scene->addChild(child);
     std::weak_ptr<Node> weak = child;
     child->runAction(Sequence::make(Hide::create(), Place::create(Vec2(5, 6))));
-    frames(1, 0.01f);
+    stepFrames(1, 0.01f);
     EXPECT_FALSE(child->isVisible());
     EXPECT_EQ(child->getPosition(), Vec2(5, 6));
     child->runAction(Sequence::make(Show::create(), RemoveSelf::create()));
     child.reset();
-    frames(1, 0.01f);
+    stepFrames(1, 0.01f);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
@@ -334,13 +323,13 @@ TEST_F(ActionsTest, CardinalSplineActionEndsOnTheLastPointAndReversesThePath) {
     auto fly = CardinalSplineTo::create(1.2f, pts, 0);
     node->setPosition(pts.front());
     node->runAction(Sequence::make(fly, fly->reverse()));
-    frames(1, 0.6f);
+    stepFrames(1, 0.6f);
     Vec2 mid = CardinalSplineTo::pointAt(pts, 0, 0.5f);
     EXPECT_NEAR(node->getPositionX(), mid.x, 1e-3f);
     EXPECT_NEAR(node->getPositionY(), mid.y, 1e-3f);
-    frames(1, 0.6f);
+    stepFrames(1, 0.6f);
     EXPECT_EQ(node->getPosition(), pts.back());
-    frames(2, 0.6f);
+    stepFrames(2, 0.6f);
     EXPECT_EQ(node->getPosition(), pts.front());
 }
 
@@ -379,7 +368,7 @@ TEST_F(ActionsTest, AnimateKeepsTheLastFrameUnlessAskedToRestore) {
     scene->addChild(sprite);
     sprite->setSpriteFrame(frameNamed("original"));
     sprite->runAction(Animate::create(Animation::create({frameNamed("a"), frameNamed("b")}, 0.1f)));
-    frames(1, 1.0f);
+    stepFrames(1, 1.0f);
     EXPECT_EQ(sprite->getSpriteFrame()->name, "b");
     // On a plain node it does nothing, and does not crash.
     node->runAction(Animate::create(Animation::create({frameNamed("a")}, 0.1f)));
@@ -393,19 +382,19 @@ TEST_F(ActionsTest, EasedMoveFollowsTheCurveAndEndsExactly) {
     auto eased = EaseBackInOut::create(MoveTo::create(1.0f, Vec2(100, 0)));
     EXPECT_FLOAT_EQ(eased->getDuration(), 1.0f);
     node->runAction(eased);
-    frames(1, 0.25f);
+    stepFrames(1, 0.25f);
     EXPECT_NEAR(node->getPositionX(), 100 * ease::backInOut(0.25f), 1e-3f);
     EXPECT_LT(node->getPositionX(), 0.0f);  // backs off first
-    frames(3, 0.25f);
+    stepFrames(3, 0.25f);
     EXPECT_EQ(node->getPosition(), Vec2(100, 0));
 }
 
 TEST_F(ActionsTest, EaseInOnAScale) {
     node->setScale(0);
     node->runAction(EaseIn::create(ScaleTo::create(0.14f, 1.0f), 2));
-    frames(1, 0.07f);
+    stepFrames(1, 0.07f);
     EXPECT_NEAR(node->getScale(), 0.25f, 1e-5f);
-    frames(1, 0.07f);
+    stepFrames(1, 0.07f);
     EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
 }
 
@@ -441,9 +430,9 @@ TEST_F(ActionsTest, EasedRepeatLoopsUnderTheCurve) {
                                                                  })),
                                                   4),
                                    2));
-    frames(1, 0.2f);  // eased 0.25 of 0.4 s: 0.1 s, one loop
+    stepFrames(1, 0.2f);  // eased 0.25 of 0.4 s: 0.1 s, one loop
     EXPECT_EQ(loops, 1);
-    frames(1, 0.2f);
+    stepFrames(1, 0.2f);
     EXPECT_EQ(loops, 4);
 }
 
@@ -455,7 +444,7 @@ TEST_F(ActionsTest, EasedReverseUsesTheMirrorCurve) {
     ASSERT_NE(backRev, nullptr);
     node->setPosition(0, 0);
     node->runAction(Sequence::make(back, backRev));
-    frames(2, 1.0f);
+    stepFrames(2, 1.0f);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
 }
 
@@ -470,14 +459,14 @@ TEST_F(ActionsTest, CloneIsAFreshCopyWithTheSameParameters) {
     node->setPosition(0, 0);
     other->setPosition(100, 0);
     node->runAction(seq);
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     auto copy = seq->clone();
     EXPECT_EQ(copy->getTag(), 2000);
     other->runAction(copy);
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
     EXPECT_FLOAT_EQ(other->getPositionX(), 105.0f);  // started afresh from its own position
-    frames(1, 0.05f);
+    stepFrames(1, 0.05f);
     EXPECT_FLOAT_EQ(other->getPositionX(), 110.0f);
     EXPECT_EQ(calls, 2);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/StandInFrames.h"
+
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrame.h"
@@ -10,23 +12,16 @@ using namespace engine;
 
 namespace {
 
-// An atlas frame of w x h units, so buttons need no files.
-void addFrame(const std::string& name, int w, int h) {
-    auto tex = Texture2D::createFromRGBA(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255), name);
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->texture = tex;
-    frame->rectInTexels = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
-    frame->name = name;
-    SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
-}
+// Atlas frames of w x h units, so the tests need no files.
+using testsupport::addStandInFrame;
 
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         director().reset();
-        addFrame("btn.png", 40, 20);
-        addFrame("btn_on.png", 40, 20);
-        addFrame("wide.png", 100, 30);
+        addStandInFrame("btn.png", 40, 20);
+        addStandInFrame("btn_on.png", 40, 20);
+        addStandInFrame("wide.png", 100, 30);
         scene_ = Scene::create();
         director().runWithScene(scene_);
         frame();

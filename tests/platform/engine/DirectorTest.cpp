@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/VirtualClock.h"
 #include "platform/engine/RenderBackend.h"
 #include "platform/engine/Scene.h"
 
@@ -43,15 +44,14 @@ private:
 
 using Log = std::vector<std::string>;
 
+// Frame n (counting from 1) sees getTotalFrames() == n - 1 while it runs.
+using testsupport::stepFrames;
+
 class DirectorTest : public ::testing::Test {
 protected:
     void SetUp() override { Director::getInstance().reset(); }
     void TearDown() override { Director::getInstance().reset(); }
     Director& director() { return Director::getInstance(); }
-    // Runs frames; frame n (counting from 1) sees getTotalFrames() == n - 1 while it runs.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) director().mainLoop(kFrame);
-    }
     Log log_;
 };
 
@@ -107,7 +107,7 @@ TEST_F(DirectorTest, RunWithSceneEntersAtOnceAndReplaceWaitsForTheNextFrame) {
     director().replaceScene(second);
     EXPECT_EQ(director().getRunningScene(), first.get());
     EXPECT_TRUE(log_.empty());
-    frames(1);
+    stepFrames(1);
     EXPECT_EQ(director().getRunningScene(), second.get());
     EXPECT_FALSE(first->isRunning());
     EXPECT_EQ(log_, (Log{"first exit @0", "second enter @0", "second finish (input on) @0"}));
@@ -125,34 +125,34 @@ TEST_F(DirectorTest, FadeSwapsHalfWayAndFinishesOnTheFrameThatCrossesItsLength) 
     EXPECT_FALSE(director().getEventDispatcher().isEnabled());
     EXPECT_TRUE(first->isRunning());
 
-    frames(14);
+    stepFrames(14);
     EXPECT_TRUE(log_.empty());
-    frames(1);  // 15 frames = 0.25 s: the swap
+    stepFrames(1);  // 15 frames = 0.25 s: the swap
     EXPECT_EQ(log_, (Log{"first exit @14", "second enter @14"}));
     EXPECT_FALSE(first->isRunning());
     EXPECT_FALSE(director().getEventDispatcher().isEnabled());
 
-    frames(14);
+    stepFrames(14);
     EXPECT_TRUE(director().isInTransition());
     EXPECT_EQ(log_.size(), 2u);
-    frames(1);  // frame 30 crosses 0.5 s
+    stepFrames(1);  // frame 30 crosses 0.5 s
     EXPECT_EQ(log_, (Log{"first exit @14", "second enter @14", "second finish (input on) @29"}));
     EXPECT_FALSE(director().isInTransition());
     EXPECT_TRUE(director().getEventDispatcher().isEnabled());
     EXPECT_EQ(director().getRunningScene(), second.get());
 
-    frames(60);
+    stepFrames(60);
     EXPECT_EQ(log_.size(), 3u);  // exactly once
 }
 
 TEST_F(DirectorTest, FadeDrawsTheColourLayerOnlyWhileItRuns) {
     director().runWithScene(Scene::create());
-    frames(1);
+    stepFrames(1);
     EXPECT_EQ(director().lastDrawCalls(), 0);
     director().replaceSceneWithFade(Scene::create(), 0.2f, Color3B{255, 255, 255});
-    frames(1);
+    stepFrames(1);
     EXPECT_EQ(director().lastDrawCalls(), 1);
-    frames(12);
+    stepFrames(12);
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(director().lastDrawCalls(), 0);
 }
@@ -161,12 +161,12 @@ TEST_F(DirectorTest, ReplaceDuringAFadeEndsItAndGivesInputBack) {
     director().runWithScene(ProbeScene::make("first", &log_));
     auto fading = ProbeScene::make("fading", &log_);
     director().replaceSceneWithFade(fading, 1.0f);
-    frames(3);
+    stepFrames(3);
     auto last = ProbeScene::make("last", &log_);
     director().replaceScene(last);
     EXPECT_FALSE(director().isInTransition());
     EXPECT_TRUE(director().getEventDispatcher().isEnabled());
-    frames(1);
+    stepFrames(1);
     EXPECT_EQ(director().getRunningScene(), last.get());
     EXPECT_FALSE(fading->isRunning());  // it never entered
 }
@@ -195,7 +195,7 @@ TEST_F(DirectorTest, HeadlessFramesStillFixTheVisitOrder) {
     scene->addChild(front, 1);
     scene->addChild(back, 0);
     director().runWithScene(scene);
-    frames(1);
+    stepFrames(1);
     EXPECT_TRUE(director().getRenderer().isNull());
     EXPECT_GT(back->lastVisitOrder(), 0u);
     EXPECT_GT(front->lastVisitOrder(), back->lastVisitOrder());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/StandInFrames.h"
+#include "../../support/VirtualClock.h"
+
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
@@ -13,21 +16,15 @@ namespace {
 
 constexpr float kW = 480, kH = 800;
 
-void addFrame(const std::string& name, int w, int h) {
-    auto tex = Texture2D::createFromRGBA(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255), name);
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->texture = tex;
-    frame->rectInTexels = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
-    frame->name = name;
-    SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
-}
+using testsupport::addStandInFrame;
+using testsupport::stepFrames;
 
 // A full-window page view of three pages, each with a 100 x 100 button at its centre.
 class PageViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         director().reset();
-        addFrame("world.png", 100, 100);
+        addStandInFrame("world.png", 100, 100);
         scene_ = Scene::create();
         view_ = PageView::create(Size(kW, kH));
         for (int i = 0; i < 3; ++i) {
@@ -43,14 +40,11 @@ protected:
         view_->addPageTurnListener([this](int p) { turns_.push_back(p); });
         scene_->addChild(view_);
         director().runWithScene(scene_);
-        frames(1);
+        stepFrames(1);
     }
     void TearDown() override { director().reset(); }
     static Director& director() { return Director::getInstance(); }
     static EventDispatcher& events() { return director().getEventDispatcher(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) director().mainLoop(1 / 60.f);
-    }
     // Where page i's left edge is on the screen.
     float pageX(int i) const { return view_->getPage(i)->convertToWorldSpace(Vec2(0, 0)).x; }
 
@@ -59,11 +53,11 @@ protected:
     void drag(Vec2 from, float dx, int steps) {
         events().touchBegan(0, from);
         for (int s = 1; s <= steps; ++s) {
-            frames(1);
+            stepFrames(1);
             events().touchMoved(0, from + Vec2(dx * static_cast<float>(s) / static_cast<float>(steps), 0));
         }
         events().touchEnded(0, from + Vec2(dx, 0));
-        frames(30);
+        stepFrames(30);
     }
 
     std::shared_ptr<Scene> scene_;
@@ -83,18 +77,18 @@ TEST_F(PageViewTest, PagesLieSideBySide) {
 
 TEST_F(PageViewTest, TheDragFollowsTheFingerAndALongDragTurns) {
     events().touchBegan(0, {400, 300});
-    frames(1);
+    stepFrames(1);
     events().touchMoved(0, {300, 300});
     EXPECT_TRUE(view_->isDragging());
     EXPECT_FLOAT_EQ(pageX(0), -100);
-    frames(1);
+    stepFrames(1);
     events().touchMoved(0, {250, 300});
     EXPECT_FLOAT_EQ(pageX(0), -150);
     // Slow enough not to be a flick: 150 units over a second.
-    frames(60);
+    stepFrames(60);
     events().touchEnded(0, {250, 300});
     EXPECT_EQ(view_->getCurrentPageIndex(), 1);
-    frames(30);
+    stepFrames(30);
     EXPECT_FLOAT_EQ(pageX(1), 0);
     EXPECT_EQ(turns_, std::vector<int>{1});
 }
@@ -130,11 +124,11 @@ TEST_F(PageViewTest, ReleaseDecidesBetweenTurningAndSpringingBack) {
 
 TEST_F(PageViewTest, ATapOnAPageButtonClicksAndLeavesThePage) {
     events().touchBegan(0, {240, 400});
-    frames(1);
+    stepFrames(1);
     events().touchMoved(0, {250, 404});  // a little wobble is still a tap
     EXPECT_FALSE(view_->isDragging());
     events().touchEnded(0, {250, 404});
-    frames(30);
+    stepFrames(30);
     EXPECT_EQ(clicks_, std::vector<int>{0});
     EXPECT_EQ(view_->getCurrentPageIndex(), 0);
     EXPECT_FLOAT_EQ(pageX(0), 0);
@@ -143,19 +137,19 @@ TEST_F(PageViewTest, ATapOnAPageButtonClicksAndLeavesThePage) {
 TEST_F(PageViewTest, ADragThatStartsOnAButtonTurnsThePageWithoutAClick) {
     events().touchBegan(0, {240, 400});
     EXPECT_TRUE(buttons_[0]->isHighlighted());
-    frames(1);
+    stepFrames(1);
     events().touchMoved(0, {220, 400});
     EXPECT_TRUE(view_->isDragging());
     EXPECT_FALSE(buttons_[0]->isHighlighted());
     for (int x = 200; x >= 100; x -= 20) {
-        frames(2);
+        stepFrames(2);
         events().touchMoved(0, {static_cast<float>(x), 400});
     }
-    frames(30);
+    stepFrames(30);
     // Dragging back over the button and letting go there must not click either.
     events().touchMoved(0, {240, 400});
     events().touchEnded(0, {240, 400});
-    frames(30);
+    stepFrames(30);
     EXPECT_TRUE(clicks_.empty());
     EXPECT_EQ(view_->getCurrentPageIndex(), 0);
 
@@ -171,11 +165,11 @@ TEST_F(PageViewTest, ADragThatStartsOnAButtonTurnsThePageWithoutAClick) {
 
 TEST_F(PageViewTest, InputSwitchedOffMidDragSpringsBackAndLeavesTheViewUsable) {
     events().touchBegan(0, {400, 600});
-    frames(1);
+    stepFrames(1);
     events().touchMoved(0, {300, 600});
     events().setEnabled(false);
     events().touchEnded(0, {100, 600});  // dropped
-    frames(30);
+    stepFrames(30);
     events().setEnabled(true);
     EXPECT_FALSE(view_->isDragging());
     EXPECT_EQ(view_->getCurrentPageIndex(), 0);
@@ -221,10 +215,10 @@ TEST_F(PageViewTest, JumpsAndAnimatedTurns) {
 
     view_->scrollToPage(1);
     EXPECT_EQ(view_->getCurrentPageIndex(), 1);
-    frames(9);  // about half of the 0.3 s
+    stepFrames(9);  // about half of the 0.3 s
     EXPECT_LT(pageX(1), kW);
     EXPECT_GT(pageX(1), 0);
-    frames(12);
+    stepFrames(12);
     EXPECT_FLOAT_EQ(pageX(1), 0);
     EXPECT_EQ(turns_, std::vector<int>{1});
 }
@@ -241,7 +235,7 @@ TEST_F(PageViewTest, TouchOffMeansNoTurnsButButtonsStillWork) {
 
 TEST_F(PageViewTest, AViewOutOfTheSceneIgnoresTouches) {
     scene_->removeChild(view_.get(), false);
-    frames(1);
+    stepFrames(1);
     events().touchBegan(0, {400, 300});
     events().touchMoved(0, {100, 300});
     events().touchEnded(0, {100, 300});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SceneWithNodeTest.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 
@@ -12,16 +13,8 @@ using namespace engine;
 
 namespace {
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public enginetest::SceneWithNodeTest {
 protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        scene = Scene::create();
-        Director::getInstance().runWithScene(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
 
     static Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
     // Runs `n` frames and returns the frames (1-based) on which `calls` grew.
@@ -34,9 +27,6 @@ protected:
         }
         return fired;
     }
-
-    std::shared_ptr<Scene> scene;
-    std::shared_ptr<Node> node;
 };
 
 TEST_F(SchedulerTest, TimerOfTwoHundredthsAtSixtyFramesASecond) {
