@@ -42,14 +42,7 @@ void releaseBoard(std::vector<std::shared_ptr<MySprite>>& sprites) {
     for (auto& c : GameScene::candy_List)
         c.reset();
     sprites.clear();
-    ZirirAziza::candyhorizonatallist.clear();
-    ZirirAziza::candyverticalList.clear();
-    ZirirAziza::row_Eliminator.clear();
-    ZirirAziza::column_Eliminator.clear();
-    ZirirAziza::ColorBombList.clear();
-    ZirirAziza::T_LCandyList.clear();
-    ZirirAziza::specialCandyPositions.clear();
-    Utility::all_CandyMatches.clear();
+    Utility::clearAllMatchLists();
     engine::Director::getInstance().reset();
 }
 

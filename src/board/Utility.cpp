@@ -219,3 +219,15 @@ bool Utility::check_valid_RowColumn_Swap(int row, int column) {
     const Candy* piece = pieceAt(row, column);
     return piece && piece->sprite;
 }
+
+void Utility::clearAllMatchLists() {
+    ZirirAziza::candyhorizonatallist.clear();
+    ZirirAziza::candyverticalList.clear();
+    ZirirAziza::row_Eliminator.clear();
+    ZirirAziza::column_Eliminator.clear();
+    ZirirAziza::ColorBombList.clear();
+    ZirirAziza::T_LCandyList.clear();
+    ZirirAziza::specialCandyPositions.clear();
+    all_CandyMatches.clear();
+    fill_Matrix = false;
+}

@@ -30,6 +30,9 @@ public:
     static bool has_ChainatColumnRow(int row, int column, int candyType);
     // (row, column) on the visible board and its piece has a sprite.
     static bool check_valid_RowColumn_Swap(int row, int column);
+    // Empties every run list, all_CandyMatches and the refill flag: a board with no pass
+    // behind it (between levels, in tests and tools).
+    static void clearAllMatchLists();
 
     std::vector<Candy*> horizontalMatches;  // row 0 first, each run left to right
     std::vector<Candy*> verticalMatches;    // column 0 first, each run bottom to top

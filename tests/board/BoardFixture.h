@@ -42,15 +42,7 @@ inline void clearBoard() {
 }
 
 inline void clearMatchLists() {
-    ZirirAziza::candyhorizonatallist.clear();
-    ZirirAziza::candyverticalList.clear();
-    ZirirAziza::row_Eliminator.clear();
-    ZirirAziza::column_Eliminator.clear();
-    ZirirAziza::ColorBombList.clear();
-    ZirirAziza::T_LCandyList.clear();
-    ZirirAziza::specialCandyPositions.clear();
-    Utility::all_CandyMatches.clear();
-    Utility::fill_Matrix = false;
+    Utility::clearAllMatchLists();
 }
 
 // Ends a run on the real screens: the engine goes, then the board records whose sprites it

@@ -47,15 +47,7 @@ const engine::Node* movingOn(const engine::Node* layer, const GameScene& scene) 
 void clearBoardStatics() {
     for (auto& piece : GameScene::candy_List) piece.reset();
     for (auto& cell : GameScene::tile_Array) cell.reset();
-    ZirirAziza::candyhorizonatallist.clear();
-    ZirirAziza::candyverticalList.clear();
-    ZirirAziza::row_Eliminator.clear();
-    ZirirAziza::column_Eliminator.clear();
-    ZirirAziza::ColorBombList.clear();
-    ZirirAziza::T_LCandyList.clear();
-    ZirirAziza::specialCandyPositions.clear();
-    Utility::all_CandyMatches.clear();
-    Utility::fill_Matrix = false;
+    Utility::clearAllMatchLists();
     GameScene::gamePlayLayer = nullptr;
     GameScene::touchedRow = nullptr;
     GameScene::touchedColumn = nullptr;
