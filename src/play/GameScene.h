@@ -133,6 +133,9 @@ public:
     void _handleSpecialCandy(int specialType, int row, int column);
     void _rowEliminatorAction(int row, int column);
     void _columnEliminatorAction(int row, int column);
+    // Hits the 8 cells of the row (alongRow) or column through (row, column), in order;
+    // a special met there goes off after its hit, except the eliminator's own piece.
+    void hitLine(Candy* own, int row, int column, bool alongRow);
     void _TLEliminatorAnimation(int row, int column, int reach, int back);
     void _colorEliminatorAction(int row, int column, int colour, int partnerType);
     void fivematchANimation(int targetRow, int targetColumn, int bombRow, int bombColumn,

@@ -111,8 +111,15 @@ void GameScene::_rowEliminatorAction(int row, int column) {
             engine::RemoveSelf::create()));
     }
 
+    hitLine(own, row, column, true);
+    holdRefill(kRowHold);
+}
+
+void GameScene::hitLine(Candy* own, int row, int column, bool alongRow) {
     for (int k = 0; k < 8; ++k) {
-        Candy* p = pieceAt(row, k);
+        const int r = alongRow ? row : k;
+        const int c = alongRow ? k : column;
+        Candy* p = pieceAt(r, c);
         if (!p) continue;
         if (p->specialType == 0 || (own && p->isCandyEqual(*own))) {
             checkRemovingCandy(p);
@@ -120,9 +127,8 @@ void GameScene::_rowEliminatorAction(int row, int column) {
         }
         const int kind = p->specialType;
         checkRemovingCandy(p);
-        _handleSpecialCandy(kind, row, k);
+        _handleSpecialCandy(kind, r, c);
     }
-    holdRefill(kRowHold);
 }
 
 void GameScene::_columnEliminatorAction(int row, int column) {
@@ -146,17 +152,7 @@ void GameScene::_columnEliminatorAction(int row, int column) {
             engine::RemoveSelf::create()));
     }
 
-    for (int k = 0; k < 8; ++k) {
-        Candy* p = pieceAt(k, column);
-        if (!p) continue;
-        if (p->specialType == 0 || (own && p->isCandyEqual(*own))) {
-            checkRemovingCandy(p);
-            continue;
-        }
-        const int kind = p->specialType;
-        checkRemovingCandy(p);
-        _handleSpecialCandy(kind, k, column);
-    }
+    hitLine(own, row, column, false);
     holdRefill(kColumnHold);
 }
 
