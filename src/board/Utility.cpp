@@ -166,10 +166,7 @@ void Utility::detectHorz_VertMatches() {
     if (!detector.horizontalMatches.empty() || !detector.verticalMatches.empty()) {
         engine::Director::getInstance().getEventDispatcher().setEnabled(false);
         // On the layer itself, not a child, so the settle loop does not see a busy board.
-        if (GameScene::gamePlayLayer) {
-            GameScene::gamePlayLayer->runAction(engine::Sequence::make(
-                engine::DelayTime::create(kRefillDelay), engine::CallFunc::create([] { Utility::fill_Matrix = true; })));
-        }
+        GameScene::releaseRefillAfter(kRefillDelay);
         all_CandyMatches.insert(all_CandyMatches.end(), detector.verticalMatches.begin(), detector.verticalMatches.end());
         all_CandyMatches.insert(all_CandyMatches.end(), detector.horizontalMatches.begin(),
                                 detector.horizontalMatches.end());

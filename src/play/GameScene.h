@@ -102,8 +102,9 @@ public:
     int matchColor = 0;
 
     // ---- removal, gravity and refill (GameSceneRefill.cpp) -------------------------
-    // Tag of the delayed actions on the play layer that end by setting the refill flag (an
-    // effect's hold, item collection): a touch that cancels one releases the refill at once.
+    // Tag of the delayed actions on the play layer that end by setting the refill flag (after
+    // detection found runs, an effect's hold, item collection): a touch that cancels one
+    // releases the refill at once, and the board is not at rest while one is pending.
     static constexpr int kRefillReleaseTag = 3100;
     // Runs on the play layer: after `seconds`, the refill flag is set.
     static void releaseRefillAfter(float seconds);
@@ -173,4 +174,9 @@ public:
     void showVideoOffer();
     // Sweep steps taken so far; bounds a sweep whose specials never leave the board.
     int sweepSteps = 0;
+    // Shows the win panel once the board has come to rest (checked every 0.1 s, for at
+    // most a few seconds), so the score it is handed includes every removal of the sweep.
+    void winPanelWhenBoardRests(engine::Node* hud, int checks);
+    // Nothing on the play layer moves or waits, and no run or refill is pending.
+    bool boardAtRest() const;
 };

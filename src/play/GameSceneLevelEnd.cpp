@@ -10,6 +10,7 @@
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
+#include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
@@ -49,6 +50,10 @@ constexpr int kMaxPickDraws = 1000;
 // A sweep whose specials keep coming back (say, under obstacles that outlast every hit)
 // still ends in the win panel.
 constexpr int kMaxSweepSteps = 100;
+constexpr float kRestCheckGap = 0.1f;
+constexpr int kMaxRestChecks = 50;
+// Flying target icons do not keep the board busy.
+constexpr int kFlyingIconTag = 2000;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance().getVisibleOrigin(); }
@@ -258,7 +263,26 @@ void GameScene::specialCandiesRemove() {
                                                   engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
                                           }),
                                           engine::DelayTime::create(1.0f),
-                                          call([this, hud] { ResultPage::WinPanel(score, hud); })));
+                                          call([this, hud] { winPanelWhenBoardRests(hud, 0); })));
+}
+
+void GameScene::winPanelWhenBoardRests(engine::Node* hud, int checks) {
+    if (boardAtRest() || checks >= kMaxRestChecks) {
+        ResultPage::WinPanel(score, hud);
+        return;
+    }
+    hud->runAction(engine::Sequence::make(engine::DelayTime::create(kRestCheckGap),
+                                          call([this, hud, checks] { winPanelWhenBoardRests(hud, checks + 1); })));
+}
+
+bool GameScene::boardAtRest() const {
+    if (Utility::fill_Matrix || !Utility::all_CandyMatches.empty()) return false;
+    if (!gamePlayLayer) return true;
+    // Pending refills, closing pauses and holds run on the layer itself.
+    if (gamePlayLayer->getNumberOfRunningActions() > 0) return false;
+    for (const auto& child : gamePlayLayer->getChildren())
+        if (child->getNumberOfRunningActions() > child->getNumberOfRunningActionsByTag(kFlyingIconTag)) return false;
+    return true;
 }
 
 void GameScene::movesNbomb() {

@@ -116,7 +116,7 @@ TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
         const std::filesystem::path data = dir / ("data" + std::to_string(run));
         const std::filesystem::path dump = dir / ("dump" + std::to_string(run) + ".json");
         const std::string command = "SDL_AUDIODRIVER=dummy '" + binary.string() + "' --headless --fast --no-ads --seed 5" +
-                                    " --frames 2691 --input '" + BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" +
+                                    " --frames 2900 --input '" + BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" +
                                     " --data-dir '" + data.string() + "' --dump '" + dump.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         dumps[run] = readFile(dump.string());
@@ -125,6 +125,8 @@ TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
     // The recorded script wins level 1: level 2 is unlocked in the dump.
     const rapidjson::Document doc = parse(dumps[0]);
     EXPECT_EQ(doc["progress"]["unlock"].GetInt(), 2);
+    // The panel waits for the sweep's cascades: the stored best is the final score.
+    EXPECT_EQ(doc["progress"]["best"][0].GetInt(), doc["score"].GetInt());
 }
 
 }  // namespace
