@@ -33,37 +33,36 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;  // texture coordinates on large atlases
-#else
-precision mediump float;
-#endif
-uniform sampler2D u_tex;
-varying vec2 v_uv;
-varying vec4 v_color;
+// Both fragment shaders open alike: high precision where the GPU has it, for texture
+// coordinates on large atlases.
+#define FRAGMENT_SHADER_HEAD            \
+    "#version 100\n"                    \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+    "precision highp float;\n"          \
+    "#else\n"                           \
+    "precision mediump float;\n"        \
+    "#endif\n"                          \
+    "uniform sampler2D u_tex;\n"        \
+    "varying vec2 v_uv;\n"              \
+    "varying vec4 v_color;\n"
+
+const char* kFragmentShader = FRAGMENT_SHADER_HEAD R"(
 void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 }
 )";
 
 // Mask pass with an alpha threshold: texels at or below it leave the stencil alone.
-const char* kMaskFragmentShader = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;  // texture coordinates on large atlases
-#else
-precision mediump float;
-#endif
-uniform sampler2D u_tex;
+const char* kMaskFragmentShader = FRAGMENT_SHADER_HEAD R"(
 uniform float u_threshold;
-varying vec2 v_uv;
-varying vec4 v_color;
 void main() {
     vec4 c = texture2D(u_tex, v_uv) * v_color;
     if (c.a <= u_threshold) discard;
     gl_FragColor = c;
 }
 )";
+
+#undef FRAGMENT_SHADER_HEAD
 
 constexpr GLuint kPos = 0, kUV = 1, kColor = 2;
 constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;  // 16-bit indices
