@@ -23,6 +23,17 @@ const std::vector<std::string> kQuietBoard = {
 
 class GameSceneLevelEndTest : public playtest::HudSceneFixture {
 protected:
+    // A level with no moves left on a quiet board, past its opening panel; false when the
+    // baked art is missing.
+    bool outOfMovesOnAQuietBoard(const std::vector<std::pair<int, int>>& targets = {}) {
+        LevelReadFromJson::moves = 0;
+        build(targets);
+        if (!ready_) return false;
+        skipOpeningPanel();
+        draw(kQuietBoard);
+        return true;
+    }
+
     int specials() const {
         int n = 0;
         for (int r = 0; r < 8; ++r)
@@ -142,11 +153,7 @@ TEST_F(GameSceneLevelEndTest, AWinCancelsAPendingHint) {
 }
 
 TEST_F(GameSceneLevelEndTest, NiceBannerComesASecondBeforeTheWinPanel) {
-    LevelReadFromJson::moves = 0;
-    build();
-    ASSERT_TRUE(ready_);
-    skipOpeningPanel();
-    draw(kQuietBoard);
+    ASSERT_TRUE(outOfMovesOnAQuietBoard());
     scene_->score = 1000;
     scene_->specialCandiesRemove();
     EXPECT_EQ(framesOn(hud(), "nice.png"), 0);
@@ -159,11 +166,7 @@ TEST_F(GameSceneLevelEndTest, NiceBannerComesASecondBeforeTheWinPanel) {
 }
 
 TEST_F(GameSceneLevelEndTest, WinOnTheLastMove) {
-    LevelReadFromJson::moves = 0;
-    build();
-    ASSERT_TRUE(ready_);
-    skipOpeningPanel();
-    draw(kQuietBoard);
+    ASSERT_TRUE(outOfMovesOnAQuietBoard());
     scene_->score = 1200;
     scene_->check_level_completed_or_not();
     EXPECT_EQ(framesOn(scene_->effectsLayer, "movebonus.png"), 0);
@@ -196,11 +199,7 @@ TEST_F(GameSceneLevelEndTest, BonusSkipsStonesAndItemsAndEndsWithoutCandidates) 
 }
 
 TEST_F(GameSceneLevelEndTest, OutOfMovesWithTheVideoOffered) {
-    LevelReadFromJson::moves = 0;
-    build({{1, 5}});
-    ASSERT_TRUE(ready_);
-    skipOpeningPanel();
-    draw(kQuietBoard);
+    ASSERT_TRUE(outOfMovesOnAQuietBoard({{1, 5}}));
     useHost(true);
     events().setEnabled(false);
 
@@ -227,11 +226,7 @@ TEST_F(GameSceneLevelEndTest, OutOfMovesWithTheVideoOffered) {
 }
 
 TEST_F(GameSceneLevelEndTest, ClosingTheOfferLosesTheLevel) {
-    LevelReadFromJson::moves = 0;
-    build({{1, 5}});
-    ASSERT_TRUE(ready_);
-    skipOpeningPanel();
-    draw(kQuietBoard);
+    ASSERT_TRUE(outOfMovesOnAQuietBoard({{1, 5}}));
     useHost(true);
     scene_->check_level_completed_or_not();
     click("vdclose");
@@ -244,11 +239,7 @@ TEST_F(GameSceneLevelEndTest, ClosingTheOfferLosesTheLevel) {
 TEST_F(GameSceneLevelEndTest, WithoutAVideoTheLevelFailsAtOnce) {
     for (bool hostThere : {true, false}) {
         SCOPED_TRACE(hostThere ? "host answers no" : "no host method");
-        LevelReadFromJson::moves = 0;
-        build({{1, 5}});
-        ASSERT_TRUE(ready_);
-        skipOpeningPanel();
-        draw(kQuietBoard);
+        ASSERT_TRUE(outOfMovesOnAQuietBoard({{1, 5}}));
         if (hostThere) useHost(false);
         EXPECT_FALSE(scene_->isVideoAvailable());
         scene_->check_level_completed_or_not();
