@@ -105,6 +105,9 @@ std::string StateDump::build(int64_t frame) {
         out += ",\"stones\":" + stoneRows();
         out += ",\"targets\":" + targets(scene);
     }
+    // Scripts and tests read the batching of the last frame; nothing is drawn before the first.
+    engine::Director& director = engine::Director::getInstance();
+    if (director.getTotalFrames() > 0) out += ",\"drawCalls\":" + std::to_string(director.lastDrawCalls());
     out += ",\"progress\":{\"unlock\":" + std::to_string(IslandPageView::unlockLevelNumber) +
            ",\"stars\":" + intList(ZirirAziza::no_of_stars) + ",\"best\":" + intList(ZirirAziza::bestScores) + "}}";
     return out;

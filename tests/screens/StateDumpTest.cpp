@@ -95,6 +95,10 @@ TEST_F(StateDumpTest, EveryScreenHasProgressAndOnlyALevelHasBoardKeys) {
     ASSERT_EQ(doc["targets"].Size(), 1u);
     EXPECT_EQ(doc["targets"][0]["kind"].GetInt(), 2);
     EXPECT_EQ(doc["targets"][0]["remaining"].GetInt(), 10);
+    // The level screen draws something, and batched: far fewer calls than pictures.
+    ASSERT_TRUE(doc.HasMember("drawCalls"));
+    EXPECT_GT(doc["drawCalls"].GetInt(), 0);
+    EXPECT_EQ(doc["drawCalls"].GetInt(), engine::Director::getInstance().lastDrawCalls());
 }
 
 TEST_F(StateDumpTest, TheSameSeedAndScriptGiveTheSameDump) {

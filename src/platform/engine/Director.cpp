@@ -6,6 +6,7 @@
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
@@ -86,6 +87,7 @@ void Director::reset() {
     scheduler_.unscheduleAll();
     actions_.removeAllActions();
     AnimationCache::getInstance().removeAll();
+    ParticleSystem::clearCache();
     SpriteFrameCache::getInstance().removeAll();
     TextureCache::getInstance().removeAllTextures();
 

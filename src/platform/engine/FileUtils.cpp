@@ -42,17 +42,22 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-void FileUtils::setAssetRoot(std::string root) { root_ = root.empty() ? std::string(".") : std::move(root); }
+void FileUtils::setAssetRoot(std::string root) {
+    root_ = root.empty() ? std::string(".") : std::move(root);
+    ++generation_;
+}
 
 void FileUtils::addSearchPath(const std::string& path) {
     if (path.empty()) return;  // "" is always tried first anyway
     for (const auto& p : paths_)
         if (p == path) return;
     paths_.push_back(path);
+    ++generation_;
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     paths_.clear();
+    ++generation_;
     for (const auto& p : paths) addSearchPath(p);
 }
 

@@ -3,6 +3,7 @@
 // root/<path>/<name> for each search path in order, after root/<name> itself. Absolute
 // names are used as they are. Names containing ".." segments are refused, so level numbers
 // or other built names can never reach outside the root.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,12 @@ public:
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     // Directory part of a resolved name ("res/assests/" for "res/assests/gameplay.plist").
     static std::string directoryOf(const std::string& path);
+    // Changes whenever the root or the search paths do, so caches of lookups know when
+    // their answers may no longer hold.
+    uint64_t lookupGeneration() const { return generation_; }
 
 private:
+    uint64_t generation_ = 0;
     std::string root_ = ".";
     std::vector<std::string> paths_;
 };

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
@@ -155,7 +156,23 @@ bool ParticleSystem::Impl::load(const PlistValue& root, std::string& why) {
     return true;
 }
 
-std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+namespace {
+
+// Parsed emitters by resolved path, so an effect costs no file read or parse after its
+// first use; a file that failed is remembered (null) and reported once.
+std::unordered_map<std::string, std::shared_ptr<const ParticleSystem::Impl>>& prototypes() {
+    static std::unordered_map<std::string, std::shared_ptr<const ParticleSystem::Impl>> cache;
+    return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const ParticleSystem::Impl> ParticleSystem::prototype(const std::string& plistFile) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(plistFile);
+    const std::string key = path.empty() ? "?" + plistFile : path;
+    auto& cache = prototypes();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    std::shared_ptr<const Impl>& slot = cache[key];
     PlistError error;
     std::optional<PlistValue> root = loadPlist(plistFile, &error);
     if (!root) {
@@ -163,7 +180,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
                          error.message.c_str());
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_shared<Impl>();
     std::string why;
     if (!impl->load(*root, why)) {
         ENGINE_LOG_ERROR("particles \"%s\": %s", plistFile.c_str(), why.c_str());
@@ -180,8 +197,17 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
         ENGINE_LOG_ERROR("particles \"%s\": texture: %s", plistFile.c_str(), whyNot.c_str());
         return nullptr;
     }
+    slot = std::move(impl);
+    return slot;
+}
+
+void ParticleSystem::clearCache() { prototypes().clear(); }
+
+std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+    std::shared_ptr<const Impl> proto = prototype(plistFile);
+    if (!proto) return nullptr;
     auto system = std::make_shared<ParticleSystem>();
-    system->impl_ = std::move(impl);
+    system->impl_ = std::make_unique<Impl>(*proto);
     system->impl_->particles.reserve(static_cast<size_t>(system->impl_->maxParticles));
     return system;
 }

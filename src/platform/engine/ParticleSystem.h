@@ -36,8 +36,13 @@ public:
     void update(float dt) override;
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 
-private:
+    // Emitter files are read once and kept (failures too, so they are reported once); the
+    // director empties this with the other caches.
+    static void clearCache();
     struct Impl;
+
+private:
+    static std::shared_ptr<const Impl> prototype(const std::string& plistFile);
     std::unique_ptr<Impl> impl_;
     PositionType positionType_ = PositionType::Free;
     bool autoRemove_ = false;

@@ -54,9 +54,10 @@ bool Sprite::initWithSpriteFrameName(const std::string& frameName) { return setS
 void Sprite::initWithSpriteFrame(std::shared_ptr<SpriteFrame> frame) { setSpriteFrame(std::move(frame)); }
 
 bool Sprite::setSpriteFrame(const std::string& frameName) {
-    std::shared_ptr<SpriteFrame> frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    std::shared_ptr<SpriteFrame> frame = cache.getSpriteFrameByName(frameName);
     if (!frame) {
-        ENGINE_LOG_ERROR("Sprite: no atlas frame \"%s\"", frameName.c_str());
+        if (cache.firstMiss(frameName)) ENGINE_LOG_ERROR("Sprite: no atlas frame \"%s\"", frameName.c_str());
         return false;
     }
     setSpriteFrame(std::move(frame));

@@ -28,6 +28,8 @@ public:
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     void addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name);
     bool isLoaded(const std::string& plist) const;
+    // True the first time a missing frame name is reported, so each is logged once.
+    bool firstMiss(const std::string& name);
     void removeAll();
     size_t size() const;
 
@@ -35,6 +37,7 @@ private:
     SpriteFrameCache();
     std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> frames_;
     std::set<std::string> loadedFiles_;  // resolved paths
+    std::set<std::string> missed_;
 };
 
 }  // namespace engine

@@ -110,9 +110,12 @@ bool SpriteFrameCache::isLoaded(const std::string& plist) const {
     return !path.empty() && loadedFiles_.count(path) > 0;
 }
 
+bool SpriteFrameCache::firstMiss(const std::string& name) { return missed_.insert(name).second; }
+
 void SpriteFrameCache::removeAll() {
     frames_.clear();
     loadedFiles_.clear();
+    missed_.clear();
 }
 
 size_t SpriteFrameCache::size() const { return frames_.size(); }

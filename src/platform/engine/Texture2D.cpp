@@ -164,21 +164,43 @@ TextureCache& TextureCache::getInstance() {
 
 std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name) {
     std::string why;
-    auto texture = addImage(name, &why);
-    if (!texture) ENGINE_LOG_ERROR("TextureCache: %s", why.c_str());
+    bool first = false;
+    auto texture = load(name, &why, first);
+    if (!texture && first) ENGINE_LOG_ERROR("TextureCache: %s", why.c_str());
     return texture;
 }
 
 std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name, std::string* whyNot) {
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    if (path.empty()) {
-        if (whyNot) *whyNot = "image \"" + name + "\" not found";
+    bool first = false;
+    return load(name, whyNot, first);
+}
+
+std::shared_ptr<Texture2D> TextureCache::load(const std::string& name, std::string* whyNot, bool& firstFailure) {
+    const uint64_t generation = FileUtils::getInstance().lookupGeneration();
+    if (generation != generation_) {
+        resolved_.clear();
+        failed_.clear();
+        generation_ = generation;
+    }
+    if (auto it = failed_.find(name); it != failed_.end()) {
+        if (whyNot) *whyNot = it->second;
         return nullptr;
     }
+    auto fail = [&](std::string why) {
+        if (whyNot) *whyNot = why;
+        failed_.emplace(name, std::move(why));
+        firstFailure = true;
+        return nullptr;
+    };
+    auto known = resolved_.find(name);
+    std::string path = known != resolved_.end() ? known->second : FileUtils::getInstance().fullPathForFilename(name);
+    if (path.empty()) return fail("image \"" + name + "\" not found");
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    auto texture = Texture2D::createFromFile(path, whyNot);
-    if (!texture) return nullptr;
+    std::string why;
+    auto texture = Texture2D::createFromFile(path, &why);
+    if (!texture) return fail(why);
     textures_.emplace(path, texture);
+    resolved_.emplace(name, std::move(path));
     return texture;
 }
 
@@ -198,7 +220,11 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    resolved_.clear();
+    failed_.clear();
+}
 
 size_t TextureCache::size() const { return textures_.size(); }
 

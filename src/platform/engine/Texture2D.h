@@ -46,7 +46,8 @@ class TextureCache {
 public:
     static TextureCache& getInstance();
     // Loads an image file (PNG, JPEG) through FileUtils; null with a log line when missing
-    // or undecodable. Cached by resolved path.
+    // or undecodable. Cached by resolved path; a name that failed is not looked up again
+    // (nor logged again) until the search paths change or the cache is emptied.
     std::shared_ptr<Texture2D> addImage(const std::string& name);
     // Same, but instead of logging puts the reason into `whyNot`, for callers that report
     // the failure in their own words.
@@ -59,7 +60,12 @@ public:
 
 private:
     TextureCache();
+    std::shared_ptr<Texture2D> load(const std::string& name, std::string* whyNot, bool& firstFailure);
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;  // by resolved path
+    // Answers of earlier lookups by requested name, valid for one FileUtils generation.
+    std::unordered_map<std::string, std::string> resolved_;
+    std::unordered_map<std::string, std::string> failed_;  // name -> why it failed
+    uint64_t generation_ = 0;
 };
 
 // Decodes a PNG or JPEG file into straight-alpha RGBA (top row first); false when the file

@@ -13,6 +13,7 @@
 #include "../../support/PngFile.h"
 #include "../../support/TempDir.h"
 #include "platform/engine/Animation.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/BitmapFont.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/SpriteFrame.h"
@@ -70,6 +71,7 @@ inline void clearResourceCaches() {
     engine::AnimationCache::getInstance().removeAll();
     engine::SpriteFrameCache::getInstance().removeAll();
     engine::BitmapFont::purgeCache();
+    engine::ParticleSystem::clearCache();
     engine::TextureCache::getInstance().removeAllTextures();
 }
 

@@ -71,8 +71,10 @@ protected:
         enginetest::clearResourceCaches();
     }
     std::shared_ptr<ParticleSystem> make(std::map<std::string, std::string> values = {}) {
-        root.writeText("p.plist", particleFile(std::move(values)));
-        return ParticleSystem::create("p.plist");
+        // A new name each time: an emitter file is read once and then served from the cache.
+        const std::string name = "p" + std::to_string(files_++) + ".plist";
+        root.writeText(name, particleFile(std::move(values)));
+        return ParticleSystem::create(name);
     }
     static void run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i)
@@ -92,6 +94,7 @@ protected:
 
     enginetest::TempAssetRoot root;
     std::shared_ptr<engine::Scene> scene;
+    int files_ = 0;
 };
 
 }  // namespace
@@ -254,4 +257,30 @@ TEST_F(ParticleSystemTest, BadFilesGiveNull) {
     for (const auto& values : bad) EXPECT_EQ(make(values), nullptr) << values.begin()->first;
     root.writeText("broken.plist", "<plist><dict>");
     EXPECT_EQ(ParticleSystem::create("broken.plist"), nullptr);
+}
+
+// Effects are made many times a second in busy play: the file is read once, and a file that
+// failed is not read (nor reported) again.
+TEST_F(ParticleSystemTest, AFileIsReadOnceAndServedFromTheCache) {
+    root.writeText("burst.plist", particleFile({{"maxParticles", "<integer>7</integer>"}}));
+    auto first = ParticleSystem::create("burst.plist");
+    ASSERT_NE(first, nullptr);
+    root.writeText("burst.plist", "<plist><dict>");  // broken now, but never read again
+    auto second = ParticleSystem::create("burst.plist");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    // Each system has its own particles: running one leaves the other empty.
+    scene->addChild(first);
+    run(0.2f);
+    EXPECT_GT(first->getParticleCount(), 0);
+    EXPECT_EQ(second->getParticleCount(), 0);
+    second->setLife(2.0f);
+    EXPECT_NE(first->getLife(), second->getLife());
+
+    root.writeText("bad.plist", "<plist><dict>");
+    EXPECT_EQ(ParticleSystem::create("bad.plist"), nullptr);
+    root.writeText("bad.plist", particleFile({}));
+    EXPECT_EQ(ParticleSystem::create("bad.plist"), nullptr);  // the verdict is kept
+    ParticleSystem::clearCache();
+    EXPECT_NE(ParticleSystem::create("bad.plist"), nullptr);
 }

@@ -6,7 +6,9 @@
 
 #include "EngineTestFiles.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/ImageProbe.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/RenderBackend.h"
 #include "platform/engine/Texture2D.h"
 
@@ -119,6 +121,31 @@ TEST(Texture2DTest, CacheLoadsOncePerFileAndDropsUnused) {
     b.reset();
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.size(), 0u);
+}
+
+// Busy play asks for the same pictures many times a frame: a name that failed is neither
+// looked up on disk nor logged again, until the search paths change.
+TEST(Texture2DTest, AMissingPictureIsLookedUpAndLoggedOnce) {
+    enginetest::TempAssetRoot root;
+    enginetest::clearResourceCaches();
+    auto& cache = TextureCache::getInstance();
+    const engine::LogLevel level = engine::logLevel();
+    engine::setLogLevel(engine::LogLevel::Error);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(cache.addImage("gone.png"));
+    root.writePng("gone.png", 2, 2);
+    EXPECT_FALSE(cache.addImage("gone.png"));  // the first answer stands
+    std::string why;
+    EXPECT_FALSE(cache.addImage("gone.png", &why));
+    EXPECT_NE(why.find("gone.png"), std::string::npos);
+    const std::string log = testing::internal::GetCapturedStderr();
+    engine::setLogLevel(level);
+    size_t lines = 0;
+    for (size_t at = log.find("gone.png"); at != std::string::npos; at = log.find("gone.png", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+
+    engine::FileUtils::getInstance().setSearchPaths({});
+    EXPECT_TRUE(cache.addImage("gone.png"));
 }
 
 TEST(ImageProbeTest, ReadsTheSizeOfPngAndJpegFiles) {
