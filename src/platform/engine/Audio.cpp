@@ -27,6 +27,9 @@ using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;
+// SDL's dummy driver (no one listens) waits two buffers for a drain when it closes; a buffer
+// this short rounds that wait down to nothing, so headless runs end at once.
+constexpr int kDummyChunkSize = 32;
 // Several effects overlap during cascades; the mixer's default of 8 is too few.
 constexpr int kMixChannels = 32;
 
@@ -129,7 +132,9 @@ bool Audio::init(bool mute) {
     d.mixInit = true;
     if ((got & wanted) != wanted) ENGINE_LOG_WARN("audio: some decoders are missing: %s", Mix_GetError());
 
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool unheard = driver && std::string(driver) == "dummy";
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, unheard ? kDummyChunkSize : kChunkSize) != 0) {
         ENGINE_LOG_WARN("audio: cannot open the audio device (%s); running silent", Mix_GetError());
         d.close();
         return false;
