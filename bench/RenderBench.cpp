@@ -116,7 +116,7 @@ std::shared_ptr<Scene> buildPlayScene(bool interleaved) {
         s->setRotation(float(i % 7) * 3.0f);
         board->addChild(s);
         if (interleaved && i % 10 == 9) {
-            auto l = Label::createWithBMFont("digits.fnt", "SCORE " + std::to_string(i * 37));
+            auto l = Label::createWithBMFont("digits.fnt", std::string("SCORE ").append(std::to_string(i * 37)));
             if (l) {
                 l->setPosition(s->getPosition());
                 board->addChild(l);
@@ -125,7 +125,7 @@ std::shared_ptr<Scene> buildPlayScene(bool interleaved) {
     }
     if (!interleaved)
         for (int i = 0; i < 30; ++i) {
-            auto l = Label::createWithBMFont("digits.fnt", "SCORE " + std::to_string(i * 12345));
+            auto l = Label::createWithBMFont("digits.fnt", std::string("SCORE ").append(std::to_string(i * 12345)));
             if (!l) continue;
             l->setPosition(80.0f + (i % 3) * 160.0f, 120.0f + (i / 3) * 60.0f);
             hud->addChild(l);
@@ -182,37 +182,70 @@ void BM_PlaySceneFrameWithReadback(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySceneFrameWithReadback)->Unit(benchmark::kMillisecond);
 
-void BM_LoadBakedAtlases(benchmark::State& state) {
+const char* const kAtlases[] = {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
+                                "res/assests/panelsnew.plist", "res/assests/worlds.plist",
+                                "res/assests/tilelist.plist"};
+
+bool useBakedRoot(benchmark::State& state) {
     const fs::path root = BONBON_BENCH_ASSETS;
     if (!fs::exists(root / "res/assests/gameplay.plist")) {
         state.SkipWithError("no baked asset root (build the bonbon_assets target first)");
-        return;
+        return false;
     }
-    BenchApp bench;
     FileUtils& files = FileUtils::getInstance();
     files.setAssetRoot(root.string());
     files.setSearchPaths({});
     files.addSearchPath("res");
     files.addSearchPath("res/panelccs");
-    const char* atlases[] = {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
-                             "res/assests/panelsnew.plist", "res/assests/worlds.plist",
-                             "res/assests/tilelist.plist"};
+    return true;
+}
+
+void dropLoaded() {
+    AnimationCache::getInstance().removeAll();
+    SpriteFrameCache::getInstance().removeAll();
+    TextureCache::getInstance().removeAllTextures();
+}
+
+// The loading screen's preload: the five atlases and two animation sets. Arg 0 loads the
+// atlases one after another, arg 1 together (pictures decoded side by side), as the game does.
+void BM_LoadBakedAtlases(benchmark::State& state) {
+    BenchApp bench;
+    if (!useBakedRoot(state)) return;
     const char* animations[] = {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"};
+    const bool together = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        AnimationCache::getInstance().removeAll();
-        SpriteFrameCache::getInstance().removeAll();
-        TextureCache::getInstance().removeAllTextures();
+        dropLoaded();
         state.ResumeTiming();
-        for (const char* a : atlases)
-            if (!SpriteFrameCache::getInstance().addSpriteFramesWithFile(a)) state.SkipWithError(a);
+        if (together) {
+            if (!SpriteFrameCache::getInstance().addSpriteFramesWithFiles({std::begin(kAtlases), std::end(kAtlases)}))
+                state.SkipWithError("an atlas did not load");
+        } else {
+            for (const char* a : kAtlases)
+                if (!SpriteFrameCache::getInstance().addSpriteFramesWithFile(a)) state.SkipWithError(a);
+        }
         for (const char* a : animations)
             if (!AnimationCache::getInstance().addAnimationsWithFile(a)) state.SkipWithError(a);
     }
     state.counters["frames"] = double(SpriteFrameCache::getInstance().size());
     state.counters["animations"] = double(AnimationCache::getInstance().size());
-    state.SetLabel(bench.gl ? "gl upload" : "null renderer");
+    state.SetLabel(std::string(bench.gl ? "gl upload" : "null renderer") + (together ? ", together" : ", one by one"));
 }
-BENCHMARK(BM_LoadBakedAtlases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBakedAtlases)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One atlas alone (decode and upload), by its place in the preload list.
+void BM_LoadAtlas(benchmark::State& state) {
+    BenchApp bench;
+    if (!useBakedRoot(state)) return;
+    const char* atlas = kAtlases[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropLoaded();
+        state.ResumeTiming();
+        if (!SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas)) state.SkipWithError(atlas);
+    }
+    state.SetLabel(atlas);
+}
+BENCHMARK(BM_LoadAtlas)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

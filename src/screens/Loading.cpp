@@ -18,10 +18,10 @@ std::shared_ptr<engine::Scene> Loading::createScene() {
 
 bool Loading::preloadAssets() {
     bool ok = true;
-    auto& frames = engine::SpriteFrameCache::getInstance();
-    for (const char* atlas : {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
-                              "res/assests/worlds.plist", "res/assests/tilelist.plist"})
-        ok = frames.addSpriteFramesWithFile(atlas) && ok;
+    // In this order; their pictures are decoded side by side.
+    ok = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFiles(
+        {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
+         "res/assests/worlds.plist", "res/assests/tilelist.plist"});
     auto& animations = engine::AnimationCache::getInstance();
     for (const char* file : {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
         ok = animations.addAnimationsWithFile(file) && ok;

@@ -28,8 +28,9 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;
 // SDL's dummy driver (no one listens) waits two buffers for a drain when it closes; a buffer
-// this short rounds that wait down to nothing, so headless runs end at once.
-constexpr int kDummyChunkSize = 32;
+// this short cuts that wait to a few milliseconds, so headless runs end at once (shorter
+// still, the mixer drops looped music).
+constexpr int kDummyChunkSize = 64;
 // Several effects overlap during cascades; the mixer's default of 8 is too few.
 constexpr int kMixChannels = 32;
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Texture2D.h"
@@ -25,6 +26,8 @@ public:
     // Loads an atlas .plist and its texture; false (with a log line) when either is missing
     // or malformed, in which case nothing of that file is added.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // Several atlases at once, their textures decoded in parallel; true when all loaded.
+    bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     void addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name);
     bool isLoaded(const std::string& plist) const;

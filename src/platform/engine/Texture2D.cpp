@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -202,6 +205,46 @@ std::shared_ptr<Texture2D> TextureCache::load(const std::string& name, std::stri
     textures_.emplace(path, texture);
     resolved_.emplace(name, std::move(path));
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& names) {
+    // The null renderer reads only image sizes, which is cheap enough one by one.
+    if (Director::getInstance().getRenderer().isNull()) return;
+    struct Job {
+        std::string path;
+        Surface surface;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& name : names) {
+        std::string path = FileUtils::getInstance().fullPathForFilename(name);
+        if (path.empty() || textures_.count(path)) continue;
+        if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; }))
+            jobs.push_back({std::move(path), nullptr});
+    }
+    if (jobs.empty()) return;
+    // The decoders set themselves up on first use; do that here, not racing on the workers.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].surface = loadRGBA(jobs[i].path);
+            if (jobs[i].surface)
+                premultiply(static_cast<uint8_t*>(jobs[i].surface->pixels),
+                            static_cast<size_t>(jobs[i].surface->w) * jobs[i].surface->h);
+        }
+    };
+    const size_t workers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (Job& job : jobs) {
+        if (!job.surface) continue;
+        auto texture = Texture2D::create(job.surface->w, job.surface->h,
+                                         static_cast<const uint8_t*>(job.surface->pixels), job.path);
+        texture->sourceFile_ = job.path;
+        textures_.emplace(job.path, std::move(texture));
+    }
 }
 
 std::shared_ptr<Texture2D> TextureCache::getTextureForKey(const std::string& name) const {

@@ -31,6 +31,7 @@ public:
     uint8_t alphaAt(int x, int y) const;
 
 private:
+    friend class TextureCache;
     Texture2D() = default;
     static std::shared_ptr<Texture2D> create(int width, int height, const uint8_t* premultiplied,
                                              std::string key);
@@ -52,6 +53,10 @@ public:
     // Same, but instead of logging puts the reason into `whyNot`, for callers that report
     // the failure in their own words.
     std::shared_ptr<Texture2D> addImage(const std::string& name, std::string* whyNot);
+    // Decodes the named images that are not cached yet on worker threads, then uploads them
+    // on this thread (the GL context belongs to it), so several large atlases load in about
+    // the time of the largest. Names that fail are left for addImage to report.
+    void preloadImages(const std::vector<std::string>& names);
     std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
     // Drops cached textures that nothing else references.
     void removeUnusedTextures();
