@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-comic-neue
   imagemagick
   clang libclang-rt-14-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()
