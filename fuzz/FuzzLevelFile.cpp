@@ -1,7 +1,8 @@
 // Level files: LevelReadFromJson::read_Json on arbitrary bytes, read through FileUtils from
 // a scratch asset root. Every input is read as a designed level (1) and as an ordinary one
 // (5). A rejected file must leave every static as it was; an accepted one must have written
-// exactly what it holds, with random colours that make no run of three.
+// exactly what it holds, only values the game can show, with random colours that make no
+// run of three.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,11 @@ void checkAccepted(const std::string& text, int level, const Snapshot& before) {
     scalar("target", after.target, before.target);
     scalar("move", after.moves, before.moves);
     scalar("gap", after.gap, before.gap);
+    if (doc.HasMember("move"))
+        FUZZ_CHECK(after.moves >= 1 && after.moves <= 99, "%d moves accepted", after.moves);
+    if (doc.HasMember("target"))
+        FUZZ_CHECK(after.target >= 0 && after.target <= 999999, "score goal %d accepted", after.target);
+    const int gap = doc.HasMember("gap") ? after.gap : 0;
 
     std::array<bool, 128> given{};
     std::array<bool, 128> random{};
@@ -92,6 +98,10 @@ void checkAccepted(const std::string& text, int level, const Snapshot& before) {
                 const int v = a[r][c].GetInt();
                 given[slot] = true;
                 FUZZ_CHECK(after.tiles[slot] && after.tileTypes[slot] == v, "slot %zu: tile type not %d", slot, v);
+                FUZZ_CHECK((v >= -6 && v <= 8) || v == 10, "slot %zu: unknown cell value %d accepted", slot, v);
+                if (v != 0 && r < 8)
+                    FUZZ_CHECK(2 * static_cast<int>(c) + gap >= 0 && 2 * static_cast<int>(c) + gap <= 14,
+                               "slot %zu shifted off the board by gap %d", slot, gap);
                 const bool designed = level <= 4 && r < 8;
                 if (v == 0) {
                     FUZZ_CHECK(after.level[slot] == 0, "slot %zu: no piece expected", slot);
@@ -128,6 +138,7 @@ void checkAccepted(const std::string& text, int level, const Snapshot& before) {
             FUZZ_CHECK(t[i].IsInt() && after.targets[i] == t[i].GetInt(), "target %u not read as given", i);
             targetGiven[i] = true;
             nonZero += t[i].GetInt() != 0;
+            FUZZ_CHECK(t[i].GetInt() >= 0 && t[i].GetInt() <= 99, "target count %d accepted", t[i].GetInt());
         }
         FUZZ_CHECK(nonZero <= 3, "%d target kinds accepted", nonZero);
     }
@@ -144,6 +155,8 @@ void checkAccepted(const std::string& text, int level, const Snapshot& before) {
                 FUZZ_CHECK(b[r][c].IsInt(), "\"b\" row %u value %u accepted but not an integer", r, c);
                 if (c >= 8) continue;
                 FUZZ_CHECK(after.stones[r * 8 + c] == b[r][c].GetInt(), "stone %u,%u not read as given", r, c);
+                const int v = b[r][c].GetInt();
+                FUZZ_CHECK((v >= 0 && v <= 5) || v == 30, "stone value %d accepted", v);
                 stoneGiven[r * 8 + c] = true;
             }
         }

@@ -14,6 +14,12 @@ enum class LevelFileError {
     TooManyTargets,     // "target_2" with more than 22 values
     TooManyTargetKinds, // more than three non-zero target counts
     DesignedCellOutOfRange,  // levels 1 to 4: a visible cell that is not 0..5
+    MovesOutOfRange,         // "move" not 1..99 (the HUD shows two digits)
+    ScoreGoalOutOfRange,     // "target" not 0..999999
+    TargetCountOutOfRange,   // a "target_2" count not 0..99
+    GapOutOfRange,           // "gap" beyond -14..14, or shifting a cell of rows 0..7 off the board
+    UnknownCellValue,        // an "a" value that is no cell type
+    UnknownStoneValue,       // a used "b" value that is neither 0, a stone 1..5 nor the marker 30
 };
 
 struct LevelFileResult {

@@ -27,6 +27,25 @@ constexpr int kMaxTargets = 3;
 constexpr int kLastDesignedLevel = 4;
 constexpr int kBoardRows = 8;
 
+// What the game can show: the moves circle holds two digits, a target slot two, the goal
+// label six; a board shifted by "gap" half cells must keep its cells on the 8-column area.
+constexpr int kMinMoves = 1;
+constexpr int kMaxMoves = 99;
+constexpr int kMaxScoreGoal = 999999;
+constexpr int kMaxTargetCount = 99;
+constexpr int kHalfCellsAcross = 2 * (static_cast<int>(kColumns) - 1);
+// Cell values with a meaning: overlays -6..-1 (pictures "ice-6".."ice-1"), no cell, plain,
+// floor layers 2..5, items 6..8 and the bomb start 10.
+constexpr int kLowestOverlay = -6;
+constexpr int kHighestItem = 8;
+constexpr int kBombStart = 10;
+// Stone counters with a picture ("stone_1".."stone_5"), and the collect marker.
+constexpr int kMaxStoneHits = 5;
+constexpr int kCollectMarker = 30;
+
+bool knownCell(int v) { return (v >= kLowestOverlay && v <= kHighestItem) || v == kBombStart; }
+bool knownStone(int v) { return (v >= 0 && v <= kMaxStoneHits) || v == kCollectMarker; }
+
 using Value = rapidjson::Value;
 
 class Validator {
@@ -45,7 +64,16 @@ public:
             return r;
         if (auto r = checkTargets(doc); !r.ok())
             return r;
-        return checkStones(doc);
+        if (auto r = checkStones(doc); !r.ok())
+            return r;
+        // The shapes and types hold from here on; now the values.
+        if (auto r = checkScalars(doc); !r.ok())
+            return r;
+        if (auto r = checkCellValues(doc); !r.ok())
+            return r;
+        if (auto r = checkTargetCounts(doc); !r.ok())
+            return r;
+        return checkStoneValues(doc);
     }
 
 private:
@@ -126,6 +154,85 @@ private:
         if (it == doc.MemberEnd())
             return {};
         return checkRows(it->value, "b", kStoneRows);
+    }
+
+    // A negative move limit never runs out and 0 leaves nothing to play.
+    LevelFileResult checkScalars(const rapidjson::Document& doc) const {
+        if (auto it = doc.FindMember("move"); it != doc.MemberEnd()) {
+            const int moves = it->value.GetInt();
+            if (moves < kMinMoves || moves > kMaxMoves)
+                return fail(LevelFileError::MovesOutOfRange,
+                            engine::format("\"move\" is %d (%d..%d)", moves, kMinMoves, kMaxMoves));
+        }
+        if (auto it = doc.FindMember("target"); it != doc.MemberEnd()) {
+            const int goal = it->value.GetInt();
+            if (goal < 0 || goal > kMaxScoreGoal)
+                return fail(LevelFileError::ScoreGoalOutOfRange,
+                            engine::format("\"target\" is %d (0..%d)", goal, kMaxScoreGoal));
+        }
+        if (auto it = doc.FindMember("gap"); it != doc.MemberEnd()) {
+            const int gap = it->value.GetInt();
+            if (gap < -kHalfCellsAcross || gap > kHalfCellsAcross)
+                return fail(LevelFileError::GapOutOfRange,
+                            engine::format("\"gap\" is %d (%d..%d)", gap, -kHalfCellsAcross, kHalfCellsAcross));
+        }
+        return {};
+    }
+
+    LevelFileResult checkCellValues(const rapidjson::Document& doc) const {
+        auto it = doc.FindMember("a");
+        if (it == doc.MemberEnd())
+            return {};
+        const Value& a = it->value;
+        auto gapIt = doc.FindMember("gap");
+        const int gap = gapIt != doc.MemberEnd() ? gapIt->value.GetInt() : 0;
+        for (rapidjson::SizeType r = 0; r < a.Size(); ++r) {
+            for (rapidjson::SizeType c = 0; c < a[r].Size(); ++c) {
+                const int v = a[r][c].GetInt();
+                if (!knownCell(v))
+                    return fail(LevelFileError::UnknownCellValue,
+                                engine::format("\"a\" row %u value %u is %d, not a cell type", r, c, v));
+                const int shifted = 2 * static_cast<int>(c) + gap;
+                if (v != 0 && static_cast<int>(r) < kBoardRows && (shifted < 0 || shifted > kHalfCellsAcross))
+                    return fail(LevelFileError::GapOutOfRange,
+                                engine::format("\"gap\" %d moves the cell of \"a\" row %u column %u off the board",
+                                               gap, r, c));
+            }
+        }
+        return {};
+    }
+
+    // A negative count would show as "-4" and count as met.
+    LevelFileResult checkTargetCounts(const rapidjson::Document& doc) const {
+        auto it = doc.FindMember("target_2");
+        if (it == doc.MemberEnd())
+            return {};
+        const Value& t = it->value;
+        for (rapidjson::SizeType i = 0; i < t.Size(); ++i) {
+            const int count = t[i].GetInt();
+            if (count < 0 || count > kMaxTargetCount)
+                return fail(LevelFileError::TargetCountOutOfRange,
+                            engine::format("\"target_2\" value %u is %d (0..%d)", i, count, kMaxTargetCount));
+        }
+        return {};
+    }
+
+    LevelFileResult checkStoneValues(const rapidjson::Document& doc) const {
+        auto it = doc.FindMember("b");
+        if (it == doc.MemberEnd())
+            return {};
+        const Value& b = it->value;
+        for (rapidjson::SizeType r = 0; r < b.Size(); ++r) {
+            for (rapidjson::SizeType c = 0; c < b[r].Size() && c < kColumns; ++c) {
+                const int v = b[r][c].GetInt();
+                if (!knownStone(v))
+                    return fail(LevelFileError::UnknownStoneValue,
+                                engine::format("\"b\" row %u value %u is %d (0, stones 1..%d, or %d for a collect "
+                                               "marker)",
+                                               r, c, v, kMaxStoneHits, kCollectMarker));
+            }
+        }
+        return {};
     }
 
     std::string file_;

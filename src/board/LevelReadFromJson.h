@@ -7,6 +7,10 @@
 // "target_2" (up to 22 target counts, at most three non-zero) and "b" (up to 8 rows of
 // stone counters; values past the 8th of a row are ignored). Every value is an integer;
 // other members are ignored. Entries a file does not give keep their previous values.
+//
+// Values the game can show: "move" 1..99, "target" 0..999999, target counts 0..99, "gap"
+// such that every cell of rows 0..7 stays on the 8 columns (2 x column + gap in 0..14), cell
+// values -6..8 or 10, stone counters 0..5 or 30 (collect marker).
 #include <array>
 #include <string>
 

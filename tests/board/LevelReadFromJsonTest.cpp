@@ -85,7 +85,7 @@ TEST_F(LevelReadFromJsonTest, DesignedLevelKeepsItsBoardAndSpawnRowsAreRandom) {
     const auto r = read("levels/designed.json", 3);
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(LevelReadFromJson::target, 1500);
-    EXPECT_EQ(LevelReadFromJson::drawing_Gap, 1);
+    EXPECT_EQ(LevelReadFromJson::drawing_Gap, 0);
     EXPECT_EQ(LevelReadFromJson::moves, 18);
     EXPECT_EQ(LevelReadFromJson::target_Values[0], 10);
     EXPECT_EQ(LevelReadFromJson::target_Values[3], 12);
@@ -153,14 +153,16 @@ TEST_F(LevelReadFromJsonTest, OrdinaryLevelCellsObstaclesAndStones) {
     EXPECT_GE(levelAt(5, 4), 1);
     EXPECT_LE(levelAt(5, 4), 5);
     // Stone rows of ten values: the first eight are used and nothing spills into row 1.
+    const int row0[] = {1, 2, 3, 4, 5, 0, 30, 1};
     for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(GameScene::stones[static_cast<size_t>(c)], c + 1);
+        EXPECT_EQ(GameScene::stones[static_cast<size_t>(c)], row0[c]);
     EXPECT_EQ(GameScene::stones[8], 30);
     EXPECT_EQ(GameScene::stones[9], 0);
 }
 
 TEST_F(LevelReadFromJsonTest, ShortFileOverwritesOnlyWhatItGives) {
     ASSERT_TRUE(read("levels/designed.json", 3).ok());
+    LevelReadFromJson::drawing_Gap = 2;  // a file without "gap" keeps it
     const Snapshot before = Snapshot::take();
     const auto r = read("levels/partial.json", 3);
     ASSERT_TRUE(r.ok()) << r.message;
@@ -219,6 +221,12 @@ std::string rows(int count, int width) {
     return out + "]";
 }
 
+// `rows` (as rows() gives them) with one more row at the end.
+std::string withRow(std::string rows, const std::string& row) {
+    rows.back() = ',';
+    return rows + row + "]";
+}
+
 TEST_F(LevelReadFromJsonTest, InvalidFilesChangeNothingAndSayWhy) {
     struct Case {
         const char* name;
@@ -226,7 +234,7 @@ TEST_F(LevelReadFromJsonTest, InvalidFilesChangeNothingAndSayWhy) {
         LevelFileError error;
         int level = 5;
     };
-    const std::string fullLevel = "\"move\": 9, \"target\": 99, \"gap\": 2, \"a\": " + rows(16, 8) +
+    const std::string fullLevel = "\"move\": 9, \"target\": 99, \"gap\": 0, \"a\": " + rows(16, 8) +
                                   ", \"target_2\": [1, 2, 3], \"b\": ";
     const Case cases[] = {
         {"not-json.json", "{\"a\": [[1, 2", LevelFileError::NotJson},
@@ -251,6 +259,25 @@ TEST_F(LevelReadFromJsonTest, InvalidFilesChangeNothingAndSayWhy) {
         {"bad-last-stone.json", "{" + fullLevel + "[[0,0,0,0,0,0,0,\"x\"]]}", LevelFileError::NotInteger},
         {"designed-item.json", "{\"a\": [[1, 2, 6]]}", LevelFileError::DesignedCellOutOfRange, 3},
         {"designed-ice.json", "{\"a\": [[1, -1]]}", LevelFileError::DesignedCellOutOfRange, 4},
+        // Values the game cannot show or play.
+        {"negative-moves.json", "{\"move\": -1}", LevelFileError::MovesOutOfRange, 2},
+        {"no-moves.json", "{\"move\": 0}", LevelFileError::MovesOutOfRange},
+        {"moves-100.json", "{\"move\": 100}", LevelFileError::MovesOutOfRange},
+        {"negative-goal.json", "{\"target\": -5}", LevelFileError::ScoreGoalOutOfRange},
+        {"goal-7-digits.json", "{\"target\": 1000000}", LevelFileError::ScoreGoalOutOfRange},
+        {"negative-count.json", "{\"target_2\": [0, -4]}", LevelFileError::TargetCountOutOfRange},
+        {"count-100.json", "{\"target_2\": [100]}", LevelFileError::TargetCountOutOfRange},
+        {"gap-15.json", "{\"gap\": 15}", LevelFileError::GapOutOfRange},
+        {"gap-off-right.json", "{\"gap\": 1, \"a\": " + rows(1, 8) + "}", LevelFileError::GapOutOfRange},
+        {"gap-off-left.json", "{\"gap\": -1, \"a\": [[1]]}", LevelFileError::GapOutOfRange},
+        {"cell-9.json", "{\"a\": [[1, 9]]}", LevelFileError::UnknownCellValue},
+        {"cell-11.json", "{\"a\": [[11]]}", LevelFileError::UnknownCellValue},
+        {"cell-minus-7.json", "{\"a\": [[-7]]}", LevelFileError::UnknownCellValue},
+        {"designed-spawn-cell-9.json", "{\"a\": " + withRow(rows(8, 8), "[1, 9]") + "}",
+         LevelFileError::UnknownCellValue, 1},
+        {"negative-stone.json", "{\"b\": [[0, -1]]}", LevelFileError::UnknownStoneValue},
+        {"stone-6.json", "{\"b\": [[6]]}", LevelFileError::UnknownStoneValue},
+        {"stone-31.json", "{\"b\": [[], [31]]}", LevelFileError::UnknownStoneValue},
     };
     for (const Case& c : cases) {
         engine::Random::shared().seed(3);
@@ -263,6 +290,28 @@ TEST_F(LevelReadFromJsonTest, InvalidFilesChangeNothingAndSayWhy) {
         EXPECT_NE(r.message.find(file), std::string::npos) << c.name << ": " << r.message;
         EXPECT_TRUE(Snapshot::take() == before) << c.name;
     }
+}
+
+TEST_F(LevelReadFromJsonTest, EdgeValuesTheGameCanShowAreAccepted) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one-move.json", "{\"move\": 1, \"target\": 0}"},
+        {"largest.json", "{\"move\": 99, \"target\": 999999, \"target_2\": [99, 0, 99]}"},
+        {"every-cell-type.json", "{\"a\": [[-6, -5, -4, -3, -2, -1, 0, 1], [2, 3, 4, 5, 6, 7, 8, 10]]}"},
+        {"stones.json", "{\"b\": [[0, 1, 2, 3, 4, 5, 30, 0, -99]]}"},  // past the 8th: unused
+        {"seven-columns-centred.json", "{\"gap\": 1, \"a\": [[1, 1, 1, 1, 1, 1, 1, 0]]}"},
+        {"right-columns-shifted-left.json", "{\"gap\": -2, \"a\": [[0, 1, 1, 1, 1, 1, 1, 1]]}"},
+        {"one-column-far-right.json", "{\"gap\": 14, \"a\": [[1, 0, 0, 0, 0, 0, 0, 0]]}"},
+        // Spawn rows stay under the overlay, shifted or not.
+        {"spawn-row-past-the-edge.json", "{\"gap\": 2, \"a\": " + withRow(rows(8, 7), "[1, 1, 1, 1, 1, 1, 1, 1]") + "}"},
+    };
+    for (const Case& c : cases) {
+        const auto r = read(write(c.name, c.text), 5);
+        EXPECT_TRUE(r.ok()) << c.name << ": " << r.message;
+    }
+    EXPECT_EQ(LevelReadFromJson::drawing_Gap, 2);
 }
 
 TEST_F(LevelReadFromJsonTest, MissingFileChangesNothing) {
@@ -280,10 +329,7 @@ TEST_F(LevelReadFromJsonTest, DesignedValuesAreOnlyLimitedInTheFirstLevels) {
     EXPECT_EQ(GameScene::tileAtColumn(0, 2), 6);
     EXPECT_EQ(GameScene::tileAtColumn(1, 0), -1);
     // Spawn rows of a designed level take any cell value.
-    std::string a = rows(8, 8);
-    a.back() = ',';
-    a += "[-1, -3, 10]]";
-    const auto r = read(write("spawn-ice.json", "{\"a\": " + a + "}"), 2);
+    const auto r = read(write("spawn-ice.json", "{\"a\": " + withRow(rows(8, 8), "[-1, -3, 10]") + "}"), 2);
     EXPECT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(GameScene::tileAtColumn(8, 1), -3);
 }

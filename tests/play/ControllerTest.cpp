@@ -304,6 +304,7 @@ TEST(ControllerLevelFileTest, CanOpenLevelChecksWithoutChangingTheLevel) {
     levels.write(20, validLevel());
     levels.write(21, "{\"move\": 5, \"a\": [[1, 2");
     levels.write(22, "{\"move\": 5, \"target_2\": [1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}");
+    levels.write(24, "{\"move\": -3}");  // a move limit that would never run out
     engine::FileUtils::getInstance().setAssetRoot(levels.root());
     engine::FileUtils::getInstance().setSearchPaths({});
     LevelReadFromJson::moves = 17;
@@ -316,7 +317,7 @@ TEST(ControllerLevelFileTest, CanOpenLevelChecksWithoutChangingTheLevel) {
     EXPECT_EQ(LevelReadFromJson::moves, 17);
     EXPECT_EQ(LevelReadFromJson::target, 1234);
     EXPECT_EQ(GameScene::currentLevelNumber, 3);
-    for (int level : {21, 22, 23}) {
+    for (int level : {21, 22, 23, 24}) {
         EXPECT_FALSE(Controller::canOpenLevel(level, &message)) << level;
         EXPECT_FALSE(message.empty());
     }
