@@ -7,5 +7,5 @@ std::vector<ZirirAziza::Run> ZirirAziza::column_Eliminator;
 std::vector<ZirirAziza::Run> ZirirAziza::ColorBombList;
 std::vector<ZirirAziza::Run> ZirirAziza::T_LCandyList;
 std::vector<Candy*> ZirirAziza::specialCandyPositions;
-std::array<int, 100> ZirirAziza::no_of_stars{};
-std::array<int, 100> ZirirAziza::bestScores{};
+std::array<int, ZirirAziza::kProgressLevels> ZirirAziza::no_of_stars{};
+std::array<int, ZirirAziza::kProgressLevels> ZirirAziza::bestScores{};

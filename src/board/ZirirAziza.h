@@ -22,7 +22,8 @@ public:
     static std::vector<Run> T_LCandyList;
     static std::vector<Candy*> specialCandyPositions;  // crossing piece of each full T/L group
 
-    // Level n at index n - 1; levels beyond 100 have no entry.
-    static std::array<int, 100> no_of_stars;
-    static std::array<int, 100> bestScores;
+    // Every level of the four worlds of 48 has an entry: level n at index n - 1.
+    static constexpr int kProgressLevels = 192;
+    static std::array<int, kProgressLevels> no_of_stars;  // 0..3
+    static std::array<int, kProgressLevels> bestScores;
 };

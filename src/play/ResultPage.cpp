@@ -28,7 +28,7 @@ int ResultPage::currentLevelNo = 0;
 
 namespace {
 
-constexpr int kProgressEntries = 100;
+constexpr int kProgressEntries = ZirirAziza::kProgressLevels;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
 

@@ -4,8 +4,9 @@
 // IslandPageView::unlockLevelNumber) and on the stored settings.
 //
 // Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
-// 100 entries as signed decimals joined by single commas). WinPanel writes all three and
-// flushes once, so storage holds either the old record or the new one.
+// 192 entries as signed decimals joined by single commas; records of older versions hold
+// 100). WinPanel writes all three and flushes once, so storage holds either the old record
+// or the new one.
 #include <string>
 
 namespace engine {
@@ -28,7 +29,7 @@ public:
     // Asks the host for an interstitial advertisement.
     static void callInterstitialAdd();
 
-    // The progress entries of `level`; null for levels outside 1..100, which have none.
+    // The progress entries of `level`; null for levels outside 1..192, which have none.
     static int* starsOf(int level);
     static int* bestScoreOf(int level);
 

@@ -40,22 +40,35 @@ int readPiece(const std::string& text, size_t begin, size_t end) {
     return static_cast<int>(value);
 }
 
-void readValueList(const std::string& text, std::array<int, 100>& into) {
+using ProgressTable = std::array<int, ZirirAziza::kProgressLevels>;
+
+// A piece outside 0..highest reads as 0: a damaged "4" stars would never be replaced by
+// a 3-star win and would be written back as it is.
+void readValueList(const std::string& text, ProgressTable& into, int highest) {
     size_t start = 0;
     for (size_t entry = 0; entry < into.size() && start < text.size(); ++entry) {
         size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
         // An empty piece leaves its entry as it was.
-        if (comma > start) into[entry] = readPiece(text, start, comma);
+        if (comma > start) {
+            const int value = readPiece(text, start, comma);
+            into[entry] = value < 0 || value > highest ? 0 : value;
+        }
         start = comma + 1;
     }
 }
 
+constexpr int kMostStars = 3;
+
 }  // namespace
 
-void IslandPageView::stringtoarrayforstars(const std::string& text) { readValueList(text, ZirirAziza::no_of_stars); }
+void IslandPageView::stringtoarrayforstars(const std::string& text) {
+    readValueList(text, ZirirAziza::no_of_stars, kMostStars);
+}
 
-void IslandPageView::stringtoarrayforscores(const std::string& text) { readValueList(text, ZirirAziza::bestScores); }
+void IslandPageView::stringtoarrayforscores(const std::string& text) {
+    readValueList(text, ZirirAziza::bestScores, INT_MAX);
+}
 
 void IslandPageView::loadProgress() {
     auto& settings = engine::UserSettings::getInstance();

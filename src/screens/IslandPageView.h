@@ -27,8 +27,9 @@ public:
     // Progress record from the stored settings into the statics; a missing record reads
     // as a fresh start (level 1 unlocked, no stars, no best scores).
     static void loadProgress();
-    // Parse a value list into ZirirAziza::no_of_stars / bestScores (at most 100 entries;
-    // entries without a piece keep their values).
+    // Parse a value list into ZirirAziza::no_of_stars / bestScores (at most 192 entries;
+    // entries without a piece keep their values, so a record of 100 fields leaves the
+    // later levels as they are). Stars outside 0..3 and negative scores read as 0.
     static void stringtoarrayforstars(const std::string& text);
     static void stringtoarrayforscores(const std::string& text);
     // Index (0..3) of the highest open world for an unlock number.

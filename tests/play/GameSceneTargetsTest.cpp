@@ -133,13 +133,16 @@ TEST_F(GameSceneTargetsTest, StarsOnlyRiseAndAZeroGoalFillsOnAnyScore) {
     EXPECT_EQ(ZirirAziza::no_of_stars[4], 3);
 }
 
-TEST_F(GameSceneTargetsTest, LevelsBeyondTheTablesKeepTheirStarsToThemselves) {
+TEST_F(GameSceneTargetsTest, StarsOfALevelPast100RiseInItsOwnEntry) {
     GameScene::currentLevelNumber = 140;
     build();
     ASSERT_TRUE(ready_);
     scene_->score = 5000;
     scene_->updateScoreProgress();
     EXPECT_TRUE(scene_->starReached[2]);
+    EXPECT_EQ(ZirirAziza::no_of_stars[139], 3);
+    EXPECT_EQ(ZirirAziza::no_of_stars[138], 0);
+    EXPECT_EQ(ZirirAziza::no_of_stars[140], 0);
 }
 
 TEST_F(GameSceneTargetsTest, OpeningPanelHoldsInputForAboutThreeSeconds) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../screens/ScreensFixture.h"
+#include "HudSceneFixture.h"
 #include "platform/engine/Sprite.h"
 
 using namespace screenstest;
@@ -52,8 +53,8 @@ TEST(ValueList, WritesSignedDecimalsJoinedByCommas) {
     EXPECT_EQ(ResultPage::starValueToString(values, 0), "");
     EXPECT_EQ(ResultPage::starValueToString(values, 1), "3");
     EXPECT_EQ(ResultPage::starValueToString(values, 5), "3,0,-5,120,0");
-    const std::string full = list100({3});
-    EXPECT_EQ(std::count(full.begin(), full.end(), ','), 99);
+    const std::string full = storedList({3});
+    EXPECT_EQ(std::count(full.begin(), full.end(), ','), 191);
     EXPECT_EQ(full.substr(0, 4), "3,0,");
     EXPECT_EQ(full.back(), '0');
 }
@@ -63,8 +64,8 @@ TEST_F(ResultPageTest, FirstWinOfLevelOneStoresTheWholeRecord) {
     win(1, 1234);
     EXPECT_EQ(IslandPageView::unlockLevelNumber, 2);
     reopenSettings();  // what reached the disk
-    EXPECT_EQ(settings().getStringForKey("StarValues"), list100({3}));
-    EXPECT_EQ(settings().getStringForKey("BestScores"), list100({1234}));
+    EXPECT_EQ(settings().getStringForKey("StarValues"), storedList({3}));
+    EXPECT_EQ(settings().getStringForKey("BestScores"), storedList({1234}));
     EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 2);
     EXPECT_EQ(calls("loadIntestial"), 1);
 }
@@ -92,8 +93,8 @@ TEST_F(ResultPageTest, WinOfAnOlderLevelRewritesTheListsButNotTheUnlock) {
     EXPECT_EQ(IslandPageView::unlockLevelNumber, 10);
     reopenSettings();
     EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 10);
-    EXPECT_EQ(settings().getStringForKey("StarValues"), list100({0, 0, 2, 1}));
-    EXPECT_EQ(settings().getStringForKey("BestScores"), list100({0, 0, 900}));
+    EXPECT_EQ(settings().getStringForKey("StarValues"), storedList({0, 0, 2, 1}));
+    EXPECT_EQ(settings().getStringForKey("BestScores"), storedList({0, 0, 900}));
 }
 
 TEST_F(ResultPageTest, WinOfLevel99StoresTheUnlockOfLevel100) {
@@ -105,22 +106,91 @@ TEST_F(ResultPageTest, WinOfLevel99StoresTheUnlockOfLevel100) {
     EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 100);
 }
 
-TEST_F(ResultPageTest, LevelsAbove100UnlockButTouchNoProgressEntry) {
+TEST_F(ResultPageTest, LevelsBeyondTheTablesUnlockButTouchNoProgressEntry) {
     ZirirAziza::no_of_stars.fill(1);
     ZirirAziza::bestScores.fill(7);
-    IslandPageView::unlockLevelNumber = 120;
-    win(120, 99999);
-    EXPECT_EQ(IslandPageView::unlockLevelNumber, 121);
+    IslandPageView::unlockLevelNumber = 193;
+    win(193, 99999);
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 194);
     EXPECT_TRUE(std::all_of(ZirirAziza::bestScores.begin(), ZirirAziza::bestScores.end(), [](int v) { return v == 7; }));
     EXPECT_EQ(starsShown(), 0u);
     reopenSettings();
-    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 121);
-    EXPECT_EQ(settings().getStringForKey("BestScores"), ResultPage::starValueToString(ZirirAziza::bestScores.data(), 100));
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 194);
+    EXPECT_EQ(settings().getStringForKey("BestScores"),
+              ResultPage::starValueToString(ZirirAziza::bestScores.data(), ZirirAziza::kProgressLevels));
 
     hud_->removeAllChildren();
-    IslandPageView::unlockLevelNumber = 121;
-    fail(121, 10);
+    IslandPageView::unlockLevelNumber = 194;
+    fail(194, 10);
     EXPECT_TRUE(std::all_of(ZirirAziza::no_of_stars.begin(), ZirirAziza::no_of_stars.end(), [](int v) { return v == 1; }));
+}
+
+// Field n (1-based) of a stored value list.
+std::string field(const std::string& list, size_t n) {
+    std::vector<std::string> fields(1);
+    for (char ch : list) {
+        if (ch == ',')
+            fields.emplace_back();
+        else
+            fields.back() += ch;
+    }
+    return n >= 1 && n <= fields.size() ? fields[n - 1] : "(none: " + std::to_string(fields.size()) + " fields)";
+}
+
+// The real level end of level 150, from the goal reached to the win panel.
+class WinFlowTest : public playtest::HudSceneFixture {
+protected:
+    void SetUp() override {
+        HudSceneFixture::SetUp();
+        if (IsSkipped()) return;
+        engine::UserSettings::getInstance().clear();
+        engine::UserSettings::getInstance().open(dataDir_.string());
+    }
+    void TearDown() override {
+        engine::UserSettings::getInstance().clear();
+        IslandPageView::unlockLevelNumber = 1;
+        HudSceneFixture::TearDown();
+    }
+    testsupport::TempDir dataDir_{"bonbon-winflow-"};
+};
+
+TEST_F(WinFlowTest, AWinOfLevel150StoresItsStarsAndScoreInField150) {
+    GameScene::currentLevelNumber = 150;
+    ResultPage::currentLevelNo = 150;
+    IslandPageView::unlockLevelNumber = 150;
+    LevelReadFromJson::moves = 1;
+    build();
+    ASSERT_TRUE(ready_);
+    skipOpeningPanel();
+    draw({"12341234", "34123412", "12341234", "34123412", "12341234", "34123412", "12341234", "34123412"});
+    useHost(true);
+    scene_->score = LevelReadFromJson::target;
+    scene_->updateScoreProgress();  // as the removal that reached the goal does
+    scene_->check_level_completed_or_not();
+    for (int i = 0; i < 40 && resultPanels() == 0; ++i) stepSeconds(0.5f);
+    ASSERT_TRUE(winPanelShown());
+    const int best = ZirirAziza::bestScores[149];
+    EXPECT_GE(best, LevelReadFromJson::target);
+    EXPECT_EQ(ZirirAziza::no_of_stars[149], 3);
+
+    auto& settings = engine::UserSettings::getInstance();
+    settings.clear();
+    settings.open(dataDir_.string());  // what reached the disk
+    const std::string stars = settings.getStringForKey("StarValues");
+    const std::string scores = settings.getStringForKey("BestScores");
+    EXPECT_EQ(std::count(stars.begin(), stars.end(), ','), 191);
+    EXPECT_EQ(field(stars, 150), "3");
+    EXPECT_EQ(field(stars, 149), "0");
+    EXPECT_EQ(field(scores, 150), std::to_string(best));
+    EXPECT_EQ(settings.getIntegerForKey("unlockValue"), 151);
+
+    // The next run's world map reads it back.
+    ZirirAziza::no_of_stars.fill(0);
+    ZirirAziza::bestScores.fill(0);
+    IslandPageView::loadProgress();
+    EXPECT_EQ(ZirirAziza::no_of_stars[149], 3);
+    EXPECT_EQ(ZirirAziza::bestScores[149], best);
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 151);
 }
 
 TEST_F(ResultPageTest, DrawStarShowsTheLevelsStars) {

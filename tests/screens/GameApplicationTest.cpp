@@ -173,8 +173,8 @@ TEST_F(GameApplicationTest, FirstWinUnlocksLevelTwoAndTheNextRunRemembersIt) {
     EXPECT_EQ(pictureOf(button("level1")), "levelpage_" + std::to_string(stars) + ".png");
     reopenSettings();
     EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 2);
-    EXPECT_EQ(settings().getStringForKey("StarValues"), list100({stars}));
-    EXPECT_EQ(settings().getStringForKey("BestScores"), list100({best}));
+    EXPECT_EQ(settings().getStringForKey("StarValues"), storedList({stars}));
+    EXPECT_EQ(settings().getStringForKey("BestScores"), storedList({best}));
 
     launch();  // the next run
     EXPECT_EQ(IslandPageView::unlockLevelNumber, 1);

@@ -25,21 +25,33 @@ TEST(ValueListReader, ReadsPiecesInOrderAndKeepsTheRest) {
         {"99999999999,-99999999999", {INT_MAX, INT_MIN, 9}},
     };
     for (const Case& c : cases) {
-        ZirirAziza::no_of_stars.fill(9);
-        IslandPageView::stringtoarrayforstars(c.text);
-        for (size_t i = 0; i < c.expectedHead.size(); ++i)
-            EXPECT_EQ(ZirirAziza::no_of_stars[i], c.expectedHead[i]) << '"' << c.text << "\" entry " << i;
-        EXPECT_EQ(ZirirAziza::no_of_stars[99], 9) << c.text;
+        ZirirAziza::bestScores.fill(9);
+        IslandPageView::stringtoarrayforscores(c.text);
+        for (size_t i = 0; i < c.expectedHead.size(); ++i) {
+            // A best score below 0 is no score.
+            const int expected = c.expectedHead[i] < 0 ? 0 : c.expectedHead[i];
+            EXPECT_EQ(ZirirAziza::bestScores[i], expected) << '"' << c.text << "\" entry " << i;
+        }
+        EXPECT_EQ(ZirirAziza::bestScores.back(), 9) << c.text;
     }
+    ZirirAziza::bestScores.fill(0);
+}
+
+TEST(ValueListReader, StarsOutside0To3ReadAs0) {
+    ZirirAziza::no_of_stars.fill(2);
+    IslandPageView::stringtoarrayforstars("0,1,2,3,4,99,-1,,3x,99999999999");
+    const std::vector<int> expected = {0, 1, 2, 3, 0, 0, 0, 2, 3, 0, 2};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ZirirAziza::no_of_stars[i], expected[i]) << "entry " << i;
     ZirirAziza::no_of_stars.fill(0);
 }
 
-TEST(ValueListReader, TakesTheFirst100FieldsOf120) {
+TEST(ValueListReader, FillsEveryLevelsEntryAndIgnoresFieldsPastTheLast) {
     std::string text;
-    for (int i = 1; i <= 120; ++i) text += (i > 1 ? "," : "") + std::to_string(i);
+    for (int i = 1; i <= 200; ++i) text += (i > 1 ? "," : "") + std::to_string(i);
     ZirirAziza::bestScores.fill(0);
     IslandPageView::stringtoarrayforscores(text);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(ZirirAziza::bestScores[static_cast<size_t>(i)], i + 1);
+    ASSERT_EQ(ZirirAziza::bestScores.size(), 192u);
+    for (int i = 0; i < 192; ++i) ASSERT_EQ(ZirirAziza::bestScores[static_cast<size_t>(i)], i + 1);
     ZirirAziza::bestScores.fill(0);
 }
 
@@ -80,6 +92,30 @@ TEST_F(IslandPageViewTest, BuildingTheMapReloadsTheStoredRecord) {
     EXPECT_EQ(view()->getCurrentPageIndex(), 1);
     EXPECT_FALSE(clouded(1));
     EXPECT_TRUE(clouded(2));
+}
+
+// A record written when the tables held 100 levels.
+TEST_F(IslandPageViewTest, ARecordOf100FieldsStillLoads) {
+    std::vector<int> stars(100, 1), scores(100, 0);
+    stars[99] = 3;
+    stars[0] = 4;  // damaged: survived 3-star wins before
+    for (size_t i = 0; i < 100; ++i) scores[i] = 1000 + static_cast<int>(i);
+    settings().setIntegerForKey("unlockValue", 101);
+    settings().setStringForKey("StarValues", ResultPage::starValueToString(stars.data(), 100));
+    settings().setStringForKey("BestScores", ResultPage::starValueToString(scores.data(), 100));
+    ASSERT_TRUE(settings().flush());
+    reopenSettings();
+    show(IslandPageView::createScene());
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 101);
+    EXPECT_EQ(IslandPageView::isLandOpenValue, 2);
+    EXPECT_EQ(ZirirAziza::no_of_stars[0], 0);
+    EXPECT_EQ(ZirirAziza::no_of_stars[1], 1);
+    EXPECT_EQ(ZirirAziza::no_of_stars[99], 3);
+    EXPECT_EQ(ZirirAziza::bestScores[99], 1099);
+    for (size_t i = 100; i < 192; ++i) {
+        EXPECT_EQ(ZirirAziza::no_of_stars[i], 0) << i;
+        EXPECT_EQ(ZirirAziza::bestScores[i], 0) << i;
+    }
 }
 
 TEST_F(IslandPageViewTest, ADamagedUnlockNumberStillOpensLevelOne) {

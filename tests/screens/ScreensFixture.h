@@ -53,10 +53,10 @@ inline void backKey() {
     events().keyReleased(engine::KeyCode::Back);
 }
 
-// A stars or scores list of 100 levels as the settings hold it, `head` first, zeros after.
-inline std::string list100(std::vector<int> head) {
-    head.resize(100, 0);
-    return ResultPage::starValueToString(head.data(), 100);
+// A stars or scores list of every level as the settings hold it, `head` first, zeros after.
+inline std::string storedList(std::vector<int> head) {
+    head.resize(ZirirAziza::kProgressLevels, 0);
+    return ResultPage::starValueToString(head.data(), ZirirAziza::kProgressLevels);
 }
 
 inline std::string screen() { return StateDump::screenName(StateDump::runningScreen()); }

@@ -50,8 +50,8 @@ protected:
         EXPECT_EQ(doc["frame"].GetInt64(), app_->frame());
         for (const char* key : kLevelKeys) EXPECT_FALSE(doc.HasMember(key)) << name << " has " << key;
         ASSERT_TRUE(doc.HasMember("progress"));
-        EXPECT_EQ(doc["progress"]["stars"].Size(), 100u);
-        EXPECT_EQ(doc["progress"]["best"].Size(), 100u);
+        EXPECT_EQ(doc["progress"]["stars"].Size(), 192u);
+        EXPECT_EQ(doc["progress"]["best"].Size(), 192u);
     }
     // Runs the level-1 script from launch with `seed` and returns the dump at `frame`.
     std::string replay(uint64_t seed, int64_t frame) {
