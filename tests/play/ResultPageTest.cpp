@@ -155,9 +155,17 @@ protected:
 };
 
 TEST_F(WinFlowTest, AWinOfLevel150StoresItsStarsAndScoreInField150) {
+    auto& settings = engine::UserSettings::getInstance();
+    // A damaged record: 99 stars would outlast any win and be written back as they are.
+    std::vector<int> damaged(ZirirAziza::kProgressLevels, 0);
+    damaged[149] = 99;
+    settings.setStringForKey("StarValues", ResultPage::starValueToString(damaged.data(), ZirirAziza::kProgressLevels));
+    settings.setIntegerForKey("unlockValue", 150);
+    IslandPageView::loadProgress();
+    EXPECT_EQ(ZirirAziza::no_of_stars[149], 0);
+
     GameScene::currentLevelNumber = 150;
     ResultPage::currentLevelNo = 150;
-    IslandPageView::unlockLevelNumber = 150;
     LevelReadFromJson::moves = 1;
     build();
     ASSERT_TRUE(ready_);
@@ -173,7 +181,6 @@ TEST_F(WinFlowTest, AWinOfLevel150StoresItsStarsAndScoreInField150) {
     EXPECT_GE(best, LevelReadFromJson::target);
     EXPECT_EQ(ZirirAziza::no_of_stars[149], 3);
 
-    auto& settings = engine::UserSettings::getInstance();
     settings.clear();
     settings.open(dataDir_.string());  // what reached the disk
     const std::string stars = settings.getStringForKey("StarValues");
