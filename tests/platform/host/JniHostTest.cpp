@@ -256,11 +256,19 @@ TEST_F(JniHostTest, WithoutServicesOrActivityTheCallsDoNothingAndNoVideoIsOffere
     EXPECT_FALSE(jni.callBoolean("WatchRewardVideo"));
 }
 
-TEST_F(JniHostTest, TheActivityLeavesPauseResumeToSdlAndTheBackKeyToTheGame) {
+TEST_F(JniHostTest, TheActivityLeavesPauseResumeToSdlAndTheBackKeyToTheGameAndPassesItsDirs) {
     harness("start", "(Z)V", true);
     EXPECT_TRUE(harnessAsks("lifecycleReachesSdl"));
     EXPECT_TRUE(harnessAsks("librariesLoadSdlFirstAndTheGameLast"));
     EXPECT_TRUE(harnessAsks("backKeyLeavesTheActivityRunning"));
+    // The game's own flags: progress in the files dir, the asset root copied next to it.
+    Local<jclass> c(findClass("org/bonbon/test/Harness"));
+    Local<jstring> args(static_cast<jstring>(
+        env()->CallStaticObjectMethod(c.get(), staticMethod(c.get(), "mainArguments", "()Ljava/lang/String;"))));
+    ASSERT_FALSE(env()->ExceptionCheck());
+    const char* chars = env()->GetStringUTFChars(args.get(), nullptr);
+    EXPECT_STREQ(chars, "--data-dir /data/user/0/org.bonbon.game/files --assets /data/user/0/org.bonbon.game/files/assets");
+    env()->ReleaseStringUTFChars(args.get(), chars);
     harness("stop", "()V");
 }
 

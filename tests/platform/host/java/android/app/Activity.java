@@ -2,6 +2,8 @@ package android.app;
 
 import android.os.Bundle;
 
+import java.io.File;
+
 /**
  * A stand-in of Android's Activity, only what the host activity uses, so its names and
  * signatures compile here. Work posted to the UI thread runs at once on the caller's thread.
@@ -27,6 +29,10 @@ public class Activity {
 
     public boolean isFinishing() {
         return finishing;
+    }
+
+    public File getFilesDir() {
+        return new File("/data/user/0/org.bonbon.game/files");
     }
 
     public final void runOnUiThread(Runnable action) {

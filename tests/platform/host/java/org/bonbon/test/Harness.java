@@ -29,6 +29,10 @@ public final class Harness {
         String[] libraries() {
             return getLibraries();
         }
+
+        String[] arguments() {
+            return getArguments();
+        }
     }
     static volatile boolean videoReady;
 
@@ -109,6 +113,11 @@ public final class Harness {
     public static boolean librariesLoadSdlFirstAndTheGameLast() {
         String[] libs = activity.libraries();
         return libs.length > 1 && libs[0].equals("SDL2") && libs[libs.length - 1].equals("main");
+    }
+
+    /** The arguments SDL passes to the game's main, joined by spaces. */
+    public static String mainArguments() {
+        return String.join(" ", activity.arguments());
     }
 
     /** The back key reaches the game as a key; the activity must not finish on it by itself. */

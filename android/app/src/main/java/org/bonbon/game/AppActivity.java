@@ -42,6 +42,17 @@ public class AppActivity extends SDLActivity {
         return new String[] {"SDL2", "SDL2_image", "SDL2_mixer", "SDL2_ttf", "main"};
     }
 
+    /**
+     * SDL hands these to the game's main as its arguments: progress lives in the app's files
+     * dir, and the asset root is the copy of the APK's assets kept there (the game reads
+     * plain files; the APK's assets are not).
+     */
+    @Override
+    protected String[] getArguments() {
+        final String files = getFilesDir().getAbsolutePath();
+        return new String[] {"--data-dir", files, "--assets", files + "/assets"};
+    }
+
     @Override
     protected void onCreate(Bundle savedInstanceState) {
         current = this;
