@@ -1,11 +1,13 @@
 #include "BoardInvariants.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
+#include "board/Utility.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Log.h"
 #include "play/GamePlayPanels.h"
@@ -18,6 +20,7 @@ namespace playbot {
 namespace {
 
 constexpr int kPieceZ = 11;
+constexpr float kRestSlack = 0.5f;  // design units; a fall's last step lands exactly
 
 bool isDrawnPiece(int candyType) {
     return (candyType >= 1 && candyType <= 8) || candyType == 12;
@@ -97,6 +100,11 @@ std::vector<std::string> checkSettledBoard() {
         if (sprite->gridRow != piece->row || sprite->gridColumn != piece->column)
             faults.push_back(engine::format("the sprite of slot %s believes it stands in (%d, %d)", cellName(slot).c_str(),
                                             sprite->gridRow, sprite->gridColumn));
+        // At rest every piece is drawn on its own cell, not half over a neighbour.
+        const engine::Vec2 at = sprite->getPosition(), centre = Utility::get_X_and_Y(slot / 8, slot % 8);
+        if (std::fabs(at.x - centre.x) > kRestSlack || std::fabs(at.y - centre.y) > kRestSlack)
+            faults.push_back(engine::format("the sprite of slot %s rests at (%.1f, %.1f), off its cell centre (%.1f, %.1f)",
+                                            cellName(slot).c_str(), at.x, at.y, centre.x, centre.y));
         if (auto [it, fresh] = owner.emplace(sprite, slot); !fresh)
             faults.push_back("slots " + cellName(it->second) + " and " + cellName(slot) + " share a sprite");
     }

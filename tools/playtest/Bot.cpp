@@ -53,6 +53,8 @@ const char* endName(RunResult::End end) {
     return "?";
 }
 
+bool isBroken(RunResult::End end) { return end != RunResult::End::Won && end != RunResult::End::Lost; }
+
 PlaySession::PlaySession(const std::string& assetRoot, bool verbose) {
     engine::setLogLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Error);
     engine::FileUtils::getInstance().setAssetRoot(assetRoot);
@@ -74,10 +76,13 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     RunResult result;
     result.level = level;
     result.seed = seed;
+    result.policy = options.policy;
 
     // Every run starts from no progress, so levels 1 to 4 show their tutorial.
     engine::UserSettings::getInstance().clear();
-    std::mt19937_64 choice(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(level));
+    // The greedy stream is the one older runs used, so their seeds still replay.
+    std::mt19937_64 choice(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(level) +
+                           (options.policy == Policy::Casual ? 0xC0FFEEull << 20 : 0));
 
     LevelDriver driver;
     if (!driver.open(level, seed)) {
@@ -140,7 +145,10 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
         if (const int panel = LevelDriver::panel()) {
             result.end = panel > 0 ? RunResult::End::Won : RunResult::End::Lost;
             result.score = scene->score;
-            for (bool star : scene->starReached) result.stars += star;
+            // The highest mark lit is what the win adds to the stored stars (one mark lights per
+            // score update, so a jump past two marks leaves the lower one unlit).
+            for (int i = 0; i < 3; ++i)
+                if (scene->starReached[static_cast<size_t>(i)]) result.stars = i + 1;
             for (int left : LevelDriver::needs()) result.targetsLeft += left > 0 ? left : 0;
             break;
         }
@@ -192,10 +200,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             continue;
         }
         idleSince = -1;
-        // Among the best equal moves, pick one at random.
-        size_t ties = 1;
-        while (ties < moves.size() && moves[ties].value == moves[0].value) ++ties;
-        const Move m = moves[std::uniform_int_distribution<size_t>(0, ties - 1)(choice)];
+        const Move m = pickMove(moves, options.policy, choice);
         driver.swipe(m.row, m.column, m.rowStep, m.columnStep);
         awaitingSwap = true;
         movesBefore = LevelReadFromJson::moves;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Policy.h"
+
 namespace playbot {
 
 // Process-wide set-up for bot runs: the asset root, a scratch data dir for the progress the
@@ -24,12 +26,14 @@ private:
 struct BotOptions {
     int64_t frameCap = 60 * 60 * 20;  // 20 minutes of game time
     int stuckSeconds = 40;            // a settled board without a move for this long is stuck
+    Policy policy = Policy::Greedy;
 };
 
 struct RunResult {
     enum class End { Won, Lost, FrameCap, Stuck, Fault, Unplayable };
     int level = 0;
     uint64_t seed = 0;
+    Policy policy = Policy::Greedy;
     End end = End::Unplayable;
     int movesGiven = 0;  // the level's move limit
     int movesUsed = 0;   // swaps the game counted
@@ -47,6 +51,8 @@ struct RunResult {
 };
 
 const char* endName(RunResult::End end);
+// Frame cap, stuck, fault or a level that would not start: what a soak must never see.
+bool isBroken(RunResult::End end);
 
 RunResult playLevel(int level, uint64_t seed, const BotOptions& options = {});
 

@@ -1,15 +1,27 @@
-// playtest: plays real levels with the greedy bot and reports how hard they are.
-//   playtest --levels 1-12 --seeds 20 [--first-seed N] [--assets DIR] [--frame-cap N] [--json] [--verbose]
-// Exit status 1 when a board invariant broke or play got stuck (the level, seed, move and
-// board are printed).
+// playtest: plays real levels with bots and reports how hard they are.
+//   playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed N] [--policy greedy|casual|both]
+//            [--jobs N] [--chunk N] [--assets DIR] [--frame-cap N] [--game-timeout S]
+//            [--json] [--report FILE.md] [--check-curve] [--verbose]
+// Exit status 1 when a board invariant broke, play got stuck, a game reached the frame cap or
+// a worker died (each is printed with its level, seed, policy, move and board), or with
+// --check-curve when the casual player's curve breaks a rule; 2 for bad options.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Bot.h"
+#include "CurveCheck.h"
+#include "LevelFiles.h"
 #include "PlayReport.h"
+#include "ReportPlot.h"
+#include "Runner.h"
+#include "platform/engine/Log.h"
 
 #ifndef BONBON_DEFAULT_ASSETS
 #define BONBON_DEFAULT_ASSETS ""
@@ -50,73 +62,161 @@ bool parseCount(const char* text, long long min, long long* out) {
 int usage(const char* message) {
     std::fprintf(stderr, "playtest: %s\n", message);
     std::fprintf(stderr,
-                 "usage: playtest [--levels 1-12] [--seeds 20] [--first-seed 1] [--assets DIR] "
-                 "[--frame-cap FRAMES] [--json] [--verbose]\n");
+                 "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] [--policy greedy|casual|both] "
+                 "[--jobs N] [--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
+                 "[--report FILE.md] [--check-curve] [--verbose]\n");
     return 2;
 }
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> levels;
-    long long seeds = 20, firstSeed = 1, frameCap = 0;
-    std::string assets = BONBON_DEFAULT_ASSETS;
-    bool json = false, verbose = false;
+    bool allLevels = false;
+    long long seeds = 20, games = 0, firstSeed = 1, frameCap = 0, chunk = 8, gameTimeout = 900;
+    long long jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<playbot::Policy> policies = {playbot::Policy::Greedy, playbot::Policy::Casual};
+    std::string assets = BONBON_DEFAULT_ASSETS, reportPath;
+    bool json = false, verbose = false, checkCurve = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            usage("plays levels with a greedy bot and prints a difficulty table");
+            usage("plays levels with a greedy and a casual bot and prints a difficulty table");
             return 0;
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--check-curve") {
+            checkCurve = true;
         } else if (arg == "--levels" && hasValue) {
-            if (!parseLevels(argv[++i], &levels)) return usage("--levels takes a list like 1-12 or 1,3,5-7");
+            const std::string list = argv[++i];
+            levels.clear();
+            allLevels = list == "all";
+            if (!allLevels && !parseLevels(list, &levels))
+                return usage("--levels takes all or a list like 1-12 or 1,3,5-7");
         } else if (arg == "--seeds" && hasValue) {
             if (!parseCount(argv[++i], 1, &seeds)) return usage("--seeds takes a count of 1 or more");
+        } else if (arg == "--games" && hasValue) {
+            if (!parseCount(argv[++i], 1, &games)) return usage("--games takes a count of 1 or more");
         } else if (arg == "--first-seed" && hasValue) {
             if (!parseCount(argv[++i], 0, &firstSeed)) return usage("--first-seed takes a number");
         } else if (arg == "--frame-cap" && hasValue) {
             if (!parseCount(argv[++i], 1, &frameCap)) return usage("--frame-cap takes a frame count");
+        } else if (arg == "--jobs" && hasValue) {
+            if (!parseCount(argv[++i], 1, &jobs) || jobs > 1024) return usage("--jobs takes a count of 1 to 1024");
+        } else if (arg == "--chunk" && hasValue) {
+            if (!parseCount(argv[++i], 1, &chunk) || chunk > 1000000) return usage("--chunk takes a count of 1 or more");
+        } else if (arg == "--game-timeout" && hasValue) {
+            if (!parseCount(argv[++i], 0, &gameTimeout) || gameTimeout > 86400)
+                return usage("--game-timeout takes seconds (0 for none)");
+        } else if (arg == "--policy" && hasValue) {
+            const std::string name = argv[++i];
+            if (name == "both") {
+                policies = {playbot::Policy::Greedy, playbot::Policy::Casual};
+            } else if (const auto policy = playbot::policyFromName(name)) {
+                policies = {*policy};
+            } else {
+                return usage("--policy takes greedy, casual or both");
+            }
+        } else if (arg == "--report" && hasValue) {
+            reportPath = argv[++i];
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];
         } else {
             return usage(("unknown or incomplete option " + arg).c_str());
         }
     }
-    if (levels.empty()) levels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     std::error_code ec;
     if (assets.empty() || !std::filesystem::is_directory(std::filesystem::path(assets) / "res", ec))
         return usage(("no asset root at '" + assets + "' (pass --assets DIR)").c_str());
+    if (allLevels) {
+        levels = playbot::shippedLevels(assets);
+        if (levels.empty()) return usage(("no level files under '" + assets + "/res/Level'").c_str());
+    }
+    if (levels.empty()) levels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    // At least that many games in all, spread evenly over levels and policies.
+    const long long perSeed = static_cast<long long>(levels.size() * policies.size());
+    if (games > 0) seeds = (games + perSeed - 1) / perSeed;
+    if (seeds * static_cast<long long>(levels.size() * policies.size()) > 100000000)
+        return usage("too many games");
 
-    playbot::BotOptions options;
-    if (frameCap > 0) options.frameCap = frameCap;
+    // Level by level, each policy's seeds in a row: a worker's chunk stays on one level.
+    std::vector<playbot::Game> list;
+    for (int level : levels)
+        for (playbot::Policy policy : policies)
+            for (long long s = 0; s < seeds; ++s) list.push_back({level, static_cast<uint64_t>(firstSeed + s), policy});
 
-    std::vector<playbot::RunResult> runs;
-    bool broken = false;
-    {
-        playbot::PlaySession session(assets, verbose);
-        for (int level : levels) {
-            for (long long s = 0; s < seeds; ++s) {
-                playbot::RunResult run = playbot::playLevel(level, static_cast<uint64_t>(firstSeed + s), options);
-                if (verbose)
-                    std::fprintf(stderr, "level %d seed %llu: %s, %d moves used, %d left, score %d/%d, %lld frames\n",
-                                 level, static_cast<unsigned long long>(run.seed), playbot::endName(run.end),
-                                 run.movesUsed, run.movesLeft, run.score, run.goal, static_cast<long long>(run.frames));
-                if (!run.fault.empty()) {
-                    std::fprintf(stderr, "level %d, seed %llu, move %d: %s: %s\n%s", level,
-                                 static_cast<unsigned long long>(run.seed), run.faultMove + 1,
-                                 playbot::endName(run.end), run.fault.c_str(), run.board.c_str());
-                }
-                broken = broken || run.end == playbot::RunResult::End::Fault || run.end == playbot::RunResult::End::Stuck;
-                runs.push_back(std::move(run));
-            }
-        }
+    playbot::RunnerOptions options;
+    options.assetRoot = assets;
+    options.jobs = static_cast<int>(jobs);
+    options.chunk = static_cast<int>(chunk);
+    options.gameTimeoutSeconds = static_cast<int>(gameTimeout);
+    options.verbose = verbose;
+    if (frameCap > 0) options.bot.frameCap = frameCap;
+    const playbot::RunnerOutput out = playbot::runGames(list, options);
+
+    playbot::Speed speed;
+    speed.games = static_cast<int>(list.size());
+    speed.jobs = options.jobs;
+    speed.wallSeconds = out.wallSeconds;
+    speed.cpuSeconds = out.cpuSeconds;
+    int broken = 0, capped = 0;
+    std::string brokenList;
+    for (size_t i = 0; i < out.runs.size(); ++i) {
+        const playbot::RunResult& run = out.runs[i];
+        speed.moves += run.movesUsed;
+        if (!playbot::isBroken(run.end)) continue;
+        ++broken;
+        capped += run.end == playbot::RunResult::End::FrameCap;
+        std::string context;
+        if (const size_t first = out.firstOfProcess[i]; first != i)
+            context = engine::format(" (game %zu of its process, which began with level %d seed %llu %s)",
+                                     i - first + 1, list[first].level,
+                                     static_cast<unsigned long long>(list[first].seed),
+                                     playbot::policyName(list[first].policy));
+        std::fprintf(stderr, "level %d, seed %llu, %s, move %d: %s: %s%s\n%s", run.level,
+                     static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy), run.faultMove + 1,
+                     playbot::endName(run.end), run.fault.c_str(), context.c_str(), run.board.c_str());
+        brokenList += engine::format("  level %d seed %llu %s: %s: %s\n", run.level,
+                                     static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy),
+                                     playbot::endName(run.end), firstLine(run.fault).c_str());
     }
 
-    const auto summaries = playbot::summarise(runs);
-    std::fputs((json ? playbot::reportJson(summaries, runs) : playbot::reportTable(summaries)).c_str(), stdout);
-    return broken ? 1 : 0;
+    const auto summaries = playbot::summarise(out.runs);
+    const playbot::Policy curvePolicy = policies.back();
+    const auto curveFaults = playbot::checkCurve(summaries, curvePolicy);
+    if (json) {
+        std::fputs(playbot::reportJson(summaries, out.runs, speed, curveFaults).c_str(), stdout);
+    } else {
+        std::fputs(playbot::reportTable(summaries).c_str(), stdout);
+        if (checkCurve) {
+            if (curveFaults.empty())
+                std::printf("curve (%s): every rule holds\n", playbot::policyName(curvePolicy));
+            else
+                std::printf("curve (%s): %zu rules broken\n", playbot::policyName(curvePolicy), curveFaults.size());
+            for (const std::string& fault : curveFaults) std::printf("  %s\n", fault.c_str());
+        }
+        std::fputs(playbot::speedLine(speed).c_str(), stdout);
+        if (broken > 0) std::printf("%d broken games, %d at the frame cap:\n%s", broken, capped, brokenList.c_str());
+    }
+    if (!reportPath.empty()) {
+        namespace fs = std::filesystem;
+        const fs::path report(reportPath);
+        const fs::path plot = fs::path(report).replace_extension(".png");
+        std::string error;
+        const bool drawn = playbot::drawPlot(summaries, plot.string(), &error);
+        if (!drawn) std::fprintf(stderr, "playtest: no plot at %s: %s\n", plot.string().c_str(), error.c_str());
+        std::ofstream file(report, std::ios::binary);
+        file << playbot::reportMarkdown(summaries, speed, curveFaults, drawn ? plot.filename().string() : "");
+        if (!file.flush()) {
+            std::fprintf(stderr, "playtest: cannot write %s\n", reportPath.c_str());
+            return 2;
+        }
+    }
+    if (broken > 0) return 1;
+    return checkCurve && !curveFaults.empty() ? 1 : 0;
 }

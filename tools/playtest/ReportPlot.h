@@ -1,0 +1,14 @@
+#pragma once
+// The report's plot: win rate (with its interval) and 3-star share against level number,
+// one colour a policy, as a PNG drawn with cairo.
+#include <string>
+#include <vector>
+
+#include "PlayReport.h"
+
+namespace playbot {
+
+// False, with the reason, when the file could not be written.
+bool drawPlot(const std::vector<LevelSummary>& levels, const std::string& path, std::string* error);
+
+}  // namespace playbot
