@@ -97,6 +97,30 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     bool endSeen = false;
     std::vector<std::pair<int, int>> refusedHere;  // swaps refused on the board as it stands
 
+    int touchableFrames = 0;  // frames the game has taken touches while pieces still move
+
+    // Moves the bot sees on `board` that the game would take.
+    auto playableMoves = [&](const BoardSnapshot& board) {
+        std::vector<Move> moves = rankMoves(board, LevelDriver::needs());
+        // The game decides on its own colours whether a plain exchange makes a run.
+        std::erase_if(moves, [&](const Move& m) {
+            const int r2 = m.row + m.rowStep, c2 = m.column + m.columnStep;
+            for (auto [slot, step] : refusedHere)
+                if (slot == m.row * 8 + m.column && step == m.rowStep * 2 + m.columnStep) return true;
+            return !isCombination(board.at(m.row, m.column), board.at(r2, c2)) &&
+                   !LevelDriver::scene()->isMakeChain(m.row, m.column, r2, c2);
+        });
+        return moves;
+    };
+    auto swipe = [&](const Move& m) {
+        driver.swipe(m.row, m.column, m.rowStep, m.columnStep);
+        awaitingSwap = true;
+        movesBefore = LevelReadFromJson::moves;
+        refusedHere.emplace_back(m.row * 8 + m.column, m.rowStep * 2 + m.columnStep);
+        calmFrames = 0;
+        touchableFrames = 0;
+    };
+
     auto breakWith = [&](RunResult::End end, const std::string& why) {
         result.end = end;
         result.fault = why;
@@ -161,8 +185,21 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
         }
         if (!LevelDriver::unsettledReason().empty()) {
             calmFrames = 0;
+            // A touch is taken while pieces still move: an eager player is already swiping.
+            const bool takesTouch = LevelDriver::inputBlockedReason().empty();
+            touchableFrames = takesTouch ? touchableFrames + 1 : 0;
+            if (!options.eager || awaitingSwap || touchableFrames < options.reactionFrames || !scene->levelRunning ||
+                LevelReadFromJson::moves <= 0)
+                continue;
+            const BoardSnapshot board = BoardSnapshot::take();
+            std::vector<Move> moves = playableMoves(board);
+            if (moves.empty()) continue;
+            const Move m = pickMove(moves, options.policy, choice);
+            swipe(m);
+            ++result.eagerSwipes;
             continue;
         }
+        touchableFrames = 0;
         if (++calmFrames < kSettledFrames) continue;
         if (calmFrames == kSettledFrames) {
             ++result.settles;
@@ -179,15 +216,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
         if (!scene->levelRunning || LevelReadFromJson::moves <= 0) continue;
 
         const BoardSnapshot board = BoardSnapshot::take();
-        std::vector<Move> moves = rankMoves(board, LevelDriver::needs());
-        // The game decides on its own colours whether a plain exchange makes a run.
-        std::erase_if(moves, [&](const Move& m) {
-            const int r2 = m.row + m.rowStep, c2 = m.column + m.columnStep;
-            for (auto [slot, step] : refusedHere)
-                if (slot == m.row * 8 + m.column && step == m.rowStep * 2 + m.columnStep) return true;
-            return !isCombination(board.at(m.row, m.column), board.at(r2, c2)) &&
-                   !scene->isMakeChain(m.row, m.column, r2, c2);
-        });
+        std::vector<Move> moves = playableMoves(board);
         if (moves.empty()) {
             if (idleSince < 0) idleSince = result.frames;
             if (result.frames - idleSince > options.stuckSeconds * 60) {
@@ -200,12 +229,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             continue;
         }
         idleSince = -1;
-        const Move m = pickMove(moves, options.policy, choice);
-        driver.swipe(m.row, m.column, m.rowStep, m.columnStep);
-        awaitingSwap = true;
-        movesBefore = LevelReadFromJson::moves;
-        refusedHere.emplace_back(m.row * 8 + m.column, m.rowStep * 2 + m.columnStep);
-        calmFrames = 0;
+        swipe(pickMove(moves, options.policy, choice));
     }
     return result;
 }

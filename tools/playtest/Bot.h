@@ -27,6 +27,10 @@ struct BotOptions {
     int64_t frameCap = 60 * 60 * 20;  // 20 minutes of game time
     int stuckSeconds = 40;            // a settled board without a move for this long is stuck
     Policy policy = Policy::Greedy;
+    // Swipe as soon as the game takes a touch, pieces still falling or not, after a
+    // player's reaction time; the casual player does, the greedy one waits for a board at rest.
+    bool eager = false;
+    int reactionFrames = 12;
 };
 
 struct RunResult {
@@ -45,6 +49,7 @@ struct RunResult {
     int targetsLeft = 0; // sum of the target counters at the end
     int64_t frames = 0;  // until the win or fail panel
     int settles = 0;     // settled boards checked
+    int eagerSwipes = 0; // swipes made while pieces still moved
     std::string fault;   // what broke (Fault, Stuck, Unplayable)
     int faultMove = 0;   // moves made before it broke
     std::string board;   // the board as text when it broke

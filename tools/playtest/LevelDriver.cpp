@@ -110,14 +110,18 @@ GameScene* LevelDriver::scene() {
     return screen ? screen->scene.get() : nullptr;
 }
 
-std::string LevelDriver::unsettledReason() {
-    const GameScene* current = scene();
-    if (!current) return "no level is shown";
-    const GameScene& scene = *current;
+std::string LevelDriver::inputBlockedReason() {
+    if (!scene()) return "no level is shown";
     if (!engine::Director::getInstance().getEventDispatcher().isEnabled()) return "input is off";
     if (GameScene::moved || GameScene::touchedRow || GameScene::touchedColumn) return "a piece is selected";
     if (Utility::fill_Matrix) return "a refill is due";
     if (!Utility::all_CandyMatches.empty()) return "runs are listed";
+    return {};
+}
+
+std::string LevelDriver::unsettledReason() {
+    if (std::string blocked = inputBlockedReason(); !blocked.empty()) return blocked;
+    const GameScene& scene = *LevelDriver::scene();
     for (const engine::Node* layer : {static_cast<const engine::Node*>(GameScene::gamePlayLayer),
                                       static_cast<const engine::Node*>(scene.effectsLayer)}) {
         if (const engine::Node* node = movingOn(layer, scene))

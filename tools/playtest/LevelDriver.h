@@ -39,6 +39,9 @@ public:
     static GameScene* scene();
     // Empty when nothing moves, no run or refill is pending and input is on; else why not.
     static std::string unsettledReason();
+    // Empty when a touch would be taken now (input on, nothing selected, no run or refill
+    // pending), even while pieces still move; else why not.
+    static std::string inputBlockedReason();
     // 1 when the win panel is up, -1 for the fail panel, 0 for neither.
     static int panel();
     // What the HUD counters still ask for.

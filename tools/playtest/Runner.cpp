@@ -43,6 +43,7 @@ bool writeAll(int fd, const std::string& data) {
             const Game& game = games[index];
             BotOptions bot = options.bot;
             bot.policy = game.policy;
+            bot.eager = swipesEagerly(game.policy);
             const RunResult run = playLevel(game.level, game.seed, bot);
             if (options.verbose)
                 std::fprintf(stderr, "level %d seed %llu %s: %s, %d moves used, %d left, score %d/%d, %lld frames\n",
@@ -200,6 +201,43 @@ RunnerOutput runGames(const std::vector<Game>& games, const RunnerOptions& optio
         out.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return out;
+}
+
+}  // namespace playbot
+
+namespace playbot {
+
+std::string inFreshProcess(const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const bool sent = writeAll(fds[1], work());
+        ::close(fds[1]);
+        std::exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char data[65536];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], data, sizeof data);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(data, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
 }
 
 }  // namespace playbot

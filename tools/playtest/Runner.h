@@ -6,6 +6,7 @@
 // size, never on how many workers run at once. A worker that crashes or hangs turns the game
 // it was playing into a fault; the rest of its chunk is played by a new worker.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,13 @@ struct RunnerOutput {
 };
 
 RunnerOutput runGames(const std::vector<Game>& games, const RunnerOptions& options);
+
+}  // namespace playbot
+
+namespace playbot {
+
+// Runs `work` in a fresh process forked from this one and returns the text it produced, so
+// the statics it touches stay as they were here; empty when the process died.
+std::string inFreshProcess(const std::function<std::string()>& work);
 
 }  // namespace playbot

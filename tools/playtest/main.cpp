@@ -2,6 +2,7 @@
 //   playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed N] [--policy greedy|casual|both]
 //            [--jobs N] [--chunk N] [--assets DIR] [--frame-cap N] [--game-timeout S]
 //            [--json] [--report FILE.md] [--check-curve] [--verbose]
+//   playtest --check FILE... [--seeds N] [--policy ...]: validates level files and plays them
 // Exit status 1 when a board invariant broke, play got stuck, a game reached the frame cap or
 // a worker died (each is printed with its level, seed, policy, move and board), or with
 // --check-curve when the casual player's curve breaks a rule; 2 for bad options.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Bot.h"
+#include "CheckCommand.h"
 #include "CurveCheck.h"
 #include "LevelFiles.h"
 #include "PlayReport.h"
@@ -64,7 +66,8 @@ int usage(const char* message) {
     std::fprintf(stderr,
                  "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] [--policy greedy|casual|both] "
                  "[--jobs N] [--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
-                 "[--report FILE.md] [--check-curve] [--verbose]\n");
+                 "[--report FILE.md] [--check-curve] [--verbose]\n"
+                 "       playtest --check FILE... [--seeds 20] [--policy greedy|casual|both] [--jobs N]\n");
     return 2;
 }
 
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
     std::vector<playbot::Policy> policies = {playbot::Policy::Greedy, playbot::Policy::Casual};
     std::string assets = BONBON_DEFAULT_ASSETS, reportPath;
     bool json = false, verbose = false, checkCurve = false;
+    std::vector<std::string> checkFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -122,6 +126,9 @@ int main(int argc, char** argv) {
             } else {
                 return usage("--policy takes greedy, casual or both");
             }
+        } else if (arg == "--check" && hasValue) {
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) checkFiles.push_back(argv[++i]);
+            if (checkFiles.empty()) return usage("--check takes level files");
         } else if (arg == "--report" && hasValue) {
             reportPath = argv[++i];
         } else if (arg == "--assets" && hasValue) {
@@ -133,6 +140,19 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (assets.empty() || !std::filesystem::is_directory(std::filesystem::path(assets) / "res", ec))
         return usage(("no asset root at '" + assets + "' (pass --assets DIR)").c_str());
+    if (!checkFiles.empty()) {
+        playbot::CheckOptions check;
+        check.runner.assetRoot = assets;
+        check.runner.jobs = static_cast<int>(jobs);
+        check.runner.chunk = static_cast<int>(chunk);
+        check.runner.gameTimeoutSeconds = static_cast<int>(gameTimeout);
+        check.runner.verbose = verbose;
+        if (frameCap > 0) check.runner.bot.frameCap = frameCap;
+        check.seeds = seeds;
+        check.firstSeed = firstSeed;
+        check.policies = policies;
+        return playbot::runCheck(checkFiles, check);
+    }
     if (allLevels) {
         levels = playbot::shippedLevels(assets);
         if (levels.empty()) return usage(("no level files under '" + assets + "/res/Level'").c_str());

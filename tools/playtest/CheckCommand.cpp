@@ -1,0 +1,123 @@
+#include "CheckCommand.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "LevelCheck.h"
+#include "PlayReport.h"
+#include "board/Constants.h"
+#include "platform/engine/Log.h"
+
+namespace playbot {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kOtherNamesPlayAs = 13;
+
+// The shipped asset root seen through links, with one level file put in its place.
+class OverlayRoot {
+public:
+    OverlayRoot(const std::string& assetRoot, const std::string& file, int level) {
+        std::error_code ec;
+        std::string dir = (fs::temp_directory_path(ec) / "bonbon-check-XXXXXX").string();
+        if (!mkdtemp(dir.data())) return;
+        dir_ = dir;
+        const fs::path res = fs::path(assetRoot) / "res", ours = fs::path(dir_) / "res";
+        const fs::path levels = ours / fs::path(levelPath).parent_path();
+        fs::create_directories(levels, ec);
+        for (fs::directory_iterator it(res, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() != levels.filename())
+                fs::create_symlink(fs::absolute(it->path()), ours / it->path().filename(), ec);
+        for (fs::directory_iterator it(res / levels.filename(), ec), end; !ec && it != end; it.increment(ec))
+            fs::create_symlink(fs::absolute(it->path()), levels / it->path().filename(), ec);
+        const fs::path target = levels / (std::to_string(level) + ".json");
+        fs::remove(target, ec);
+        ok_ = fs::copy_file(file, target, ec) && !ec;
+    }
+    ~OverlayRoot() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    OverlayRoot(const OverlayRoot&) = delete;
+    OverlayRoot& operator=(const OverlayRoot&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& path() const { return dir_; }
+
+private:
+    std::string dir_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+int levelOfFile(const std::string& path) {
+    const std::string stem = fs::path(path).stem().string();
+    if (stem.empty() || stem.size() > 3 || stem[0] == '0') return kOtherNamesPlayAs;
+    for (char c : stem)
+        if (c < '0' || c > '9') return kOtherNamesPlayAs;
+    return std::stoi(stem);
+}
+
+int runCheck(const std::vector<std::string>& files, const CheckOptions& options) {
+    int status = 0;
+    for (const std::string& file : files) {
+        const int level = levelOfFile(file);
+        const std::string verdict = inFreshProcess([&] {
+            std::string text;
+            for (const std::string& problem : checkLevelFile(file, level)) text += problem + "\n";
+            return text.empty() ? std::string("ok\n") : text;
+        });
+        std::printf("%s (as level %d): ", file.c_str(), level);
+        if (verdict.empty()) {
+            std::printf("the check itself crashed\n");
+            status = 1;
+            continue;
+        }
+        if (verdict != "ok\n") {
+            std::printf("refused\n");
+            size_t start = 0;
+            for (size_t end; (end = verdict.find('\n', start)) != std::string::npos; start = end + 1)
+                std::printf("  %s\n", verdict.substr(start, end - start).c_str());
+            status = 1;
+            continue;
+        }
+        OverlayRoot root(options.runner.assetRoot, file, level);
+        if (!root.ok()) {
+            std::printf("sound, but no asset root could be set up to play it\n");
+            status = 1;
+            continue;
+        }
+        std::printf("sound\n");
+        std::vector<Game> games;
+        for (Policy policy : options.policies)
+            for (long long s = 0; s < options.seeds; ++s)
+                games.push_back({level, static_cast<uint64_t>(options.firstSeed + s), policy});
+        RunnerOptions runner = options.runner;
+        runner.assetRoot = root.path();
+        const RunnerOutput out = runGames(games, runner);
+        Speed speed;
+        speed.games = static_cast<int>(games.size());
+        speed.jobs = runner.jobs;
+        speed.wallSeconds = out.wallSeconds;
+        speed.cpuSeconds = out.cpuSeconds;
+        for (const RunResult& run : out.runs) {
+            speed.moves += run.movesUsed;
+            if (!isBroken(run.end)) continue;
+            status = 1;
+            std::printf("  seed %llu, %s, move %d: %s: %s\n%s", static_cast<unsigned long long>(run.seed),
+                        policyName(run.policy), run.faultMove + 1, endName(run.end), run.fault.c_str(),
+                        run.board.c_str());
+        }
+        std::fputs(reportTable(summarise(out.runs)).c_str(), stdout);
+        std::fputs(speedLine(speed).c_str(), stdout);
+    }
+    return status;
+}
+
+}  // namespace playbot

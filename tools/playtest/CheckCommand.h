@@ -1,0 +1,26 @@
+#pragma once
+// playtest --check FILE...: the level designer's loop. Each file is validated (the reader
+// and the can-be-settled rules) and, when sound, played by the bots as the level its name
+// gives (a file named "37.json" plays as level 37; any other name as level 13) on an asset
+// root that holds it in place of the shipped file.
+#include <string>
+#include <vector>
+
+#include "Runner.h"
+
+namespace playbot {
+
+struct CheckOptions {
+    RunnerOptions runner;
+    long long seeds = 20;
+    long long firstSeed = 1;
+    std::vector<Policy> policies;
+};
+
+// Prints each file's verdict and figures; 0 when every file is sound and played cleanly.
+int runCheck(const std::vector<std::string>& files, const CheckOptions& options);
+
+// The level a file plays as.
+int levelOfFile(const std::string& path);
+
+}  // namespace playbot
