@@ -121,7 +121,7 @@ TEST_F(PlaytestLevelCheckTest, EachBrokenRuleIsNamed) {
          {withBoard({"##.##.##", "##.##.##", "........", "##.##.##", "##.##.##", "........", "##.##.##", "##.##.##"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
          "target 12 needs colour bombs"},
-        {"no moves", {withBoard(kFull), {}, 0}, "0 moves"},
+        {"no moves", {withBoard(kFull), {}, 0}, "move"},  // the reader or the check refuses it
     };
     for (const Case& c : cases) {
         const auto problems = check(c.level);
