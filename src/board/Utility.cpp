@@ -192,6 +192,14 @@ void Utility::detectHorz_VertMatches() {
     moveRunsOfFour(ZirirAziza::candyverticalList, ZirirAziza::column_Eliminator);
 }
 
+bool Utility::boardHasRun() {
+    Utility detector;
+    detector.detectHorizontalMatches();
+    if (!detector.horizontalMatches.empty()) return true;
+    detector.detectVerticalMatches();
+    return !detector.verticalMatches.empty();
+}
+
 bool Utility::has_ChainatColumnRow(int row, int column, int candyType) {
     if (!isColour(candyType) || row < 0 || row >= kBoardRows || column < 0 || column >= kColumns)
         return false;

@@ -16,6 +16,9 @@ public:
     // The full pass: rebuilds every match list. When it finds a run it switches input off
     // and, 0.32 s later, sets fill_Matrix (by an action on GameScene::gamePlayLayer).
     static void detectHorz_VertMatches();
+    // Is there a run of three anywhere on the board? A pure look: no list, flag or input
+    // changes, so the hint search and the input step can ask it at any time.
+    static bool boardHasRun();
 
     void detectHorizontalMatches();
     void detectVerticalMatches();

@@ -38,15 +38,18 @@ std::shared_ptr<engine::Sequence> bounce(engine::Vec2 delta) {
 
 }  // namespace
 
-void CommonActions::animateSprite(Candy* a, Candy* b) {
+void CommonActions::animateSprite(Candy* a, Candy* b, bool inputBack) {
     if (!a || !b || !a->sprite || !b->sprite) return;
     const int ra = a->sprite->gridRow, ca = a->sprite->gridColumn;
     const int rb = b->sprite->gridRow, cb = b->sprite->gridColumn;
 
-    a->sprite->runAction(engine::Sequence::make(
-        inputOff(), engine::MoveTo::create(0.15f, Utility::get_X_and_Y(rb, cb)), inputOn()));
-    b->sprite->runAction(engine::Sequence::make(
-        inputOff(), engine::MoveTo::create(0.15f, Utility::get_X_and_Y(ra, ca)), inputOn()));
+    auto move = [inputBack](engine::Vec2 to) {
+        auto there = engine::MoveTo::create(0.15f, to);
+        if (!inputBack) return engine::Sequence::make(inputOff(), there);
+        return engine::Sequence::make(inputOff(), there, inputOn());
+    };
+    a->sprite->runAction(move(Utility::get_X_and_Y(rb, cb)));
+    b->sprite->runAction(move(Utility::get_X_and_Y(ra, ca)));
 
     // The board changes now; the animation only catches up with it.
     a->row = rb;

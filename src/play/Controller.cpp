@@ -156,26 +156,16 @@ bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     touchStart = touchNow = touch->getLocation();
     GameScene::hintCheck = true;
     GameScene::hintcounter = 0;
-    // A touch ends the hint wiggle.
-    for (int slot = 0; slot < 64; ++slot) {
-        Candy* piece = GameScene::candy_List[slot].get();
-        if (!piece || !piece->sprite) continue;
-        MySprite* sprite = piece->sprite;
-        if (sprite->getNumberOfRunningActionsByTag(100) > 0 ||
-            sprite->getNumberOfRunningActionsByTag(200) > 0) {
-            sprite->stopAllActions();
-            sprite->setRotation(0);
-            sprite->setScale(1);
-        }
-    }
-    // ... and cancels a hint or shuffle still waiting.
+    // A touch ends the hint wiggle and the wait for a hint or shuffle, and releases a
+    // refill held back; every other action of the play layer (a shake, a refill's
+    // closing steps, a combination) plays on.
+    GameScene::stopHints();
     if (LevelReadFromJson::moves > 0 && GameScene::gamePlayLayer) {
-        // That may also cancel an effect's hold on the refill or an item's collection
-        // (input is on while a combination plays): the refill they were holding is due now.
-        const bool releasesRefill =
-            GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(GameScene::kRefillReleaseTag) > 0;
-        GameScene::gamePlayLayer->stopAllActions();
-        if (releasesRefill) Utility::fill_Matrix = true;
+        engine::Node* layer = GameScene::gamePlayLayer;
+        if (layer->getNumberOfRunningActionsByTag(GameScene::kRefillReleaseTag) > 0) {
+            layer->stopAllActionsByTag(GameScene::kRefillReleaseTag);
+            Utility::fill_Matrix = true;
+        }
     }
     return true;
 }

@@ -73,6 +73,18 @@ public:
     void scene_draw();
     // One tick of the settle loop (every 0.02 s on the play layer).
     void settleTick();
+    // Tags of actions that do not keep the board busy: a flying target icon, the two
+    // wiggling pieces of a hint.
+    static constexpr int kFlyingTargetTag = 2000;
+    static constexpr int kFirstWiggleTag = 100;
+    static constexpr int kSecondWiggleTag = 200;
+    // A piece on the play layer moves, pops or is being removed.
+    bool piecesMoving() const;
+    // Nothing moves, no refill is due or held back and the board has no run: what the
+    // player sees is what the board holds, so a hint may wiggle and input may return.
+    bool boardSettled() const;
+    // Nothing on the play layer moves or waits, and no run or refill is pending.
+    bool boardAtRest() const;
 
     bool levelRunning = true;
     bool moveBonusRunning = false;
@@ -111,6 +123,12 @@ public:
     // Returns whether a refill ran.
     bool removeMatchedCandy();
     void objectFilling(engine::Node* layer);
+    // The end of a refill, once every piece has landed and nothing more is due: items on
+    // the bottom row are collected, or else input returns.
+    void closeRefill();
+    // A cell of the board (rows 0..7), or a spawn slot (rows 8..15), waits for a piece.
+    bool emptyCellLeft() const;
+    bool emptySpawnSlotLeft() const;
     void fillTopRow(int row);
     void moveCandy(Candy* from, Candy* to);
     bool checkValidright(int row, int column);
@@ -119,11 +137,17 @@ public:
     // ---- hints and shuffle (GameSceneHints.cpp) ------------------------------------
     HintCandy* hints();
     void hint_or_shuffle();
+    // Tag of the pause before a wiggle or a shuffle, on the play layer.
+    static constexpr int kPendingHintTag = 2400;
     void shuffle(bool showBanner);
-    // Drops a pending wiggle or shuffle and straightens wiggling pieces: once the level has
-    // ended they would keep the board busy for good.
+    // Drops a pending wiggle or shuffle and straightens wiggling pieces: a touch, a board
+    // that moves again or the level's end make them point at the wrong pieces.
     void cancelHint();
+    // The same on the board statics alone, for a touch on the level host screen.
+    static void stopHints();
     std::unique_ptr<HintCandy> currentHint;
+    // A wiggle or shuffle is pending or a wiggle runs.
+    bool hintShown = false;
 
     // ---- special creation (GameSceneSpecials.cpp) ----------------------------------
     void generateSpecialCandy(Candy* piece, const std::string& prefix, int specialType, int colour);
@@ -177,6 +201,9 @@ public:
     // Shows the win panel once the board has come to rest (checked every 0.1 s, for at
     // most a few seconds), so the score it is handed includes every removal of the sweep.
     void winPanelWhenBoardRests(engine::Node* hud, int checks);
-    // Nothing on the play layer moves or waits, and no run or refill is pending.
-    bool boardAtRest() const;
+    // Set when the level is decided won: from then until the win panel takes input, input
+    // and the back key stay off, so the win cannot be left behind.
+    bool winDecided = false;
+    // The win decision: stores the win at once, turns input off.
+    void decideWin();
 };

@@ -27,10 +27,6 @@ using board::isItem;
 using board::isColour;
 
 constexpr int kColourBomb = 12;
-constexpr int kFirstWiggleTag = 100;
-constexpr int kSecondWiggleTag = 200;
-// The pause before a wiggle or a shuffle, on the play layer.
-constexpr int kPendingHintTag = 2400;
 constexpr int kZBanner = 100;
 constexpr int kZFlyingPiece = 201;
 constexpr int kZPieces = 11;
@@ -58,12 +54,12 @@ bool isMove(Candy* a, Candy* b) {
         return !isItem(a->candyType) && !isItem(b->candyType);
     }
     if (a->specialType > 0 && b->specialType > 0) return true;
+    // A trial on the board's colours only: full detection would switch input off and
+    // arm a refill for runs that are never made.
     std::swap(a->candyType, b->candyType);
-    Utility::detectHorz_VertMatches();
+    const bool run = Utility::boardHasRun();
     std::swap(a->candyType, b->candyType);
-    if (Utility::all_CandyMatches.size() < 3) return false;
-    Utility::all_CandyMatches.clear();
-    return true;
+    return run;
 }
 
 // The cells whose colours a shuffle may move: plain colour pieces on cells without
@@ -105,16 +101,21 @@ HintCandy* GameScene::hints() {
             }
         }
     }
-    Utility::fill_Matrix = false;
     return currentHint.get();
 }
 
 void GameScene::hint_or_shuffle() {
     if (!gamePlayLayer) return;
+    hintShown = true;
     if (currentHint) {
         Candy* first = currentHint->firstCandy;
         Candy* second = currentHint->secondCandy;
-        auto start = engine::CallFunc::create([first, second] {
+        auto start = engine::CallFunc::create([this, first, second] {
+            // The board may have changed since the search; look again at the next check.
+            if (!boardSettled()) {
+                hintCheck = true;
+                return;
+            }
             // The records stay; what stands in them is read when the wiggle starts.
             if (first && first->sprite) {
                 auto a = engine::RepeatForever::create(wiggle(60));
@@ -132,13 +133,24 @@ void GameScene::hint_or_shuffle() {
         gamePlayLayer->runAction(pending);
         return;
     }
-    auto pending = engine::Sequence::make(engine::DelayTime::create(1.0f),
-                                          engine::CallFunc::create([this] { shuffle(true); }));
+    auto pending = engine::Sequence::make(engine::DelayTime::create(1.0f), engine::CallFunc::create([this] {
+                                              if (!boardSettled()) {
+                                                  hintCheck = true;
+                                                  return;
+                                              }
+                                              shuffle(true);
+                                          }));
     pending->setTag(kPendingHintTag);
     gamePlayLayer->runAction(pending);
 }
 
 void GameScene::cancelHint() {
+    if (!hintShown) return;
+    hintShown = false;
+    stopHints();
+}
+
+void GameScene::stopHints() {
     if (gamePlayLayer) gamePlayLayer->stopAllActionsByTag(kPendingHintTag);
     for (int slot = 0; slot < 64; ++slot) {
         Candy* piece = candy_List[static_cast<size_t>(slot)].get();
@@ -210,7 +222,6 @@ void GameScene::shuffle(bool showBanner) {
         piece->sprite->removeFromParent();
         sprite->initOptions(piece->candyType, piece->row, piece->column);
         piece->sprite = sprite.get();
-        Utility::fill_Matrix = false;
         gamePlayLayer->addChild(sprite, kZFlyingPiece);
         MySprite* raw = sprite.get();
         const engine::Vec2 home = Utility::get_X_and_Y(piece->row, piece->column);

@@ -52,8 +52,6 @@ constexpr int kMaxPickDraws = 1000;
 constexpr int kMaxSweepSteps = 100;
 constexpr float kRestCheckGap = 0.1f;
 constexpr int kMaxRestChecks = 50;
-// Flying target icons do not keep the board busy.
-constexpr int kFlyingIconTag = 2000;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance().getVisibleOrigin(); }
@@ -94,8 +92,7 @@ void GameScene::check_level_completed_or_not() {
     const int m = LevelReadFromJson::moves;
     if (m > 0) {
         if (levelComplete()) {
-            levelRunning = false;
-            cancelHint();
+            decideWin();
             auto bonus = engine::Sequence::make(engine::DelayTime::create(0.5f), call([this] { lvlComplteteFinal(); }));
             auto banner = engine::Sprite::createWithSpriteFrameName("movebonus.png");
             if (banner && effectsLayer) {
@@ -123,6 +120,7 @@ void GameScene::check_level_completed_or_not() {
     levelRunning = false;
     cancelHint();
     if (levelComplete()) {
+        decideWin();
         lvlComplteteFinal();
     } else if (!_isVideoIsWatched_inthatLevel && isVideoAvailable()) {
         showVideoOffer();
@@ -130,6 +128,17 @@ void GameScene::check_level_completed_or_not() {
         clearSelection();
         ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
     }
+}
+
+void GameScene::decideWin() {
+    levelRunning = false;
+    winDecided = true;
+    cancelHint();
+    setInputEnabled(false);
+    clearSelection();
+    // Stored now: the sweep and the wait for the panel take seconds, and a window closed
+    // then must not lose the win. The panel stores again with the final score.
+    ResultPage::storeWin(score);
 }
 
 void GameScene::showVideoOffer() {
@@ -273,16 +282,6 @@ void GameScene::winPanelWhenBoardRests(engine::Node* hud, int checks) {
     }
     hud->runAction(engine::Sequence::make(engine::DelayTime::create(kRestCheckGap),
                                           call([this, hud, checks] { winPanelWhenBoardRests(hud, checks + 1); })));
-}
-
-bool GameScene::boardAtRest() const {
-    if (Utility::fill_Matrix || !Utility::all_CandyMatches.empty()) return false;
-    if (!gamePlayLayer) return true;
-    // Pending refills, closing pauses and holds run on the layer itself.
-    if (gamePlayLayer->getNumberOfRunningActions() > 0) return false;
-    for (const auto& child : gamePlayLayer->getChildren())
-        if (child->getNumberOfRunningActions() > child->getNumberOfRunningActionsByTag(kFlyingIconTag)) return false;
-    return true;
 }
 
 void GameScene::movesNbomb() {

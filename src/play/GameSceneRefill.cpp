@@ -23,6 +23,7 @@
 
 namespace {
 
+using board::isItem;
 using board::pieceAt;
 
 constexpr float kCell = 55.0f;
@@ -31,6 +32,7 @@ constexpr float kHopSeconds = 0.01f;
 // Each queued step of the longest list adds this much to the closing pause.
 constexpr float kPausePerStep = 0.15f;
 constexpr float kCollectPause = 0.4f;
+constexpr float kCloseRetrySeconds = 0.05f;
 constexpr int kZPieces = 11;
 
 int typeAt(int row, int column) {
@@ -130,7 +132,10 @@ void GameScene::objectFilling(engine::Node*) {
         return std::static_pointer_cast<engine::FiniteTimeAction>(
             engine::MoveBy::create(seconds, engine::Vec2(dx, dy)));
     };
-    auto makeMove = [this](Candy* from, Candy* to, std::vector<engine::FiniteActionPtr> steps) {
+    // A piece came down from the spawn rows into the board.
+    bool entered = false;
+    auto makeMove = [this, &entered](Candy* from, Candy* to, std::vector<engine::FiniteActionPtr> steps) {
+        if (from->row >= 8 && to->row < 8) entered = true;
         if (!from->pendingMoves.empty()) {
             to->pendingMoves = from->pendingMoves;
             from->pendingMoves.clear();
@@ -172,6 +177,7 @@ void GameScene::objectFilling(engine::Node*) {
     }
 
     size_t longest = 0;
+    float lastLanding = 0;
     for (auto& piece : candy_List) {
         if (!piece || piece->pendingMoves.empty() || !piece->sprite) continue;
         auto landing = engine::Spawn::make(
@@ -179,24 +185,68 @@ void GameScene::objectFilling(engine::Node*) {
             engine::EaseIn::create(engine::ScaleTo::create(0.14f, 1.0f), 2));
         piece->pendingMoves.push_back(landing);
         longest = std::max(longest, piece->pendingMoves.size());
-        piece->sprite->runAction(engine::Sequence::create(piece->pendingMoves));
+        auto fall = engine::Sequence::create(piece->pendingMoves);
+        lastLanding = std::max(lastLanding, fall->getDuration());
+        piece->sprite->runAction(fall);
     }
 
-    auto inputStep = engine::CallFunc::create([this] {
-        auto& events = engine::Director::getInstance().getEventDispatcher();
-        if (LevelReadFromJson::moves > 0) {
-            events.setEnabled(true);
-            if (touchedRow && touchedColumn) {
-                touchedRow = nullptr;
-                touchedColumn = nullptr;
-            }
-            moved = false;
+    // A column drained sideways past holes can empty its spawn rows before its own cells
+    // are full: once the spawn rows are filled again, the rest comes down in a second wave.
+    if (entered && emptyCellLeft() && emptySpawnSlotLeft()) releaseRefillAfter(0);
+
+    const float closing = std::max(kPausePerStep * static_cast<float>(longest), lastLanding);
+    gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(closing),
+                                                    engine::CallFunc::create([this] { closeRefill(); })));
+}
+
+bool GameScene::emptyCellLeft() const {
+    for (int r = 0; r < 8; ++r)
+        for (int k = 0; k < 8; ++k)
+            if (typeAt(r, k) == -1 && tileAtColumn(r, k) != 0) return true;
+    return false;
+}
+
+bool GameScene::emptySpawnSlotLeft() const {
+    for (int r = 8; r < 16; ++r)
+        for (int k = 0; k < 8; ++k)
+            if (typeAt(r, k) == -1 && tileAtColumn(r, k) != 0) return true;
+    return false;
+}
+
+void GameScene::closeRefill() {
+    if (!gamePlayLayer) return;
+    // A refill still to come, or runs the landing made, end the turn later.
+    if (Utility::fill_Matrix || gamePlayLayer->getNumberOfRunningActionsByTag(kRefillReleaseTag) > 0 ||
+        Utility::boardHasRun())
+        return;
+    // Something else still moves (an effect's piece): input returns once it has landed.
+    if (piecesMoving()) {
+        gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kCloseRetrySeconds),
+                                                        engine::CallFunc::create([this] { closeRefill(); })));
+        return;
+    }
+    // Items that reached the bottom row leave before the player moves again; their refill
+    // closes the turn.
+    for (int c = 0; c < 8; ++c) {
+        if (const Candy* piece = pieceAt(0, c); piece && isItem(piece->candyType)) {
+            gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kCollectPause),
+                                                            engine::CallFunc::create([this] { specialcollect(); })));
+            return;
         }
-        if (levelComplete()) events.setEnabled(LevelReadFromJson::moves == 0 && my_Touch);
-    });
-    gamePlayLayer->runAction(engine::Sequence::make(
-        engine::DelayTime::create(kPausePerStep * static_cast<float>(longest)), inputStep,
-        engine::DelayTime::create(kCollectPause), engine::CallFunc::create([this] { specialcollect(); })));
+    }
+
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    if (LevelReadFromJson::moves > 0) {
+        events.setEnabled(true);
+        if (touchedRow && touchedColumn) {
+            touchedRow = nullptr;
+            touchedColumn = nullptr;
+        }
+        moved = false;
+    }
+    if (levelComplete()) events.setEnabled(LevelReadFromJson::moves == 0 && my_Touch);
+    // From the win decision to the win panel nothing may leave the level.
+    if (winDecided) events.setEnabled(false);
 }
 
 void GameScene::fillTopRow(int) {

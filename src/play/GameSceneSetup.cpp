@@ -28,8 +28,6 @@ namespace {
 
 constexpr float kSettleInterval = 0.02f;
 constexpr int kIdleTicksPerCheck = 40;
-// Tag of a flying target icon: it may fly while the board settles.
-constexpr int kFlyingTargetTag = 2000;
 
 constexpr int kZCells = 0;
 constexpr int kZPieces = 11;
@@ -103,6 +101,8 @@ GameScene::GameScene(engine::Node* hostNode) : host(hostNode) {
     score = 0;
     hintcounter = 0;
     hintCheck = false;
+    // Set by an earlier level's sweep, it would switch input on during this one's.
+    my_Touch = false;
 
     targetPanelLayer(targetLayer);
 
@@ -272,20 +272,54 @@ void GameScene::scene_draw() {
     }
 }
 
+namespace {
+
+// A child that keeps the board busy: it runs actions other than a flying target icon's or
+// a hint's wiggle. A wiggle never holds the board: it is dropped when the board moves.
+bool keepsBoardBusy(const engine::Node& child) {
+    const auto running = static_cast<int>(child.getNumberOfRunningActions());
+    if (running == 0 || child.getNumberOfRunningActionsByTag(GameScene::kFlyingTargetTag) > 0) return false;
+    return running > child.getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag) +
+                         child.getNumberOfRunningActionsByTag(GameScene::kSecondWiggleTag);
+}
+
+}  // namespace
+
+bool GameScene::piecesMoving() const {
+    if (!gamePlayLayer) return false;
+    for (const auto& child : gamePlayLayer->getChildren())
+        if (keepsBoardBusy(*child)) return true;
+    return false;
+}
+
+bool GameScene::boardSettled() const {
+    if (Utility::fill_Matrix || piecesMoving()) return false;
+    if (gamePlayLayer && gamePlayLayer->getNumberOfRunningActionsByTag(kRefillReleaseTag) > 0) return false;
+    return !Utility::boardHasRun();
+}
+
+bool GameScene::boardAtRest() const {
+    if (Utility::fill_Matrix || !Utility::all_CandyMatches.empty()) return false;
+    if (!gamePlayLayer) return true;
+    // Pending refills, closing pauses and holds run on the layer itself.
+    if (gamePlayLayer->getNumberOfRunningActions() > 0) return false;
+    for (const auto& child : gamePlayLayer->getChildren())
+        if (child->getNumberOfRunningActions() > child->getNumberOfRunningActionsByTag(kFlyingTargetTag)) return false;
+    return true;
+}
+
 void GameScene::settleTick() {
-    boardBusy = false;
     // A snapshot: what the tick runs may add or remove children.
     const auto children = gamePlayLayer->getChildren();
-    for (const auto& child : children) {
-        if (child->getNumberOfRunningActions() > 0 &&
-            child->getNumberOfRunningActionsByTag(kFlyingTargetTag) == 0) {
-            boardBusy = true;
-            break;
-        }
+    boardBusy = std::any_of(children.begin(), children.end(), [](const auto& c) { return keepsBoardBusy(*c); });
+    if (boardBusy) {
+        // A hint shown now would point at pieces on their way elsewhere.
+        cancelHint();
+        return;
     }
-    if (boardBusy) return;
 
     Utility::detectHorz_VertMatches();
+    if (!Utility::all_CandyMatches.empty() || Utility::fill_Matrix) cancelHint();
     fillTopRow(15);
     removeMatchedCandy();
     ++hintcounter;

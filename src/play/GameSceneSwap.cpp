@@ -33,9 +33,19 @@ constexpr int kTwoBombs = 22;
 
 constexpr int kColourBomb = 12;
 constexpr float kSwapSeconds = 0.15f;
+// The T/L bomb and eliminator combination pulls its square in for this long.
+constexpr float kPullSeconds = 0.8f;
 
 std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) {
     return engine::CallFunc::create(std::move(fn));
+}
+
+// Its sprite runs an action other than a hint's wiggle (which a touch has stopped by now).
+bool isMovingPiece(const Candy* piece) {
+    const MySprite* sprite = piece ? piece->sprite : nullptr;
+    if (!sprite) return false;
+    return sprite->getNumberOfRunningActions() > sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag) +
+                                                     sprite->getNumberOfRunningActionsByTag(GameScene::kSecondWiggleTag);
 }
 
 }  // namespace
@@ -49,6 +59,8 @@ void GameScene::swap(int rowStep, int columnStep) {
     if (tr < 0 || tc < 0 || tc > 7) return;
     if (stones[tr * 8 + tc] > 0 || stones[nr * 8 + nc] > 0) return;
     if (tileAtColumn(tr, tc) < 0 || tileAtColumn(nr, nc) < 0) return;
+    // A piece still on its way to its cell would end up off it.
+    if (isMovingPiece(pieceAt(tr, tc)) || isMovingPiece(pieceAt(nr, nc))) return;
 
     swapToRow = tr;
     swapToCol = tc;
@@ -122,7 +134,7 @@ void GameScene::swap(int rowStep, int columnStep) {
 
     movesNbomb();
     auto swapStep = call([this] {
-        CommonActions::animateSprite(pieceAt(swapToRow, swapToCol), pieceAt(swapFromRow, swapFromCol));
+        CommonActions::animateSprite(pieceAt(swapToRow, swapToCol), pieceAt(swapFromRow, swapFromCol), false);
     });
     gamePlayLayer->runAction(
         engine::Sequence::make(swapStep, engine::DelayTime::create(kSwapSeconds), call(effect)));
@@ -132,17 +144,19 @@ void GameScene::swap(int rowStep, int columnStep) {
 // into it, then the rows and columns through that square are cleared.
 void GameScene::crossEffect() {
     const int cr = swapToRow, cc = swapToCol;
-    std::vector<std::function<void()>> steps;
-    for (int r = cr - 1; r <= cr + 1; ++r) {
-        for (int c = cc - 1; c <= cc + 1; ++c) {
-            if (!onBoard(r, c)) continue;
-            steps.push_back([this, r, c] {
+    // The lines go off once, from the play layer, when the pulled-in pieces arrive: run
+    // from a pulled piece they would stop when the first line clear removes it.
+    auto clearLines = [this, cr, cc] {
+        for (int r = cr - 1; r <= cr + 1; ++r) {
+            for (int c = cc - 1; c <= cc + 1; ++c) {
+                if (!onBoard(r, c)) continue;
                 _rowEliminatorAction(r, c);
                 _columnEliminatorAction(r, c);
-            });
+            }
         }
-    }
-    steps.push_back([] { Utility::fill_Matrix = true; });
+        Utility::fill_Matrix = true;
+    };
+    gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kPullSeconds), call(clearLines)));
 
     if (Candy* centre = pieceAt(cr, cc); centre && centre->sprite) {
         centre->sprite->setLocalZOrder(200);
@@ -154,12 +168,8 @@ void GameScene::crossEffect() {
             if ((r == cr && c == cc) || !onBoard(r, c)) continue;
             Candy* piece = pieceAt(r, c);
             if (!piece || !piece->sprite || isItem(piece->candyType)) continue;
-            // Every pulled-in piece runs the whole list when it arrives.
-            std::vector<engine::FiniteActionPtr> sequence;
-            sequence.push_back(engine::Spawn::make(engine::MoveTo::create(0.8f, target),
-                                                   engine::ScaleTo::create(0.65f, 0.3f)));
-            for (const auto& step : steps) sequence.push_back(call(step));
-            piece->sprite->runAction(engine::Sequence::create(std::move(sequence)));
+            piece->sprite->runAction(
+                engine::Spawn::make(engine::MoveTo::create(kPullSeconds, target), engine::ScaleTo::create(0.65f, 0.3f)));
         }
     }
 }

@@ -183,6 +183,19 @@ std::string ResultPage::starValueToString(const int* values, int count) {
 
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
+void ResultPage::storeWin(int score) {
+    if (IslandPageView::unlockLevelNumber == currentLevelNo) IslandPageView::unlockLevelNumber = currentLevelNo + 1;
+    if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
+
+    auto& settings = engine::UserSettings::getInstance();
+    settings.setStringForKey("StarValues", starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
+    settings.setStringForKey("BestScores", starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
+    // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
+    if (currentLevelNo >= settings.getIntegerForKey("unlockValue", 0))
+        settings.setIntegerForKey("unlockValue", IslandPageView::unlockLevelNumber);
+    if (!settings.flush()) ENGINE_LOG_ERROR("win: progress could not be saved");
+}
+
 void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
     openPanel();
 
@@ -198,16 +211,7 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
         setEventDelivery(true);
     }
 
-    if (IslandPageView::unlockLevelNumber == currentLevelNo) IslandPageView::unlockLevelNumber = currentLevelNo + 1;
-    if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
-
-    auto& settings = engine::UserSettings::getInstance();
-    settings.setStringForKey("StarValues", starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
-    settings.setStringForKey("BestScores", starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
-    // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
-    if (currentLevelNo >= settings.getIntegerForKey("unlockValue", 0))
-        settings.setIntegerForKey("unlockValue", IslandPageView::unlockLevelNumber);
-    if (!settings.flush()) ENGINE_LOG_ERROR("win panel: progress could not be saved");
+    storeWin(score);
 
     if (!panel) return;
     addContents(panel.get(), score, true);

@@ -146,29 +146,47 @@ TEST_F(ControllerTest, SwipeDirectionPicksTheNeighbour) {
     }
 }
 
-TEST_F(ControllerTest, TouchDuringACombinationStillLetsTheBoardRefill) {
+TEST_F(ControllerTest, ACombinationKeepsInputOffUntilItsRefillHasLanded) {
     ZirirAziza::no_of_stars[0] = 1;  // no tutorial
     ASSERT_NE(openLevel(1), nullptr);
     Candy* bomb = at(2, 1);
     bomb->candyType = 12;
     bomb->specialType = 4;
     swipe(2, 1, 40, 0);
-    // Input is back once the pair has been exchanged, while the bomb's effect still runs.
-    stepFrames(2);
-    ASSERT_FALSE(events().isEnabled());
+    stepFrames(3);
+    ASSERT_FALSE(events().isEnabled()) << "the exchange switches input off";
     int frames = 0;
-    while (!events().isEnabled() && frames++ < 60) stepFrames(1);
-    stepFrames(2);
+    while (!events().isEnabled() && frames++ < 600) stepFrames(1);
     ASSERT_TRUE(events().isEnabled());
-    swipe(6, 6, 0, 0);
-    // The touch cancels what runs on the play layer, the bomb's hold on the refill among it;
-    // the emptied cells are refilled as soon as the pieces have stopped all the same, well
-    // before the next level-end check.
-    playtest::stepSeconds(1.2f);
-    int empty = 0;
-    for (int slot = 0; slot < 64; ++slot) empty += at(slot / 8, slot % 8)->candyType == -1;
-    EXPECT_EQ(empty, 0);
+    EXPECT_GT(frames, 30) << "the beams, the removal and the refill all play with input off";
+    EXPECT_FALSE(hostScene()->piecesMoving());
+    for (int slot = 0; slot < 64; ++slot) {
+        const Candy* piece = at(slot / 8, slot % 8);
+        if (GameScene::tileAtColumn(piece->row, piece->column) == 0) continue;
+        EXPECT_GE(piece->candyType, 1) << piece->row << "," << piece->column;
+        ASSERT_NE(piece->sprite, nullptr);
+        EXPECT_NEAR(piece->sprite->getPositionX(), Utility::get_X_and_Y(piece->row, piece->column).x, 0.01);
+        EXPECT_NEAR(piece->sprite->getPositionY(), Utility::get_X_and_Y(piece->row, piece->column).y, 0.01);
+    }
     EXPECT_TRUE(settle(20.0f));
+}
+
+TEST_F(ControllerTest, ATouchDuringAShakeLeavesTheLayersInPlace) {
+    ZirirAziza::no_of_stars[0] = 1;  // no tutorial
+    ASSERT_NE(openLevel(1), nullptr);
+    GameScene* scene = hostScene();
+    const engine::Vec2 play = GameScene::gamePlayLayer->getPosition();
+    const engine::Vec2 effects = scene->effectsLayer->getPosition();
+    Candy* bomb = at(4, 4);
+    bomb->specialType = 3;
+    scene->blast(4, 4, bomb->candyType);
+    stepFrames(2);
+    ASSERT_NE(GameScene::gamePlayLayer->getPosition().x, play.x) << "the shake has begun";
+    swipe(6, 6, 0, 0);
+    playtest::stepSeconds(1.0f);
+    EXPECT_EQ(GameScene::gamePlayLayer->getPosition().x, play.x);
+    EXPECT_EQ(GameScene::gamePlayLayer->getPosition().y, play.y);
+    EXPECT_EQ(scene->effectsLayer->getPosition().x, effects.x);
 }
 
 TEST_F(ControllerTest, AHoleNothingCanFillDoesNotSwallowTheNextSwap) {

@@ -386,3 +386,24 @@ TEST_F(EffectsTest, SetOffOutsideTheBoardOrOfNoKindDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectsTest, TLBombWithAnEliminatorClearsTheThreeRowsAndColumnsOfItsSquare) {
+    draw(kFull);
+    makeSpecial(3, 3, 3);
+    makeSpecial(3, 4, 1);
+    GameScene::swapToRow = 3;
+    GameScene::swapToCol = 3;
+    scene_->crossEffect();
+    stepSeconds(0.5f);
+    EXPECT_EQ(at(0, 0)->candyType, 3) << "nothing goes before the square is pulled in";
+    stepSeconds(0.5f);
+    for (int r = 0; r < 8; ++r)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(at(r, k)->candyType == -1, (r >= 2 && r <= 4) || (k >= 2 && k <= 4)) << r << "," << k;
+    EXPECT_TRUE(Utility::fill_Matrix || GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(
+                                            GameScene::kRefillReleaseTag) > 0);
+}
+
+}  // namespace

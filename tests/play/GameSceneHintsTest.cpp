@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Actions.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Label.h"
 #include "play/Controller.h"
@@ -224,6 +225,54 @@ TEST_F(GameSceneHintsTest, ABoardNothingCanSaveEndsTheLevel) {
     EXPECT_EQ(at(2, 2)->candyType, 2);
     EXPECT_EQ(at(0, 0)->candyType, 3);
     EXPECT_EQ(at(0, 2)->candyType, 6);
+}
+
+TEST_F(GameSceneHintsTest, TheSearchLeavesInputTheRefillAndTheRunListsAlone) {
+    ASSERT_TRUE(ready_);
+    // Many trial exchanges here make runs; none of them is real.
+    draw({"1121", "3343", "1121"});
+    Utility::clearAllMatchLists();
+    Utility::fill_Matrix = true;  // a refill due stays due
+    ASSERT_NE(scene_->hints(), nullptr);
+    EXPECT_TRUE(events().isEnabled());
+    EXPECT_TRUE(Utility::fill_Matrix);
+    EXPECT_EQ(GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(GameScene::kRefillReleaseTag), 0);
+    EXPECT_TRUE(Utility::all_CandyMatches.empty());
+    EXPECT_TRUE(ZirirAziza::candyhorizonatallist.empty());
+    EXPECT_TRUE(ZirirAziza::candyverticalList.empty());
+}
+
+TEST_F(GameSceneHintsTest, AHintNeverHoldsUpABoardThatMovesAgain) {
+    ASSERT_TRUE(ready_);
+    startSettleLoop();
+    GameScene::hintCheck = false;  // no level-end check searches on its own here
+    // Pending: a cascade that starts before the 4 s are up drops the wiggle.
+    draw({"1121"});
+    ASSERT_NE(scene_->hints(), nullptr);
+    scene_->hint_or_shuffle();
+    stepSeconds(3.0f);
+    at(0, 0)->sprite->runAction(engine::MoveBy::create(2.0f, engine::Vec2(0, 0)));
+    stepSeconds(1.5f);
+    EXPECT_EQ(at(0, 2)->sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag), 0);
+    stepSeconds(3.0f);
+    EXPECT_EQ(at(0, 2)->sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag), 0);
+
+    // Running: an emptied cell is still refilled, and the wiggle stops.
+    draw({"2", "1121"});
+    ASSERT_NE(scene_->hints(), nullptr);
+    scene_->hint_or_shuffle();
+    stepSeconds(4.5f);
+    MySprite* wiggling = at(0, 2)->sprite;
+    ASSERT_EQ(wiggling->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag), 1);
+    at(0, 0)->sprite->removeFromParent();
+    at(0, 0)->sprite = nullptr;
+    at(0, 0)->candyType = -1;
+    Utility::fill_Matrix = true;
+    stepSeconds(1.0f);
+    EXPECT_EQ(at(0, 0)->candyType, 2) << "the piece above fell in";
+    EXPECT_EQ(wiggling->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag), 0);
+    EXPECT_EQ(wiggling->getRotation(), 0);
+    EXPECT_EQ(wiggling->getScale(), 1);
 }
 
 }  // namespace

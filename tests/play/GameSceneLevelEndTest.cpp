@@ -2,12 +2,16 @@
 #include "HudSceneFixture.h"
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/UserSettings.h"
+#include "screens/IslandPageView.h"
 
 namespace {
 
@@ -179,6 +183,44 @@ TEST_F(GameSceneLevelEndTest, WinOnTheLastMove) {
     EXPECT_EQ(scene_->score, 1350);
     stepSeconds(0.05f);  // 0.27 s: the sweep has set it off
     EXPECT_EQ(specials(), 0);
+}
+
+TEST_F(GameSceneLevelEndTest, FromTheWinDecisionToThePanelTheWinCannotBeLost) {
+    // A sweep of an earlier level left this set; it must not switch input on in this one.
+    GameScene::my_Touch = true;
+    const testsupport::TempDir data("bonbon-win-");
+    auto& settings = engine::UserSettings::getInstance();
+    settings.clear();
+    settings.open(data.path().string());
+    IslandPageView::unlockLevelNumber = 5;
+    ASSERT_TRUE(outOfMovesOnAQuietBoard());
+    EXPECT_FALSE(GameScene::my_Touch) << "each level starts with it clear";
+    startSettleLoop();
+    scene_->score = 1200;
+    scene_->check_level_completed_or_not();
+    EXPECT_FALSE(events().isEnabled());
+    // Stored at once, so closing the window during the sweep keeps the win.
+    engine::UserSettings reread;
+    reread.open(data.path().string());
+    EXPECT_EQ(reread.getIntegerForKey("unlockValue", 0), 6);
+
+    int frames = 0;
+    while (resultPanels() == 0 && frames++ < 60 * 20) {
+        stepFrames(1);
+        ASSERT_FALSE(events().isEnabled()) << "frame " << frames;
+    }
+    ASSERT_TRUE(winPanelShown());
+    stepSeconds(3);
+    EXPECT_TRUE(events().isEnabled()) << "the panel takes input";
+    engine::UserSettings after;
+    after.open(data.path().string());
+    // Stored again with the sweep's final score.
+    std::stringstream best(after.getStringForKey("BestScores", ""));
+    std::string field;
+    for (int i = 0; i < 5; ++i) std::getline(best, field, ',');
+    EXPECT_EQ(field, std::to_string(scene_->score));
+    EXPECT_GT(scene_->score, 1200);
+    settings.clear();
 }
 
 TEST_F(GameSceneLevelEndTest, BonusSkipsStonesAndItemsAndEndsWithoutCandidates) {

@@ -8,6 +8,7 @@
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
+#include "platform/engine/Actions.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 
@@ -252,3 +253,58 @@ TEST_F(GameSceneRefillTest, ScoresEachRemovedPiece) {
 
 }  // namespace
 
+
+namespace {
+
+void startSettleLoop(GameScene* scene) {
+    GameScene::gamePlayLayer->schedule([scene](float) { scene->settleTick(); }, 0.02f, engine::Node::kRepeatForever,
+                                       0.02f, "detectmatchschedular");
+}
+
+TEST_F(GameSceneRefillTest, AColumnDrainedSidewaysGetsASecondWave) {
+    // Column 0 is empty and has 8 pieces above it, but its top piece slides into (6, 1),
+    // which no spawn row can reach past the hole at (7, 1): one piece short.
+    std::vector<std::string> rows = {"1.", "2.", "3.", "4.", "5.", "1.", "2.", "3.",
+                                     "_.", "__", "_5", "_4", "_5", "_4", "_5", "_4"};
+    draw(rows);
+    startSettleLoop(scene_.get());
+    Utility::fill_Matrix = true;
+    playtest::stepSeconds(4.0f);
+    for (int r = 0; r < 8; ++r)
+        for (int k = 0; k < 2; ++k)
+            if (GameScene::tileAtColumn(r, k) != 0) EXPECT_GE(at(r, k)->candyType, 1) << r << "," << k;
+    EXPECT_TRUE(playtest::events().isEnabled());
+}
+
+TEST_F(GameSceneRefillTest, InputReturnsOnlyOnceEveryPieceHasLanded) {
+    draw({"3", "_", "1", "2"});
+    // A piece of an earlier refill (or an effect) still on its way.
+    MySprite* late = at(0, 0)->sprite;
+    late->runAction(engine::MoveBy::create(0.8f, engine::Vec2(0, 0)));
+    playtest::events().setEnabled(false);
+    scene_->objectFilling(GameScene::gamePlayLayer);
+    int frames = 0;
+    while (!playtest::events().isEnabled() && frames++ < 120) {
+        EXPECT_GT(late->getNumberOfRunningActions() + at(2, 0)->sprite->getNumberOfRunningActions(), 0);
+        playtest::stepFrames(1);
+    }
+    EXPECT_GE(frames, 47) << "not before the last piece has stopped";
+    EXPECT_TRUE(playtest::events().isEnabled());
+}
+
+TEST_F(GameSceneRefillTest, ItemsOnTheBottomRowLeaveBeforeInputReturns) {
+    draw({"_", "I"});
+    scene_->objectFilling(GameScene::gamePlayLayer);
+    startSettleLoop(scene_.get());
+    playtest::events().setEnabled(false);
+    bool inputWithItem = false;
+    for (int frame = 0; frame < 240; ++frame) {
+        playtest::stepFrames(1);
+        inputWithItem |= playtest::events().isEnabled() && at(0, 0)->candyType == 6;
+    }
+    EXPECT_FALSE(inputWithItem);
+    EXPECT_NE(at(0, 0)->candyType, 6);
+    EXPECT_TRUE(playtest::events().isEnabled());
+}
+
+}  // namespace

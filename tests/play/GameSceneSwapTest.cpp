@@ -7,6 +7,7 @@
 
 #include "board/Candy.h"
 #include "board/Tiles.h"
+#include "platform/engine/Actions.h"
 #include "platform/engine/Audio.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
@@ -238,3 +239,23 @@ TEST_F(GameSceneSwapTest, TLWithEliminatorPullsInTheSquareAroundTheTouchedCell) 
 
 }  // namespace
 
+
+namespace {
+
+TEST_F(GameSceneSwapTest, APieceStillOnItsWayToItsCellCannotBeSwapped) {
+    for (const bool touchedMoves : {true, false}) {
+        SCOPED_TRACE(touchedMoves ? "the touched piece moves" : "its neighbour moves");
+        draw(kRunBoard);
+        MySprite* moving = at(touchedMoves ? 1 : 2, 1)->sprite;
+        moving->runAction(engine::MoveBy::create(0.3f, engine::Vec2(0, -55)));
+        select(1, 1);
+        scene_->swap(1, 0);
+        EXPECT_EQ(GameScene::swapToRow, -1);
+        EXPECT_EQ(LevelReadFromJson::moves, 10);
+        EXPECT_EQ(at(1, 1)->candyType, 4);
+        GameScene::touchedRow = GameScene::touchedColumn = nullptr;
+        playtest::stepSeconds(0.4f);
+    }
+}
+
+}  // namespace
