@@ -270,9 +270,12 @@ TEST_F(GameSceneRefillTest, AColumnDrainedSidewaysGetsASecondWave) {
     startSettleLoop(scene_.get());
     Utility::fill_Matrix = true;
     playtest::stepSeconds(4.0f);
-    for (int r = 0; r < 8; ++r)
-        for (int k = 0; k < 2; ++k)
-            if (GameScene::tileAtColumn(r, k) != 0) EXPECT_GE(at(r, k)->candyType, 1) << r << "," << k;
+    for (int r = 0; r < 8; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            if (GameScene::tileAtColumn(r, k) == 0) continue;
+            EXPECT_GE(at(r, k)->candyType, 1) << r << "," << k;
+        }
+    }
     EXPECT_TRUE(playtest::events().isEnabled());
 }
 
