@@ -1,16 +1,17 @@
-// The play-tester bot plays every designed level through the real host screen, with the
-// board checked after every settle: records and sprites agree, nothing is left over, no
-// run survives, counters stay in range, and play never gets stuck.
+// The play-tester bot plays every shipped level once through the real host screen, in the
+// test process, with the board checked after every settle: records and sprites agree, every
+// piece rests on its cell, nothing is left over, no run survives, counters stay in range, and
+// play never gets stuck. The wide soak, many games a level in parallel workers, is the
+// playtest_soak test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "Bot.h"
+#include "LevelFiles.h"
 
 namespace {
-
-constexpr int kLevels = 12;
 
 class SoakTest : public ::testing::TestWithParam<int> {
 protected:
@@ -24,17 +25,16 @@ TEST_P(SoakTest, BotPlaysTheLevelToItsEndOnSoundBoards) {
     playbot::PlaySession session(BONBON_TEST_ASSETS);
     const int level = GetParam();
     // One seed a level, a different one each, keeps a sanitizer build's run short.
-    for (uint64_t seed : {static_cast<uint64_t>(10 + level)}) {
-        const playbot::RunResult run = playbot::playLevel(level, seed);
-        const std::string where = "level " + std::to_string(level) + ", seed " + std::to_string(seed) + ", move " +
-                                  std::to_string(run.faultMove + 1) + ": " + run.fault + "\n" + run.board;
-        EXPECT_TRUE(run.end == playbot::RunResult::End::Won || run.end == playbot::RunResult::End::Lost)
-            << playbot::endName(run.end) << " at " << where;
-        EXPECT_GT(run.settles, 0) << where;
-        EXPECT_GT(run.movesUsed, 0) << where;
-    }
+    const uint64_t seed = static_cast<uint64_t>(10 + level);
+    const playbot::RunResult run = playbot::playLevel(level, seed);
+    const std::string where = "level " + std::to_string(level) + ", seed " + std::to_string(seed) + ", move " +
+                              std::to_string(run.faultMove + 1) + ": " + run.fault + "\n" + run.board;
+    EXPECT_FALSE(playbot::isBroken(run.end)) << playbot::endName(run.end) << " at " << where;
+    EXPECT_GT(run.settles, 0) << where;
+    EXPECT_GT(run.movesUsed, 0) << where;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SoakTest, ::testing::Range(1, kLevels + 1));
+INSTANTIATE_TEST_SUITE_P(Levels, SoakTest, ::testing::ValuesIn(playbot::shippedLevels(BONBON_TEST_ASSETS)));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SoakTest);
 
 }  // namespace
