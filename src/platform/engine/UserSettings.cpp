@@ -13,15 +13,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "platform/engine/Log.h"
 
-// settings.json is one JSON object: key -> integer (32-bit) or string. Anything else in the
-// file (another type, a parse error) makes it corrupt.
+// settings.json is one JSON object: key -> integer (32-bit) or string. A value of any other
+// type belongs to some other version of the game: it is kept as its JSON text (numbers as
+// they were written) and written back unchanged. Only a file that does not parse, or whose
+// root is not an object, is corrupt.
 
 namespace engine {
 
@@ -55,12 +59,116 @@ std::string corruptName(const std::string& path) {
     }
 }
 
-bool parseInt(const std::string& s, int& out) {
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
+bool parseInt(const char* first, const char* last, int& out) {
     auto [ptr, ec] = std::from_chars(first, last, out);
     return ec == std::errc() && ptr == last && first != last;
 }
+
+bool parseInt(const std::string& s, int& out) { return parseInt(s.data(), s.data() + s.size(), out); }
+
+// SAX reader of the record. Numbers arrive as their text (kParseNumbersAsStringsFlag), so a
+// value kept for another version is written back digit for digit. A value that is an array
+// or object is re-written compactly into `json_` as it streams past.
+template <typename Value>
+class RecordReader {
+public:
+    explicit RecordReader(std::map<std::string, Value>& out) : out_(out) {}
+    bool rootIsObject() const { return rootIsObject_; }
+
+    bool Null() { return literal("null", rapidjson::kNullType); }
+    bool Bool(bool b) { return b ? literal("true", rapidjson::kTrueType) : literal("false", rapidjson::kFalseType); }
+    // Only RawNumber is called for numbers with the flag above; the rest satisfy the concept.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+        // Writer::RawNumber of this rapidjson quotes the digits: write them raw instead.
+        if (depth_ > 1) return writer_.RawValue(str, length, rapidjson::kNumberType);
+        if (depth_ == 0) return notAnObject();
+        Value& v = out_[key_];
+        v = Value{};
+        if (parseInt(str, str + length, v.i)) return true;
+        v.kind = Value::Kind::Json;
+        v.s.assign(str, length);
+        v.jsonType = rapidjson::kNumberType;
+        return true;
+    }
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        if (depth_ > 1) return writer_.String(str, length);
+        if (depth_ == 0) return notAnObject();
+        Value& v = out_[key_];
+        v = Value{};
+        v.kind = Value::Kind::String;
+        v.s.assign(str, length);
+        return true;
+    }
+    bool Key(const char* str, rapidjson::SizeType length, bool) {
+        if (depth_ > 1) return writer_.Key(str, length);
+        key_.assign(str, length);
+        return true;
+    }
+    bool StartObject() {
+        if (depth_ == 0) {
+            rootIsObject_ = true;
+            depth_ = 1;
+            return true;
+        }
+        if (depth_ == 1) startJson(rapidjson::kObjectType);
+        ++depth_;
+        return writer_.StartObject();
+    }
+    bool EndObject(rapidjson::SizeType count) {
+        if (depth_ == 1) {
+            depth_ = 0;
+            return true;
+        }
+        return writer_.EndObject(count) && endContainer();
+    }
+    bool StartArray() {
+        if (depth_ == 0) return notAnObject();
+        if (depth_ == 1) startJson(rapidjson::kArrayType);
+        ++depth_;
+        return writer_.StartArray();
+    }
+    bool EndArray(rapidjson::SizeType count) { return writer_.EndArray(count) && endContainer(); }
+
+private:
+    bool notAnObject() { return false; }  // stops the parse; rootIsObject() tells why
+    bool literal(const char* text, rapidjson::Type type) {
+        if (depth_ > 1) return type == rapidjson::kNullType ? writer_.Null() : writer_.Bool(text[0] == 't');
+        if (depth_ == 0) return notAnObject();
+        Value& v = out_[key_];
+        v = Value{};
+        v.kind = Value::Kind::Json;
+        v.s = text;
+        v.jsonType = type;
+        return true;
+    }
+    void startJson(rapidjson::Type type) {
+        buffer_.Clear();
+        writer_.Reset(buffer_);
+        jsonType_ = type;
+    }
+    bool endContainer() {
+        if (--depth_ > 1) return true;
+        Value& v = out_[key_];
+        v = Value{};
+        v.kind = Value::Kind::Json;
+        v.s.assign(buffer_.GetString(), buffer_.GetSize());
+        v.jsonType = jsonType_;
+        return true;
+    }
+
+    std::map<std::string, Value>& out_;
+    int depth_ = 0;  // containers open, the root object included
+    bool rootIsObject_ = false;
+    std::string key_;
+    rapidjson::StringBuffer buffer_;
+    rapidjson::Writer<rapidjson::StringBuffer> writer_{buffer_};
+    rapidjson::Type jsonType_ = rapidjson::kNullType;
+};
 
 } // namespace
 
@@ -109,32 +217,24 @@ void UserSettings::open(const std::string& dataDir) {
     }
     const std::string content = text.str();
 
-    rapidjson::Document doc;
+    rapidjson::Reader reader;
+    RecordReader<Value> handler(values_);
+    rapidjson::MemoryStream memory(content.data(), content.size());
     // Iterative: a deeply nested file must not exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(content.data(), content.size());
+    rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(memory, handler);
     std::string problem;
-    if (doc.HasParseError()) {
-        problem = format("%s at offset %zu", rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-    } else if (!doc.IsObject()) {
+    if (!handler.rootIsObject() && (result || result.Code() == rapidjson::kParseErrorTermination)) {
         problem = "not an object";
-    } else {
-        for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-            std::string key(it->name.GetString(), it->name.GetStringLength());
-            Value v;
-            if (it->value.IsInt()) {
-                v.isInt = true;
-                v.i = it->value.GetInt();
-            } else if (it->value.IsString()) {
-                v.isInt = false;
-                v.s.assign(it->value.GetString(), it->value.GetStringLength());
-            } else {
-                problem = "value of \"" + key + "\" is neither an integer nor a string";
-                break;
-            }
-            values_[key] = std::move(v);
-        }
+    } else if (!result) {
+        problem = format("%s at offset %zu", rapidjson::GetParseError_En(result.Code()), result.Offset());
     }
-    if (problem.empty()) return;
+    if (problem.empty()) {
+        for (const auto& [key, v] : values_)
+            if (v.kind == Value::Kind::Json)
+                ENGINE_LOG_INFO("settings: \"%s\" is not an integer or a string; kept as it is", key.c_str());
+        return;
+    }
 
     values_.clear();
     std::string aside = corruptName(path_);
@@ -153,29 +253,39 @@ void UserSettings::open(const std::string& dataDir) {
 int UserSettings::getIntegerForKey(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    if (it->second.isInt) return it->second.i;
-    int v = 0;
-    return parseInt(it->second.s, v) ? v : defaultValue;
+    switch (it->second.kind) {
+    case Value::Kind::Int: return it->second.i;
+    case Value::Kind::String: {
+        int v = 0;
+        return parseInt(it->second.s, v) ? v : defaultValue;
+    }
+    case Value::Kind::Json: break;
+    }
+    return defaultValue;
 }
 
 void UserSettings::setIntegerForKey(const std::string& key, int value) {
     Value& v = values_[key];
-    v.isInt = true;
+    v = Value{};
     v.i = value;
-    v.s.clear();
     dirty_ = true;
 }
 
 std::string UserSettings::getStringForKey(const std::string& key, const std::string& defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    return it->second.isInt ? std::to_string(it->second.i) : it->second.s;
+    switch (it->second.kind) {
+    case Value::Kind::Int: return std::to_string(it->second.i);
+    case Value::Kind::String: return it->second.s;
+    case Value::Kind::Json: break;
+    }
+    return defaultValue;
 }
 
 void UserSettings::setStringForKey(const std::string& key, const std::string& value) {
     Value& v = values_[key];
-    v.isInt = false;
-    v.i = 0;
+    v = Value{};
+    v.kind = Value::Kind::String;
     v.s = value;
     dirty_ = true;
 }
@@ -202,10 +312,11 @@ bool UserSettings::flush() {
     writer.StartObject();
     for (const auto& [key, v] : values_) {
         writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        if (v.isInt)
-            writer.Int(v.i);
-        else
-            writer.String(v.s.data(), static_cast<rapidjson::SizeType>(v.s.size()));
+        switch (v.kind) {
+        case Value::Kind::Int: writer.Int(v.i); break;
+        case Value::Kind::String: writer.String(v.s.data(), static_cast<rapidjson::SizeType>(v.s.size())); break;
+        case Value::Kind::Json: writer.RawValue(v.s.data(), v.s.size(), static_cast<rapidjson::Type>(v.jsonType)); break;
+        }
     }
     writer.EndObject();
     std::string text(buffer.GetString(), buffer.GetSize());

@@ -1,8 +1,10 @@
 #pragma once
 // Stored settings: integers and strings under string keys, in one file under the data
 // directory. flush() writes a temporary file, syncs it and renames it over the old one, so
-// a crash at any moment leaves the old or the new record. A corrupt file is renamed aside
-// (".corrupt" with a number) and the game starts from defaults with a log line.
+// a crash at any moment leaves the old or the new record. A file that is not a JSON object
+// is renamed aside (".corrupt" with a number) and the game starts from defaults with a log
+// line. Values this version does not read (booleans, reals, large numbers, arrays, objects)
+// are kept and written back as they were; asking for them gives the default.
 #include <map>
 #include <string>
 
@@ -31,9 +33,11 @@ public:
 
 private:
     struct Value {
-        bool isInt = true;
+        enum class Kind { Int, String, Json };
+        Kind kind = Kind::Int;
         int i = 0;
-        std::string s;
+        std::string s;  // the string, or for Json the value's JSON text
+        int jsonType = 0;  // rapidjson::Type of a Json value
     };
     std::map<std::string, Value> values_;
     std::string path_;

@@ -165,11 +165,89 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"NotAnObject", "[1, 2, 3]"},
                       CorruptCase{"Garbage", "\x89PNG\r\n\x1a\n"},
                       CorruptCase{"TrailingGarbage", "{\"unlockValue\": 3} x"},
-                      CorruptCase{"FloatValue", "{\"unlockValue\": 3.5}"},
-                      CorruptCase{"BoolValue", "{\"unlockValue\": true}"},
-                      CorruptCase{"NestedValue", "{\"StarValues\": [3, 0]}"},
-                      CorruptCase{"OutOfIntRange", "{\"unlockValue\": 4294967296}"}),
+                      CorruptCase{"RootString", "\"unlockValue\""},
+                      CorruptCase{"RootNumber", "3"},
+                      CorruptCase{"RootNull", "null"},
+                      CorruptCase{"UnclosedNestedValue", "{\"k\": [1, {\"a\": 2]}"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A later version's settings: types this one does not read, next to the progress record.
+const char* kNewerFile = R"({
+  "BestScores": "900,0,12",
+  "StarValues": "3,2",
+  "coins": 4294967296,
+  "exponent": 1E+2,
+  "huge": 123456789012345678901234567890,
+  "list": [1, 2.50, {"a": "b\n", "c": null}],
+  "musicOn": true,
+  "nested": {"x": {"y": [], "z": false}},
+  "nothing": null,
+  "unlockValue": 7,
+  "volume": 1.5
+})";
+
+// What the kept values look like once written back: numbers as they were, containers compact.
+const std::pair<const char*, const char*> kKeptValues[] = {
+    {"coins", "4294967296"},
+    {"exponent", "1E+2"},
+    {"huge", "123456789012345678901234567890"},
+    {"list", R"([1,2.50,{"a":"b\n","c":null}])"},
+    {"musicOn", "true"},
+    {"nested", R"({"x":{"y":[],"z":false}})"},
+    {"nothing", "null"},
+    {"volume", "1.5"},
+};
+
+TEST_F(UserSettingsTest, ValuesOfOtherTypesAreKeptAndWrittenBack) {
+    write(file(), kNewerFile);
+    settings().open(dir_);
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 7);
+    EXPECT_EQ(settings().getStringForKey("StarValues"), "3,2");
+    EXPECT_EQ(settings().getStringForKey("BestScores"), "900,0,12");
+    for (const auto& [key, json] : kKeptValues) {
+        EXPECT_TRUE(settings().hasKey(key)) << key;
+        EXPECT_EQ(settings().getIntegerForKey(key, -5), -5) << key;
+        EXPECT_EQ(settings().getStringForKey(key, "default"), "default") << key;
+    }
+
+    // A win rewrites the record; what this version does not know goes back as it was, twice over.
+    settings().setIntegerForKey("unlockValue", 8);
+    ASSERT_TRUE(settings().flush());
+    for (int round = 0; round < 2; ++round) {
+        const std::string saved = read(file());
+        for (const auto& [key, json] : kKeptValues)
+            EXPECT_NE(saved.find("\"" + std::string(key) + "\": " + json), std::string::npos)
+                << key << " in round " << round << ":\n" << saved;
+        settings().open(dir_);
+        EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 8);
+        EXPECT_EQ(settings().getStringForKey("StarValues"), "3,2");
+        settings().setStringForKey("StarValues", "3,2");
+        ASSERT_TRUE(settings().flush());
+    }
+    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+}
+
+TEST_F(UserSettingsTest, KnownKeyOfTheWrongTypeReadsAsItsDefaultAndTheRestStands) {
+    write(file(), R"({"unlockValue": 2.5, "StarValues": [3, 3], "BestScores": "100,200", "level": "x7"})");
+    settings().open(dir_);
+    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 1);
+    EXPECT_EQ(settings().getStringForKey("StarValues", ""), "");
+    EXPECT_EQ(settings().getStringForKey("BestScores", ""), "100,200");
+    EXPECT_EQ(settings().getIntegerForKey("level", 4), 4);
+
+    // Storing a key replaces the value of the wrong type.
+    settings().setIntegerForKey("unlockValue", 3);
+    settings().setStringForKey("StarValues", "1,0");
+    ASSERT_TRUE(settings().flush());
+    settings().open(dir_);
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 3);
+    EXPECT_EQ(settings().getStringForKey("StarValues", ""), "1,0");
+    EXPECT_EQ(settings().getStringForKey("BestScores", ""), "100,200");
+    EXPECT_EQ(read(file()).find("2.5"), std::string::npos);
+}
 
 TEST_F(UserSettingsTest, SecondCorruptFileGetsANumberedName) {
     write(file(), "{broken");
