@@ -24,7 +24,8 @@ class SpriteFrameCache {
 public:
     static SpriteFrameCache& getInstance();
     // Loads an atlas .plist and its texture; false (with a log line) when either is missing
-    // or malformed, in which case nothing of that file is added.
+    // or malformed, in which case nothing of that file is added. A bad frame is left out
+    // with a log line and the rest of the file loads.
     bool addSpriteFramesWithFile(const std::string& plist);
     // Several atlases at once, their textures decoded in parallel; true when all loaded.
     bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);

@@ -4,8 +4,9 @@
 //     "scale"    real     texels per design unit (default 1)
 //     "frames"   dict     frame name -> dict of integer "x", "y", "w", "h" in texels,
 //                         origin at the top-left of the texture
-// A frame's size in design units is its size in texels / scale. A file with any frame
-// outside its texture, or any other fault, is refused as a whole.
+// A frame's size in design units is its size in texels / scale. A frame that is not four
+// integers lying inside the texture is left out with a log line and the others load; a
+// fault of the file itself (no texture, no frames dict, a bad scale) refuses it as a whole.
 #include <cmath>
 
 #include "platform/engine/FileUtils.h"
@@ -65,23 +66,42 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(texturePath, &why);
     if (!texture) return bad("texture \"" + *textureName->string() + "\": " + why);
 
+    // A bad frame is left out with a log line; the other frames of the file still load.
+    const long long texW = texture->width(), texH = texture->height();
     std::vector<std::shared_ptr<SpriteFrame>> parsed;
+    size_t refused = 0;
     for (const auto& [name, entry] : frames->dict()) {
+        const std::string& frameName = name;  // clang 14 cannot capture a structured binding
+        auto refuse = [&](const std::string& reason) {
+            ENGINE_LOG_ERROR("atlas \"%s\": frame \"%s\" left out: %s", plist.c_str(), frameName.c_str(),
+                             reason.c_str());
+            ++refused;
+        };
         long long r[4];
         const char* keys[4] = {"x", "y", "w", "h"};
-        for (int i = 0; i < 4; ++i) {
+        bool whole = true;
+        for (int i = 0; i < 4 && whole; ++i) {
             const PlistValue* v = entry.get(keys[i]);
-            if (!v || !v->integer()) return bad("frame \"" + name + "\": no integer \"" + keys[i] + "\"");
-            r[i] = *v->integer();
+            if (!v || !v->integer()) {
+                refuse(std::string("no integer \"") + keys[i] + "\"");
+                whole = false;
+            } else {
+                r[i] = *v->integer();
+            }
         }
-        if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > texture->width() ||
-            r[1] + r[3] > texture->height())
-            return bad("frame \"" + name + "\" lies outside its " + std::to_string(texture->width()) + "x" +
-                       std::to_string(texture->height()) + " texture");
+        if (!whole) continue;
+        // Compared without adding, so no value in the file can overflow.
+        const long long x = r[0], y = r[1], w = r[2], h = r[3];
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > texW || y > texH || w > texW - x || h > texH - y) {
+            refuse("rectangle " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + " does not lie inside its " + std::to_string(texW) + "x" +
+                   std::to_string(texH) + " texture");
+            continue;
+        }
         auto frame = std::make_shared<SpriteFrame>();
         frame->texture = texture;
-        frame->rectInTexels = Rect(static_cast<float>(r[0]), static_cast<float>(r[1]),
-                                   static_cast<float>(r[2]), static_cast<float>(r[3]));
+        frame->rectInTexels = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                   static_cast<float>(h));
         frame->scale = static_cast<float>(scale);
         frame->name = name;
         parsed.push_back(std::move(frame));
@@ -92,6 +112,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     loadedFiles_.insert(path);
     ENGINE_LOG_DEBUG("atlas \"%s\": %zu frames", plist.c_str(), parsed.size());
+    if (refused > 0)
+        ENGINE_LOG_ERROR("atlas \"%s\": %zu of %zu frames left out", plist.c_str(), refused,
+                         frames->dict().size());
     return true;
 }
 

@@ -74,15 +74,8 @@ TEST_F(SpriteFrameCacheTest, BadFilesAddNothing) {
         {"not xml", "<plist><dict>"},
         {"no frames", plist("<dict><key>texture</key><string>sheet.png</string></dict>")},
         {"no texture", plist("<dict><key>frames</key><dict/></dict>")},
-        {"frame past the right edge", atlas("sheet.png", "", good + frameDict("bad.png", 60, 0, 8, 8))},
-        {"frame past the bottom", atlas("sheet.png", "", good + frameDict("bad.png", 0, 30, 8, 8))},
-        {"negative origin", atlas("sheet.png", "", good + frameDict("bad.png", -1, 0, 8, 8))},
-        {"zero width", atlas("sheet.png", "", good + frameDict("bad.png", 0, 0, 0, 8))},
-        {"huge frame", atlas("sheet.png", "", good + frameDict("bad.png", 0, 0, 2000000000, 2000000000))},
-        {"real coordinate", atlas("sheet.png", "",
-                                  good + "<key>bad.png</key><dict><key>x</key><real>1.5</real><key>y</key>"
-                                         "<integer>0</integer><key>w</key><integer>1</integer><key>h</key>"
-                                         "<integer>1</integer></dict>")},
+        {"frames not a dict", plist("<dict><key>texture</key><string>sheet.png</string><key>frames</key><array/>"
+                                    "</dict>")},
         {"negative scale", atlas("sheet.png", "<real>-1</real>", good)},
         {"zero scale", atlas("sheet.png", "<real>0</real>", good)},
         {"huge scale", atlas("sheet.png", "<real>1e30</real>", good)},
@@ -94,4 +87,48 @@ TEST_F(SpriteFrameCacheTest, BadFilesAddNothing) {
         EXPECT_FALSE(cache.isLoaded("res/assests/bad.plist")) << c.why;
     }
     EXPECT_FALSE(cache.addSpriteFramesWithFile("res/assests/absent.plist"));
+}
+
+TEST_F(SpriteFrameCacheTest, BadFramesAreLeftOutAndTheRestLoad) {
+    // The texture is 64x32; the frames around each bad one touch its edges.
+    const std::string good = frameDict("whole.png", 0, 0, 64, 32) + frameDict("corner.png", 63, 31, 1, 1);
+    const std::string maxLL = "9223372036854775807";
+    auto coords = [](const std::string& x, const std::string& y, const std::string& w, const std::string& h) {
+        return "<key>bad.png</key><dict><key>x</key><integer>" + x + "</integer><key>y</key><integer>" + y +
+               "</integer><key>w</key><integer>" + w + "</integer><key>h</key><integer>" + h + "</integer></dict>";
+    };
+    struct Case {
+        const char* why;
+        std::string frame;
+    } cases[] = {
+        {"past the right edge", frameDict("bad.png", 60, 0, 8, 8)},
+        {"past the bottom", frameDict("bad.png", 0, 30, 8, 8)},
+        {"origin past the texture", frameDict("bad.png", 64, 0, 1, 1)},
+        {"negative origin", frameDict("bad.png", -1, 0, 8, 8)},
+        {"zero width", frameDict("bad.png", 0, 0, 0, 8)},
+        {"negative height", frameDict("bad.png", 0, 0, 8, -8)},
+        {"huge frame", frameDict("bad.png", 0, 0, 2000000000, 2000000000)},
+        // Each of these overflows when origin and size are added.
+        {"x + w overflows", coords(maxLL, "0", "1", "1")},
+        {"w past the largest integer", coords("1", "0", maxLL, "1")},
+        {"y + h overflows", coords("0", maxLL, "1", maxLL)},
+        {"most negative x", coords("-9223372036854775808", "0", maxLL, "1")},
+        {"real coordinate", "<key>bad.png</key><dict><key>x</key><real>1.5</real><key>y</key><integer>0</integer>"
+                            "<key>w</key><integer>1</integer><key>h</key><integer>1</integer></dict>"},
+        {"missing height", "<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key>"
+                           "<integer>0</integer><key>w</key><integer>1</integer></dict>"},
+        {"not a dict", "<key>bad.png</key><string>0 0 8 8</string>"},
+    };
+    for (const auto& c : cases) {
+        cache.removeAll();
+        root.writeText("res/assests/mixed.plist", atlas("sheet.png", "", good + c.frame));
+        EXPECT_TRUE(cache.addSpriteFramesWithFile("res/assests/mixed.plist")) << c.why;
+        EXPECT_EQ(cache.getSpriteFrameByName("bad.png"), nullptr) << c.why;
+        EXPECT_EQ(cache.size(), 2u) << c.why;
+        auto whole = cache.getSpriteFrameByName("whole.png");
+        ASSERT_TRUE(whole) << c.why;
+        EXPECT_EQ(whole->rectInTexels, engine::Rect(0, 0, 64, 32)) << c.why;
+        ASSERT_TRUE(cache.getSpriteFrameByName("corner.png")) << c.why;
+        EXPECT_EQ(cache.getSpriteFrameByName("corner.png")->rectInTexels, engine::Rect(63, 31, 1, 1)) << c.why;
+    }
 }
