@@ -66,7 +66,9 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
             continue;
         }
         const PlistValue* delay = entry.get("delay");
-        if (!delay || !delay->number() || !(*delay->number() > 0) || *delay->number() > kMaxDelay) {
+        // Checked as the float it is kept in: a delay that rounds to 0 is no delay.
+        if (!delay || !delay->number() || !(static_cast<float>(*delay->number()) > 0) ||
+            *delay->number() > kMaxDelay) {
             skip("\"delay\" must be a number in (0, 60]");
             continue;
         }
@@ -79,18 +81,19 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
             loops = *l->integer();
         }
         std::vector<std::shared_ptr<SpriteFrame>> frames;
-        std::string missing;
+        const PlistValue* missing = nullptr;
         for (const PlistValue& f : frameNames->array()) {
             std::shared_ptr<SpriteFrame> frame =
                 f.string() ? frameCache.getSpriteFrameByName(*f.string()) : nullptr;
             if (!frame) {
-                missing = f.string() ? *f.string() : std::string("(not a string)");
+                missing = &f;
                 break;
             }
             frames.push_back(std::move(frame));
         }
-        if (!missing.empty()) {
-            skip("frame \"" + missing + "\" is not loaded");
+        if (missing) {
+            skip(missing->string() ? "frame \"" + *missing->string() + "\" is not loaded"
+                                   : std::string("a frame name is not a string"));
             continue;
         }
         animations_[name] = Animation::create(std::move(frames), static_cast<float>(*delay->number()),

@@ -75,6 +75,11 @@ TEST_F(AnimationCacheTest, FaultyAnimationsAreSkippedAndTheRestLoad) {
              anim("hugedelay", "f0.png", "<key>delay</key><real>1e9</real>") +
              anim("zeroloops", "f0.png", delay + "<key>loops</key><integer>0</integer>") +
              anim("hugeloops", "f0.png", delay + "<key>loops</key><integer>99999999999</integer>") +
+             // A frame without a name is as missing as any other.
+             anim("unnamedframe", "f0.png,,f1.png", delay) +
+             "<key>onlyunnamed</key><dict><key>frames</key><array><string/></array>" + delay + "</dict>" +
+             // A delay too small for a float would play every frame at once.
+             anim("tinydelay", "f0.png", "<key>delay</key><real>1e-300</real>") +
              "<key>noframes</key><dict>" + delay + "</dict>"));
     ASSERT_TRUE(cache.addAnimationsWithFile("anims.plist"));
     EXPECT_TRUE(cache.getAnimation("ok"));
