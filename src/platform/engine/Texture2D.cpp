@@ -32,6 +32,21 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 // Decodes an image to RGBA32 with rows packed tight (pitch == width * 4); null, with the
 // reason in IMG_GetError, when it cannot be decoded or is too large.
 Surface loadRGBA(const std::string& path) {
+    // SDL_image's PNG reader ignores short reads: a file cut inside a chunk that libpng may
+    // skip has it read the same stale chunk forever. The probe walks the chunks first.
+    int width = 0, height = 0;
+    std::string why;
+    switch (probeImageFile(path, width, height, &why)) {
+    case ProbeResult::Malformed: SDL_SetError("%s", why.c_str()); return nullptr;
+    case ProbeResult::Ok:
+        // Refused before a decoder allocates for it.
+        if (!sizeInRange(width, height)) {
+            SDL_SetError("image size %dx%d is out of range", width, height);
+            return nullptr;
+        }
+        break;
+    case ProbeResult::Unknown: break;
+    }
     Surface s(IMG_Load(path.c_str()));
     if (!s) return nullptr;
     // Converting also gives a surface that needs no locking.

@@ -285,6 +285,38 @@ TEST(Texture2DTest, HeadlessLoadsReadOnlyTheSizeAndDecodeAlphaWhenAsked) {
     EXPECT_EQ(std::vector<uint8_t>(px.begin() + 12, px.begin() + 16), (std::vector<uint8_t>{0, 255, 0, 255}));
 }
 
+TEST(Texture2DTest, PngCutInsideAChunkBeforeItsDataIsRefusedWhenDrawing) {
+    // SDL_image ignores short reads, so on these the decoder alone reads one stale chunk
+    // forever; a cut file must still be refused, and at once.
+    enginetest::TempAssetRoot root;
+    writePicture(root.path("p.png"), 5, 4, false);
+    const std::vector<uint8_t> png = readBytes(root.path("p.png"));
+    auto cutInside = [&png](const char* type, uint32_t length, const std::string& data) {
+        std::vector<uint8_t> v(png.begin(), png.begin() + 33);  // signature and IHDR
+        for (int shift = 24; shift >= 0; shift -= 8) v.push_back(static_cast<uint8_t>(length >> shift));
+        v.insert(v.end(), type, type + 4);
+        v.insert(v.end(), data.begin(), data.end());
+        return v;
+    };
+    writeBytes(root.path("text.png"), cutInside("tEXt", 100, std::string("Comment\0abc", 11)));
+    writeBytes(root.path("phys.png"), cutInside("pHYs", 9, std::string("\0\0", 2)));
+    DrawingRenderer renderer;
+    for (const char* name : {"text.png", "phys.png"}) {
+        SCOPED_TRACE(name);
+        enginetest::clearResourceCaches();
+        std::string why;
+        EXPECT_FALSE(TextureCache::getInstance().addImage(name, &why));
+        EXPECT_NE(why.find("truncated"), std::string::npos) << why;
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_FALSE(engine::decodeImageFile(root.path(name), w, h, rgba));
+    }
+    EXPECT_TRUE(renderer.uploads.empty());
+    // The whole file still draws.
+    EXPECT_TRUE(TextureCache::getInstance().addImage("p.png"));
+    enginetest::clearResourceCaches();
+}
+
 TEST(Texture2DTest, AlphaOfAHeadlessTextureWhoseFileWentBadIsClear) {
     enginetest::TempAssetRoot root;
     enginetest::clearResourceCaches();
