@@ -1,11 +1,14 @@
 // Stored settings: the input is settings.json in a scratch data dir; UserSettings::open
-// reads it. A readable record must load exactly what it holds (the last of repeated keys
-// wins) and survive a set/flush/reopen round trip; a corrupt one must be kept aside byte
-// for byte and give an empty record that can still be saved.
+// reads it. A JSON object must load exactly what it holds (the last of repeated keys wins;
+// values that are neither 32-bit integers nor strings read as the default) and survive a
+// set/flush/reopen round trip with those other values unchanged; a file that does not parse
+// or is not an object must be kept aside byte for byte and give an empty record that can
+// still be saved.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,29 +19,40 @@
 
 namespace {
 
+enum class Kind { Int, String, Other };
+
 struct Stored {
-    bool isInt = true;
+    Kind kind = Kind::Int;
     int i = 0;
     std::string s;
 };
 
+struct Parsed {
+    std::unique_ptr<rapidjson::Document> doc;
+    std::map<std::string, Stored> record;
+    std::map<std::string, const rapidjson::Value*> others;  // the values kept as they are
+};
+
 // What the file holds when it is a valid record, or nullopt when it is corrupt.
-std::optional<std::map<std::string, Stored>> expectedRecord(const std::string& text) {
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return std::nullopt;
-    std::map<std::string, Stored> out;
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+std::optional<Parsed> expectedRecord(const std::string& text) {
+    Parsed out;
+    out.doc = std::make_unique<rapidjson::Document>();
+    out.doc->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (out.doc->HasParseError() || !out.doc->IsObject()) return std::nullopt;
+    for (auto it = out.doc->MemberBegin(); it != out.doc->MemberEnd(); ++it) {
+        const std::string key(it->name.GetString(), it->name.GetStringLength());
         Stored v;
+        out.others.erase(key);
         if (it->value.IsInt()) {
             v.i = it->value.GetInt();
         } else if (it->value.IsString()) {
-            v.isInt = false;
+            v.kind = Kind::String;
             v.s.assign(it->value.GetString(), it->value.GetStringLength());
         } else {
-            return std::nullopt;
+            v.kind = Kind::Other;
+            out.others[key] = &it->value;
         }
-        out[std::string(it->name.GetString(), it->name.GetStringLength())] = v;
+        out.record[key] = v;
     }
     return out;
 }
@@ -47,14 +61,22 @@ void checkHolds(const engine::UserSettings& settings, const std::map<std::string
                 const char* when) {
     for (const auto& [key, v] : record) {
         FUZZ_CHECK(settings.hasKey(key), "%s: key \"%s\" missing", when, key.c_str());
-        if (v.isInt) {
+        switch (v.kind) {
+        case Kind::Int:
             FUZZ_CHECK(settings.getIntegerForKey(key, v.i ^ 1) == v.i, "%s: \"%s\" is not %d", when, key.c_str(),
                        v.i);
             FUZZ_CHECK(settings.getStringForKey(key, "x") == std::to_string(v.i), "%s: \"%s\" as text", when,
                        key.c_str());
-        } else {
+            break;
+        case Kind::String:
             FUZZ_CHECK(settings.getStringForKey(key, v.s + "x") == v.s, "%s: \"%s\" string changed", when,
                        key.c_str());
+            break;
+        case Kind::Other:
+            FUZZ_CHECK(settings.getIntegerForKey(key, 17) == 17 && settings.getIntegerForKey(key, 18) == 18,
+                       "%s: \"%s\" reads as an integer", when, key.c_str());
+            FUZZ_CHECK(settings.getStringForKey(key, "x") == "x", "%s: \"%s\" reads as a string", when, key.c_str());
+            break;
         }
     }
 }
@@ -82,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.open(dir.path());
     FUZZ_CHECK(settings.path() == file, "path %s", settings.path().c_str());
 
-    auto record = expectedRecord(text);
+    auto parsed = expectedRecord(text);
+    std::optional<std::map<std::string, Stored>> record;
+    if (parsed) record = parsed->record;
     if (record) {
         checkHolds(settings, *record, "open");
         FUZZ_CHECK(fuzz::readFile(file) == text, "opening changed the file");
@@ -96,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Writes that a game makes, with keys and values taken from the input itself.
     const std::string half = text.substr(0, text.size() / 2);
-    (*record)["unlockValue"] = Stored{true, static_cast<int>(size), ""};
-    (*record)["StarValues"] = Stored{false, 0, text};
-    (*record)[half] = Stored{false, 0, half};
+    (*record)["unlockValue"] = Stored{Kind::Int, static_cast<int>(size), ""};
+    (*record)["StarValues"] = Stored{Kind::String, 0, text};
+    (*record)[half] = Stored{Kind::String, 0, half};
     settings.setIntegerForKey("unlockValue", static_cast<int>(size));
     settings.setStringForKey("StarValues", text);
     settings.setStringForKey(half, half);
@@ -108,12 +132,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!std::filesystem::exists(file + ".tmp"), "temporary file left behind");
     settings.clear();
     settings.open(dir.path());
-    const bool wasCorrupt = !expectedRecord(text);
+    const bool wasCorrupt = !parsed;
     FUZZ_CHECK(!std::filesystem::exists(file + (wasCorrupt ? ".corrupt.1" : ".corrupt")),
                "a saved record read back as corrupt");
     checkHolds(settings, *record, "reopen");
     auto reread = expectedRecord(fuzz::readFile(file));
-    FUZZ_CHECK(reread && reread->size() == record->size(), "saved record has %zu keys, expected %zu",
-               reread ? reread->size() : 0, record->size());
+    FUZZ_CHECK(reread && reread->record.size() == record->size(), "saved record has %zu keys, expected %zu",
+               reread ? reread->record.size() : 0, record->size());
+    // The values this version does not read come back as they were.
+    if (parsed) {
+        for (const auto& [key, value] : parsed->others) {
+            if (key == "unlockValue" || key == "StarValues" || key == half) continue;  // overwritten above
+            auto it = reread->others.find(key);
+            FUZZ_CHECK(it != reread->others.end() && *it->second == *value, "\"%s\" was not written back as it was",
+                       key.c_str());
+        }
+    }
     return 0;
 }
