@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::ScratchAssets assets;
     const std::string text(reinterpret_cast<const char*>(data), size);
     assets.put("p.plist", text);
+    // Parsed files are kept by name: each input is a new file under the same one.
+    engine::ParticleSystem::clearCache();
     engine::TextureCache::getInstance().removeAllTextures();
     engine::Random::shared().seed(static_cast<unsigned>(size));
 
