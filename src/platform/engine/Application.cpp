@@ -333,6 +333,7 @@ bool Application::stepFrame() {
 
     const double interval = director.getAnimationInterval();
     const bool drew = director.isAnimating();
+    const auto frameStart = std::chrono::steady_clock::now();
     director.mainLoop(static_cast<float>(interval));
     if (d.window && drew) SDL_GL_SwapWindow(d.window);
     ++frame_;
@@ -341,8 +342,10 @@ bool Application::stepFrame() {
         using namespace std::chrono;
         auto now = steady_clock::now();
         d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
-        // After a long stall start afresh instead of racing to catch up.
-        if (now - d.deadline > milliseconds(250)) d.deadline = now;
+        // A frame that was slow by its own work (the loading screen's preload) is caught up
+        // by the frames after it, so it does not push back everything that follows; a stall
+        // from outside the loop (the process stopped, the window dragged) starts afresh.
+        if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
         if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
     }
 
