@@ -294,4 +294,6 @@ void Director::drawScene() {
 
 int Director::lastDrawCalls() const { return impl_->lastDrawCalls; }
 
+double Director::lastOverdraw() const { return impl_->queue.overdraw(designToPixels(), frame_.width, frame_.height); }
+
 } // namespace engine

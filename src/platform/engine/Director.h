@@ -91,6 +91,8 @@ public:
     void drawScene();
     // Draw statistics of the last frame drawn.
     int lastDrawCalls() const;
+    // Screens covered by the last frame's quads (see RenderQueue::overdraw).
+    double lastOverdraw() const;
 
 private:
     Director();

@@ -1,5 +1,8 @@
 #include "platform/engine/RenderQueue.h"
 
+#include <cmath>
+#include <vector>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/RenderBackend.h"
 
@@ -67,6 +70,47 @@ int RenderQueue::drawCallCount() const {
     for (const RenderCommand& cmd : commands_)
         if (cmd.type == RenderCommand::Type::Quads && cmd.quadCount > 0) ++n;
     return n;
+}
+
+namespace {
+
+// Area of a convex polygon clipped to [0, w] x [0, h] (Sutherland-Hodgman, one edge at a time).
+double clippedArea(std::vector<Vec2> poly, float w, float h) {
+    auto clip = [&poly](auto inside, auto cut) {
+        std::vector<Vec2> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ina = inside(a), inb = inside(b);
+            if (ina) out.push_back(a);
+            if (ina != inb) out.push_back(cut(a, b));
+        }
+        poly = std::move(out);
+    };
+    auto atX = [](Vec2 a, Vec2 b, float x) { return Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)); };
+    auto atY = [](Vec2 a, Vec2 b, float y) { return Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y); };
+    clip([](Vec2 p) { return p.x >= 0; }, [&](Vec2 a, Vec2 b) { return atX(a, b, 0); });
+    clip([w](Vec2 p) { return p.x <= w; }, [&](Vec2 a, Vec2 b) { return atX(a, b, w); });
+    clip([](Vec2 p) { return p.y >= 0; }, [&](Vec2 a, Vec2 b) { return atY(a, b, 0); });
+    clip([h](Vec2 p) { return p.y <= h; }, [&](Vec2 a, Vec2 b) { return atY(a, b, h); });
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+}  // namespace
+
+double RenderQueue::overdraw(const AffineTransform& toPixels, float width, float height) const {
+    if (!(width > 0 && height > 0)) return 0;
+    double covered = 0;
+    for (size_t i = 0; i + 3 < vertices_.size(); i += 4) {
+        std::vector<Vec2> poly;
+        for (size_t k = 0; k < 4; ++k) poly.push_back(toPixels.apply(Vec2(vertices_[i + k].x, vertices_[i + k].y)));
+        covered += clippedArea(std::move(poly), width, height);
+    }
+    return covered / (double(width) * height);
 }
 
 void NullRenderer::render(const RenderQueue& queue, const AffineTransform&, int, int, Color4F) {

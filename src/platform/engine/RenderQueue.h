@@ -57,6 +57,10 @@ public:
     // Draw calls that submitting this queue costs (the batched quad commands).
     int drawCallCount() const;
     size_t quadCount() const { return vertices_.size() / 4; }
+    // How many times over the quads cover a width x height framebuffer (`toPixels` maps world
+    // units to its pixels): the sum of their areas inside it, stencil masks included, divided
+    // by its area. Every covered pixel costs the software rasteriser a fragment.
+    double overdraw(const AffineTransform& toPixels, float width, float height) const;
 
 private:
     std::vector<RenderCommand> commands_;

@@ -93,3 +93,40 @@ TEST(RenderQueueTest, NullRendererCountsTheBatchedCalls) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+void rect(RenderQueue& q, float x0, float y0, float x1, float y1) {
+    const Vertex v[4] = {{x0, y0, 0, 0, 0, 0, 0, 0}, {x1, y0, 0, 0, 0, 0, 0, 0}, {x1, y1, 0, 0, 0, 0, 0, 0},
+                         {x0, y1, 0, 0, 0, 0, 0, 0}};
+    q.addQuad(1, BlendFunc::alphaPremultiplied(), v);
+}
+
+// Overdraw counts only what lies on the framebuffer, in its pixels.
+TEST(RenderQueueTest, OverdrawSumsTheQuadsInsideTheFramebuffer) {
+    const AffineTransform identity = AffineTransform::identity();
+    RenderQueue q;
+    EXPECT_EQ(q.overdraw(identity, 100, 50), 0.0);
+    rect(q, 0, 0, 100, 50);  // the whole screen
+    EXPECT_DOUBLE_EQ(q.overdraw(identity, 100, 50), 1.0);
+    rect(q, -50, -50, 150, 100);  // oversized: counts once
+    EXPECT_DOUBLE_EQ(q.overdraw(identity, 100, 50), 2.0);
+    rect(q, 75, 25, 125, 75);  // a quarter of it on screen: 25 x 25
+    EXPECT_DOUBLE_EQ(q.overdraw(identity, 100, 50), 2.0 + 625.0 / 5000.0);
+    rect(q, 200, 0, 300, 50);  // off screen
+    EXPECT_DOUBLE_EQ(q.overdraw(identity, 100, 50), 2.0 + 625.0 / 5000.0);
+    // Design units scaled to twice as many pixels on a framebuffer twice the size: the same.
+    AffineTransform twice = identity;
+    twice.a = twice.d = 2;
+    EXPECT_DOUBLE_EQ(q.overdraw(twice, 200, 100), 2.0 + 625.0 / 5000.0);
+
+    RenderQueue turned;  // a diamond standing in a 20 x 20 screen: half its area
+    const Vertex v[4] = {{10, 0, 0, 0, 0, 0, 0, 0}, {20, 10, 0, 0, 0, 0, 0, 0}, {10, 20, 0, 0, 0, 0, 0, 0},
+                         {0, 10, 0, 0, 0, 0, 0, 0}};
+    turned.addQuad(1, BlendFunc::alphaPremultiplied(), v);
+    EXPECT_NEAR(turned.overdraw(identity, 20, 20), 0.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,164 @@
+// The real screens driven by the recorded scripts of tests/fixtures/scripts:
+//   BM_ScreenDraw       draw calls and overdraw (screens covered by quads, stencil masks
+//                       included) of the title, world map, level page and level screen;
+//   BM_ScriptFrameTimes frame times over a whole recorded level (launch to the win panel):
+//                       p50, p95, p99 and max in microseconds, headless or through GL, and
+//                       the draw calls at rest, the most in any frame and overdraw peak.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Bot.h"
+#include "board/Candy.h"
+#include "board/Tiles.h"
+#include "board/Utility.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/InputScript.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/RenderBackend.h"
+#include "platform/engine/UserSettings.h"
+#include "play/GameScene.h"
+#include "screens/GameApplication.h"
+#include "screens/StateDump.h"
+
+namespace {
+
+std::vector<engine::ScriptEvent> script(const std::string& name) {
+    std::ifstream in(std::string(BONBON_BENCH_FIXTURES) + "/scripts/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    engine::ScriptError error;
+    auto events = engine::parseInputScript(text.str(), &error);
+    return events ? *events : std::vector<engine::ScriptEvent>{};
+}
+
+// One run of the game from launch on a script, seed 5 as the scripts were recorded.
+class ScriptRun {
+public:
+    ScriptRun(const std::string& name, bool gl) {
+        engine::Random::shared().seed(5);
+        engine::UserSettings::getInstance().clear();
+        game_ = std::make_unique<GameApplication>(0);
+        engine::RunOptions options;
+        options.video = gl ? engine::RunOptions::Video::Offscreen : engine::RunOptions::Video::Headless;
+        options.fast = true;
+        options.input = script(name);
+        app_ = std::make_unique<engine::Application>(*game_, options);
+        started_ = app_->start();
+    }
+    ~ScriptRun() {
+        app_.reset();
+        game_.reset();
+        for (auto& piece : GameScene::candy_List) piece.reset();
+        for (auto& cell : GameScene::tile_Array) cell.reset();
+        Utility::clearAllMatchLists();
+        GameScene::gamePlayLayer = nullptr;
+        GameScene::touchedRow = nullptr;
+        GameScene::touchedColumn = nullptr;
+        GameScene::moved = false;
+    }
+    bool started() const { return started_; }
+    void stepTo(int64_t frame) {
+        while (app_->frame() < frame && app_->stepFrame()) {
+        }
+    }
+    engine::Application& app() { return *app_; }
+
+private:
+    std::unique_ptr<GameApplication> game_;
+    std::unique_ptr<engine::Application> app_;
+    bool started_ = false;
+};
+
+bool haveAssets(benchmark::State& state) {
+    if (std::ifstream(std::string(BONBON_BENCH_ASSETS) + "/res/assests/gameplay.plist")) return true;
+    state.SkipWithError("no baked asset root (build the bonbon_assets target first)");
+    return false;
+}
+
+struct ScreenCase {
+    const char* label;
+    const char* script;
+    int64_t frame;
+};
+// Frames where each screen rests; the level screen with the opening tutorial, at rest after
+// the first moves, and during a cascade of level 1.
+const ScreenCase kScreens[] = {
+    {"title", "title.txt", 200},
+    {"world map", "worldmap.txt", 200},
+    {"level page", "levelpage.txt", 240},
+    {"level, tutorial", "fail-level1.txt", 370},
+    {"level, at rest", "fail-level1.txt", 490},
+    {"level, cascade", "fail-level1.txt", 450},
+};
+
+void BM_ScreenDraw(benchmark::State& state) {
+    if (!haveAssets(state)) return;
+    playbot::PlaySession session(BONBON_BENCH_ASSETS);
+    const ScreenCase& c = kScreens[state.range(0)];
+    ScriptRun run(c.script, false);
+    if (!run.started()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    run.stepTo(c.frame);
+    engine::Director& director = engine::Director::getInstance();
+    for (auto _ : state) director.drawScene();
+    state.counters["draw_calls"] = director.lastDrawCalls();
+    state.counters["overdraw"] = director.lastOverdraw();
+    state.counters["quads"] = director.getRenderer().lastStats().quads;
+    state.SetLabel(c.label + std::string(" (") + StateDump::screenName(StateDump::runningScreen()) + ")");
+}
+BENCHMARK(BM_ScreenDraw)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Level 1 won by the recorded script: menus, the tutorial swap, cascades, the sweep.
+void BM_ScriptFrameTimes(benchmark::State& state) {
+    if (!haveAssets(state)) return;
+    playbot::PlaySession session(BONBON_BENCH_ASSETS);
+    const bool gl = state.range(0) != 0;
+    std::vector<double> times;
+    int maxCalls = 0, levelFrames = 0;
+    double maxOverdraw = 0;
+    for (auto _ : state) {
+        ScriptRun run("win-level1.txt", gl);
+        if (!run.started()) {
+            state.SkipWithError(gl ? "no GL context" : "the game did not start");
+            return;
+        }
+        engine::Director& director = engine::Director::getInstance();
+        while (run.app().frame() < 2900) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool more = run.app().stepFrame();
+            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            if (StateDump::screenName(StateDump::runningScreen()) == "Controller") {
+                ++levelFrames;
+                maxCalls = std::max(maxCalls, director.lastDrawCalls());
+                maxOverdraw = std::max(maxOverdraw, director.lastOverdraw());
+            }
+            if (!more) break;
+        }
+    }
+    state.counters["p50_us"] = percentile(times, 0.50);
+    state.counters["p95_us"] = percentile(times, 0.95);
+    state.counters["p99_us"] = percentile(times, 0.99);
+    state.counters["max_us"] = percentile(times, 1.0);
+    state.counters["level_max_draw_calls"] = maxCalls;
+    state.counters["level_max_overdraw"] = maxOverdraw;
+    state.SetLabel(std::string(gl ? "gl" : "headless") + ", " + std::to_string(levelFrames) + " level frames");
+}
+BENCHMARK(BM_ScriptFrameTimes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
