@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "platform/host/HostBridge.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
+#include "screens/LevelTrial.h"
 #include "screens/StateDump.h"
 
 #ifndef BONBON_VERSION
@@ -92,6 +94,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const std::optional<LevelTrial> trial =
+        flags->levelFile.empty() ? std::nullopt : LevelTrial::open(flags->levelFile, flags->level, &error);
+    if (!flags->levelFile.empty() && !trial) {
+        std::fprintf(stderr, "bonbon: %s\n", error.c_str());
+        return 2;
+    }
+
     engine::RunOptions options;
     options.video = flags->video();
     options.fast = flags->fast;
@@ -127,8 +136,9 @@ int main(int argc, char** argv) {
     const auto seed = flags->seed ? *flags->seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine::Random::shared().seed(seed);
-    engine::UserSettings::getInstance().open(flags->dataDir.empty() ? engine::UserSettings::defaultDataDir()
-                                                                    : flags->dataDir);
+    std::string dataDir = flags->dataDir;
+    if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
+    engine::UserSettings::getInstance().open(dataDir);
     engine::Audio::getInstance().init(flags->mute);
 
     host::DesktopHostConfig hostConfig;
@@ -145,7 +155,7 @@ int main(int argc, char** argv) {
         };
     }
 
-    GameApplication game(flags->level);
+    GameApplication game(trial ? trial->level() : flags->level, trial ? trial->file() : std::string());
     int rc = 0;
     {
         engine::Application app(game, std::move(options));

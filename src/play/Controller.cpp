@@ -21,6 +21,7 @@
 #include "screens/LevelPageView.h"
 
 int Controller::levelNo = 1;
+std::string Controller::levelFile;
 
 namespace {
 
@@ -78,7 +79,8 @@ bool Controller::canOpenLevel(int level, std::string* message) {
 Controller::Controller() {
     GameScene::currentLevelNumber = levelNo;
     ResultPage::currentLevelNo = levelNo;
-    const LevelFileResult result = LevelReadFromJson::read_Json(levelFileName(levelNo));
+    const std::string file = levelFile.empty() ? levelFileName(levelNo) : std::exchange(levelFile, {});
+    const LevelFileResult result = LevelReadFromJson::read_Json(file);
     GameScene::moved = false;
     if (!result.ok()) {
         ENGINE_LOG_WARN("level %d refused: %s", levelNo, result.message.c_str());

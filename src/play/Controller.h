@@ -36,6 +36,9 @@ public:
 
     // The level being opened; set by the level page before the screen is created.
     static int levelNo;
+    // A level file to read instead of level `levelNo`'s own, for trying a level by hand;
+    // the next screen created takes it and clears it.
+    static std::string levelFile;
 
     std::unique_ptr<GameScene> scene;
     engine::Vec2 touchStart;

@@ -1,5 +1,7 @@
 #include "screens/GameApplication.h"
 
+#include <utility>
+
 #include "board/Constants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -8,7 +10,8 @@
 #include "screens/IslandPageView.h"
 #include "screens/Loading.h"
 
-GameApplication::GameApplication(int directLevel) : directLevel_(directLevel) {
+GameApplication::GameApplication(int directLevel, std::string levelFile)
+    : directLevel_(directLevel), levelFile_(std::move(levelFile)) {
     ENGINE_LOG_DEBUG("Bonbon starting");
 }
 
@@ -35,6 +38,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         Loading::preloadAssets();
         IslandPageView::loadProgress();
         Controller::levelNo = directLevel_;
+        Controller::levelFile = levelFile_;
         director.runWithScene(Controller::createScene());
         return true;
     }

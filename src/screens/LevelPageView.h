@@ -11,8 +11,8 @@ class LevelPageView : public engine::Layer {
 public:
     static constexpr int kLevelsPerPage = 16;
     static constexpr int kPages = 3;
-    // Levels above this never start.
-    static constexpr int kLastPlayableLevel = 150;
+    // Levels above this never start: the last level of the last world.
+    static constexpr int kLastPlayableLevel = 192;
     // Names of the paged view, of level L's button ("level" L) and of the refusal message.
     static constexpr const char* kPageViewName = "levelPages";
     static constexpr const char* kMessageName = "levelMessage";

@@ -76,8 +76,8 @@ TEST_F(LevelPageViewTest, StarsComeFromMemoryAndNeverFromBeyondTheTable) {
     EXPECT_EQ(pictureOf(button("level111")), "lockbtn.png");
 }
 
-TEST_F(LevelPageViewTest, LockedAndUnplayableLevelsDoNothing) {
-    open(3, 192);
+TEST_F(LevelPageViewTest, LockedLevelsDoNothing) {
+    open(3, 150);
     page()->onLevelPressed(151);
     page()->onLevelPressed(192);
     open(0, 3);

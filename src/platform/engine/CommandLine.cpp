@@ -104,6 +104,9 @@ const std::vector<Flag>& flags() {
              c.level = n;
              return std::string();
          }},
+        {"--level-file", Arg::Value, "PATH",
+         "try a level file: play it as level N (--level, else its name's number, else 5) on a throwaway record",
+         [](CommandLine& c, const std::string& v) { return needPath(v, c.levelFile); }},
         {"--screenshot", Arg::Value, "FILE.png",
          "write the last frame as PNG (needs a window or --offscreen)",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.screenshot); }},

@@ -23,6 +23,7 @@ struct CommandLine {
     int64_t frames = -1;           // -1: not given (run until the game ends)
     std::optional<uint64_t> seed;  // absent: seed from the clock
     int level = 0;                 // 0: not given; else >= 1
+    std::string levelFile;         // a level file to try, played as `level` (or the number it is named by)
     std::string screenshot;
     std::string input;
     std::string dump;
