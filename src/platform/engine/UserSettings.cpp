@@ -68,7 +68,7 @@ bool parseInt(const std::string& s, int& out) { return parseInt(s.data(), s.data
 
 // SAX reader of the record. Numbers arrive as their text (kParseNumbersAsStringsFlag), so a
 // value kept for another version is written back digit for digit. A value that is an array
-// or object is re-written compactly into `json_` as it streams past.
+// or object is re-written compactly into `buffer_` as it streams past.
 template <typename Value>
 class RecordReader {
 public:
