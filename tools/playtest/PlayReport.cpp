@@ -174,10 +174,10 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
         text += engine::format(
             "%s\n  {\"level\": %d, \"seed\": %llu, \"policy\": \"%s\", \"end\": \"%s\", \"movesUsed\": %d, "
             "\"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"stars\": %d, \"targetsLeft\": %d, \"frames\": %lld, "
-            "\"settles\": %d, \"fault\": \"%s\"}",
+            "\"settles\": %d, \"swipesWhileMoving\": %d, \"fault\": \"%s\"}",
             i ? "," : "", r.level, static_cast<unsigned long long>(r.seed), policyName(r.policy), endName(r.end),
             r.movesUsed, r.movesLeft, r.refused, r.score, r.stars, r.targetsLeft, static_cast<long long>(r.frames),
-            r.settles, escaped(r.fault).c_str());
+            r.settles, r.eagerSwipes, escaped(r.fault).c_str());
     }
     text += "\n]}\n";
     return text;
