@@ -13,6 +13,7 @@
 #include "LevelFiles.h"
 #include "Policy.h"
 #include "PlayReport.h"
+#include "ReportPlot.h"
 #include "RunCodec.h"
 
 namespace {
@@ -156,6 +157,32 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
         // The other policy's figures are not the casual curve.
         EXPECT_TRUE(playbot::checkCurve(c.levels, Policy::Greedy).empty()) << c.what;
     }
+}
+
+TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldAndPolicyAndItsPlotIsAPng) {
+    std::vector<LevelSummary> levels;
+    for (int n = 1; n <= 192; ++n)
+        for (Policy p : {Policy::Greedy, Policy::Casual}) {
+            LevelSummary s = level(n, n == 60 ? 0.2 : 0.9 - 0.001 * n);
+            s.policy = p;
+            levels.push_back(s);
+        }
+    const std::string report = playbot::reportMarkdown(levels, {}, {"level 60: won 20.0 %"}, "levels.png");
+    for (const char* row : {"| 0 | greedy | 48 |", "| 3 | casual | 48 |", "| 1 | casual | 48 | 48000 | 0 | ",
+                            "| 60 (20.0) |", "- level 60: won 20.0 %", "![Win rate and 3-star share against level](levels.png)",
+                            "| 192 | casual |"})
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+
+    testsupport::TempDir dir;
+    const std::string png = (dir.path() / "levels.png").string();
+    std::string error;
+    ASSERT_TRUE(playbot::drawPlot(levels, png, &error)) << error;
+    std::ifstream file(png, std::ios::binary);
+    char magic[8] = {};
+    file.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_FALSE(playbot::drawPlot(levels, (dir.path() / "no/such/dir/x.png").string(), &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(PlaytestLevelFilesTest, OnlyNumberedLevelFilesCountInNumberOrder) {
