@@ -133,7 +133,7 @@ void GameScene::swap(int rowStep, int columnStep) {
     }
 
     movesNbomb();
-    auto swapStep = call([this] {
+    auto swapStep = call([] {
         CommonActions::animateSprite(pieceAt(swapToRow, swapToCol), pieceAt(swapFromRow, swapFromCol), false);
     });
     gamePlayLayer->runAction(

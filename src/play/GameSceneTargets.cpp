@@ -24,8 +24,6 @@
 
 namespace {
 
-// The settle loop lets pieces settle while an icon with this tag flies.
-constexpr int kFlyingTargetTag = 2000;
 constexpr int kZFlyingIcon = 300;
 constexpr int kZBackScreen = 100;
 constexpr int kZPanelTarget = 20;

@@ -71,6 +71,7 @@ bool LevelDriver::open(int level, uint64_t seed) {
     engine::RunOptions run;
     run.video = engine::RunOptions::Video::Headless;
     run.fast = true;
+    run.headlessDrawLists = false;
     app_ = std::make_unique<engine::Application>(*game_, run);
     return app_->start();
 }

@@ -118,7 +118,7 @@ bool Application::start() {
     Impl& d = *impl_;
 
     if (options_.video == RunOptions::Video::Headless) {
-        director.setRenderer(std::make_unique<NullRenderer>());
+        director.setRenderer(std::make_unique<NullRenderer>(options_.headlessDrawLists));
         director.setFrameSize(options_.windowSize);
     } else {
         const bool offscreen = options_.video == RunOptions::Video::Offscreen;

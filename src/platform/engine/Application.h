@@ -40,6 +40,9 @@ struct RunOptions {
     std::vector<ScriptEvent> input;  // scripted events by frame number
     // Called once after the last frame (e.g. to write a state dump).
     std::function<void()> onFinish;
+    // Headless frames still build the draw lists nothing submits, so their draw calls can
+    // be counted; a bot that only plays turns this off and runs several times faster.
+    bool headlessDrawLists = true;
 };
 
 class Application {

@@ -272,6 +272,12 @@ void Director::drawScene() {
     d.queue.clear();
     // Keep the scene alive even if a draw override drops it.
     std::shared_ptr<Scene> shown = d.running;
+    if (!d.renderer->wantsDrawLists()) {
+        // Building quads nobody submits was most of a headless frame.
+        if (shown) shown->visitInDrawOrder();
+        d.lastDrawCalls = 0;
+        return;
+    }
     if (shown) shown->visit(d.queue, AffineTransform::identity(), true);
     if (d.fade) {
         const Fade& f = *d.fade;

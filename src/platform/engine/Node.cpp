@@ -379,6 +379,15 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, bool 
     for (; i < children_.size(); ++i) children_[i]->visit(queue, toWorld, dirty);
 }
 
+void Node::visitInDrawOrder() {
+    if (!visible_) return;
+    sortChildrenIfNeeded();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visitInDrawOrder();
+    visitOrder_ = ++s_visitCounter;
+    for (; i < children_.size(); ++i) children_[i]->visitInDrawOrder();
+}
+
 void Node::draw(RenderQueue&, const AffineTransform&) {}
 
 } // namespace engine

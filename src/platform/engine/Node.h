@@ -149,6 +149,9 @@ public:
     // --- drawing ------------------------------------------------------------------
     // Visits this subtree in draw order and appends draw commands to `queue`.
     virtual void visit(RenderQueue& queue, const AffineTransform& parentToWorld, bool parentDirty);
+    // Walks this subtree in draw order as visit does, without drawing: touches follow the
+    // order of the last walk, so a run that draws nothing (headless) still walks.
+    void visitInDrawOrder();
     // Appends this node's own commands; `toWorld` maps content coordinates to world.
     virtual void draw(RenderQueue& queue, const AffineTransform& toWorld);
     // Order of arrival among siblings; stable sort key after z.

@@ -22,6 +22,8 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual bool isNull() const { return false; }
+    // False: nothing looks at the frame, not even its statistics.
+    virtual bool wantsDrawLists() const { return true; }
     // Pixels: width*height*4 bytes, RGBA, premultiplied, top row first.
     virtual uint32_t createTexture(int width, int height, const uint8_t* pixels) = 0;
     virtual void destroyTexture(uint32_t id) = 0;
@@ -40,7 +42,11 @@ protected:
 
 class NullRenderer : public RenderBackend {
 public:
+    // Without `drawLists` the director does not build the frame's draw lists at all: only
+    // the draw order is walked, which touch delivery follows.
+    explicit NullRenderer(bool drawLists = true) : drawLists_(drawLists) {}
     bool isNull() const override { return true; }
+    bool wantsDrawLists() const override { return drawLists_; }
     uint32_t createTexture(int, int, const uint8_t*) override { return ++next_; }
     void destroyTexture(uint32_t) override {}
     void render(const RenderQueue& queue, const AffineTransform&, int, int, Color4F) override;
@@ -48,6 +54,7 @@ public:
 
 private:
     uint32_t next_ = 0;
+    bool drawLists_;
 };
 
 // Needs a current GL ES 2+ context; returns null (with a log line) when shaders fail.

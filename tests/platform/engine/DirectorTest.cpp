@@ -201,6 +201,37 @@ TEST_F(DirectorTest, HeadlessFramesStillFixTheVisitOrder) {
     EXPECT_GT(front->lastVisitOrder(), back->lastVisitOrder());
 }
 
+TEST_F(DirectorTest, WithoutDrawListsFramesWalkTheSameOrderAndDrawNothing) {
+    // A tree with children below and above their parents, and siblings added out of order.
+    auto scene = Scene::create();
+    auto parent = Node::create();
+    auto under = Node::create();
+    auto over = Node::create();
+    auto top = Node::create();
+    parent->addChild(over, 2);
+    parent->addChild(under, -1);
+    scene->addChild(top, 5);
+    scene->addChild(parent, 1);
+    const std::vector<Node*> nodes = {scene.get(), parent.get(), under.get(), over.get(), top.get()};
+    auto order = [&nodes] {
+        std::vector<uint64_t> out;
+        for (Node* n : nodes) out.push_back(n->lastVisitOrder() - nodes[0]->lastVisitOrder());
+        return out;
+    };
+    auto fade = LayerColor::create(Color4B{0, 0, 0, 255});
+    parent->addChild(fade);
+    director().runWithScene(scene);
+    stepFrames(1);
+    const auto drawn = order();
+    EXPECT_GT(director().lastDrawCalls(), 0);
+
+    director().setRenderer(std::make_unique<NullRenderer>(false));
+    stepFrames(1);
+    EXPECT_EQ(order(), drawn);
+    EXPECT_EQ(director().lastDrawCalls(), 0);
+    director().setRenderer(nullptr);
+}
+
 TEST_F(DirectorTest, ResetRestoresTheDefaults) {
     auto scene = ProbeScene::make("s", &log_);
     director().runWithScene(scene);
