@@ -2,8 +2,10 @@
 // hides the spawn rows, the board border, the tutorial of the first levels, the score bar,
 // and the 0.02 s tick that turns a changed board into removals and refills.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "board/Candy.h"
 #include "board/Constants.h"
@@ -12,7 +14,6 @@
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Actions.h"
-#include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ProgressBar.h"
@@ -47,6 +48,88 @@ engine::Vec2 visibleCentre() {
 // A cell of the visible board (rows and columns 0..7) that exists.
 bool boardCellAt(int row, int column) {
     return row >= 0 && row < 8 && column >= 0 && column < 8 && GameScene::tileAtColumn(row, column) != 0;
+}
+
+// Half the side of the square a cell's mask frame covers: its alpha passes the overlay's
+// threshold everywhere, so the overlay's hole over a cell is exactly this square.
+constexpr float kCellHalf = 27.5f;
+
+// The cell squares of the visible board, in the play layer's coordinates.
+std::vector<engine::Rect> cellSquares() {
+    std::vector<engine::Rect> out;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            if (boardCellAt(row, column)) {
+                const engine::Vec2 c = Utility::get_X_and_Y(row, column);
+                out.emplace_back(c.x - kCellHalf, c.y - kCellHalf, 2 * kCellHalf, 2 * kCellHalf);
+            }
+    return out;
+}
+
+// `whole` less the holes, as rectangles: a grid on the holes' edges, its free cells joined
+// along each band.
+std::vector<engine::Rect> subtractRects(const engine::Rect& whole, const std::vector<engine::Rect>& holes) {
+    std::vector<float> xs{whole.minX(), whole.maxX()}, ys{whole.minY(), whole.maxY()};
+    for (const engine::Rect& h : holes) {
+        for (float x : {h.minX(), h.maxX()})
+            if (x > whole.minX() && x < whole.maxX()) xs.push_back(x);
+        for (float y : {h.minY(), h.maxY()})
+            if (y > whole.minY() && y < whole.maxY()) ys.push_back(y);
+    }
+    for (auto* edges : {&xs, &ys}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+    auto covered = [&](float x, float y) {
+        return std::any_of(holes.begin(), holes.end(), [&](const engine::Rect& h) {
+            return x > h.minX() && x < h.maxX() && y > h.minY() && y < h.maxY();
+        });
+    };
+    std::vector<engine::Rect> out;
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        const float y0 = ys[j], y1 = ys[j + 1], cy = (y0 + y1) / 2;
+        for (size_t i = 0; i + 1 < xs.size();) {
+            if (covered((xs[i] + xs[i + 1]) / 2, cy)) {
+                ++i;
+                continue;
+            }
+            size_t end = i + 1;
+            while (end + 1 < xs.size() && !covered((xs[end] + xs[end + 1]) / 2, cy)) ++end;
+            out.emplace_back(xs[i], y0, xs[end] - xs[i], y1 - y0);
+            i = end;
+        }
+    }
+    return out;
+}
+
+// The parts of `sprite` inside `windows` (play-layer coordinates), in its own coordinates.
+void showOnlyInside(engine::Sprite& sprite, const std::vector<engine::Rect>& windows) {
+    const engine::AffineTransform toLocal = sprite.getNodeToParentTransform().inverse();
+    const engine::Size size = sprite.getContentSize();
+    std::vector<engine::Rect> parts;
+    for (const engine::Rect& w : windows) {
+        const engine::Vec2 a = toLocal.apply(engine::Vec2(w.minX(), w.minY()));
+        const engine::Vec2 b = toLocal.apply(engine::Vec2(w.maxX(), w.maxY()));
+        const float x0 = std::max(std::min(a.x, b.x), 0.0f), x1 = std::min(std::max(a.x, b.x), size.width);
+        const float y0 = std::max(std::min(a.y, b.y), 0.0f), y1 = std::min(std::max(a.y, b.y), size.height);
+        if (x1 > x0 && y1 > y0) parts.emplace_back(x0, y0, x1 - x0, y1 - y0);
+    }
+    // Nothing of it would show: one empty part, since no parts at all means the whole picture.
+    if (parts.empty()) parts.emplace_back(0, 0, 0, 0);
+    sprite.setVisibleParts(std::move(parts));
+}
+
+// The parts of `sprite` outside `holes` (play-layer coordinates), in its own coordinates.
+void showOnlyOutside(engine::Sprite& sprite, const std::vector<engine::Rect>& holes) {
+    const engine::AffineTransform toLocal = sprite.getNodeToParentTransform().inverse();
+    std::vector<engine::Rect> local;
+    for (const engine::Rect& h : holes) {
+        const engine::Vec2 a = toLocal.apply(engine::Vec2(h.minX(), h.minY()));
+        const engine::Vec2 b = toLocal.apply(engine::Vec2(h.maxX(), h.maxY()));
+        local.emplace_back(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    const engine::Size size = sprite.getContentSize();
+    sprite.setVisibleParts(subtractRects(engine::Rect(0, 0, size.width, size.height), local));
 }
 
 struct TutorialStep {
@@ -174,40 +257,37 @@ void GameScene::createBackGroundTile(engine::Node*) {
     const engine::Size size = visibleSize();
     const engine::Vec2 origin = visibleOrigin();
 
-    // The overlay: a background picture drawn everywhere except over the board's cells.
+    // The overlay: a background picture drawn everywhere except over the board's cells; it
+    // frames the board and hides everything outside the cells, the spawn rows above all. It
+    // is cut around the cell squares rather than masked by them, so nothing under it is drawn
+    // twice and no stencil pass draws the cells again.
     const int n = engine::Random::shared().range(1, 10);
     auto picture = engine::Sprite::create(engine::format("%s%d.jpg", backgroundPath, n));
-    auto stencil = engine::Node::create();
-    auto clip = engine::ClippingNode::create(stencil);
-    clip->setInverted(true);
-    clip->setAlphaThreshold(0.3f);
+    auto overlay = engine::Node::create();
+    const std::vector<engine::Rect> cells = cellSquares();
     if (picture) {
         const engine::Size ps = picture->getContentSize();
         if (ps.width > 0 && ps.height > 0)
             picture->setScale(std::max(size.width / ps.width, size.height / ps.height));
         picture->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
-        clip->addChild(picture);
+        showOnlyOutside(*picture, cells);
+        overlay->addChild(picture);
     }
 
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
             if (!boardCellAt(row, column)) continue;
-            const engine::Vec2 centre = Utility::get_X_and_Y(row, column);
             auto cell =
                 engine::Sprite::createWithSpriteFrameName((row + column) % 2 ? "tile2.png" : "tile.png");
-            if (cell) {
-                cell->setPosition(centre);
-                tile_Array[row * 8 + column]->tileSprite = cell.get();
-                gamePlayLayer->addChild(cell, kZCells);
-            }
-            if (auto hole = engine::Sprite::createWithSpriteFrameName("tile.png")) {
-                hole->setPosition(centre);
-                stencil->addChild(hole);
-            }
+            if (!cell) continue;
+            cell->setPosition(Utility::get_X_and_Y(row, column));
+            tile_Array[row * 8 + column]->tileSprite = cell.get();
+            gamePlayLayer->addChild(cell, kZCells);
         }
     }
 
-    // Border: one frame per lattice corner, chosen by which of its four cells exist.
+    // Border: one frame per lattice corner, chosen by which of its four cells exist; only its
+    // part outside the cells shows.
     for (int j = 0; j <= 8; ++j) {
         for (int k = 0; k <= 8; ++k) {
             const int mask = (boardCellAt(j, k - 1) ? 1 : 0) | (boardCellAt(j, k) ? 2 : 0) |
@@ -216,10 +296,20 @@ void GameScene::createBackGroundTile(engine::Node*) {
             auto border = engine::Sprite::createWithSpriteFrameName(engine::format("tile_%d.png", mask));
             if (!border) continue;
             border->setPosition(Utility::get_X_and_Y(j, k) - engine::Vec2(27, 27));
-            clip->addChild(border);
+            showOnlyOutside(*border, cells);
+            overlay->addChild(border);
         }
     }
-    gamePlayLayer->addChild(clip, kZOverlay);
+    gamePlayLayer->addChild(overlay, kZOverlay);
+
+    // The host's own background now shows only through the cells (the overlay hides the rest
+    // of it), so only that much of it is drawn. It shares the play layer's parent and place.
+    engine::Node* host = gamePlayLayer->getParent();
+    if (picture && host && host->getPosition() == engine::Vec2(0, 0) && gamePlayLayer->getPosition() == engine::Vec2(0, 0))
+        for (const auto& child : host->getChildren())
+            if (auto* background = dynamic_cast<engine::Sprite*>(child.get());
+                background && child->getLocalZOrder() <= gamePlayLayer->getLocalZOrder())
+                showOnlyInside(*background, cells);
 }
 
 void GameScene::scene_draw() {

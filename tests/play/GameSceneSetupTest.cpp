@@ -10,6 +10,7 @@
 #include "board/Candy.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
+#include "../support/BakedAssets.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Sprite.h"
 #include "play/GameScene.h"
@@ -21,11 +22,16 @@ using boardtest::at;
 
 class GameSceneSetupTest : public playtest::SceneFixture {
 protected:
+    // The newest overlay: the play layer's child at the overlay's z-order.
+    static engine::Node* overlay() {
+        engine::Node* found = nullptr;
+        for (const auto& child : GameScene::gamePlayLayer->getChildren())
+            if (child->getLocalZOrder() == 100 && !dynamic_cast<engine::Sprite*>(child.get())) found = child.get();
+        return found;
+    }
     // Border frames of the newest overlay, by lattice corner (j, k).
     std::map<std::pair<int, int>, std::string> borderFrames() {
-        engine::ClippingNode* clip = nullptr;
-        for (const auto& child : GameScene::gamePlayLayer->getChildren())
-            if (auto* c = dynamic_cast<engine::ClippingNode*>(child.get())) clip = c;
+        engine::Node* clip = overlay();
         std::map<std::pair<int, int>, std::string> out;
         if (!clip) return out;
         for (const auto& child : clip->getChildren()) {
@@ -74,6 +80,56 @@ TEST_F(GameSceneSetupTest, HoleGetsInnerCorners) {
     EXPECT_EQ(frames.at({3, 5}), "tile_14.png");
     EXPECT_EQ(frames.at({4, 4}), "tile_7.png");
     EXPECT_EQ(frames.at({4, 5}), "tile_11.png");
+}
+
+// The overlay shows everything but the cells: its pictures are cut around the cell squares
+// (nothing of them drawn over a cell, nothing else left out), with no stencil pass.
+TEST_F(GameSceneSetupTest, OverlayIsCutAroundTheCellsAndCoversTheRest) {
+    auto rows = fullBoard();
+    rows[7 - 3][4] = '.';
+    rows[7 - 0][0] = '.';
+    draw(rows);
+    testsupport::useBakedAssetRoot();  // for the background picture
+    scene_->createBackGroundTile(GameScene::gamePlayLayer);
+    engine::Node* clip = overlay();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ClippingNode*>(clip), nullptr);
+    std::vector<engine::Rect> cells;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (GameScene::tileAtColumn(r, c) != 0) {
+                const engine::Vec2 centre = Utility::get_X_and_Y(r, c);
+                cells.emplace_back(centre.x - 27.5f, centre.y - 27.5f, 55, 55);
+            }
+    ASSERT_EQ(cells.size(), 62u);
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        const float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+        const float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+        return w > 0 && h > 0 ? double(w) * h : 0.0;
+    };
+    int pictures = 0;
+    for (const auto& child : clip->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+        ASSERT_NE(sprite, nullptr);
+        ++pictures;
+        const engine::AffineTransform toLayer = sprite->getNodeToParentTransform();
+        const engine::Size size = sprite->getContentSize();
+        const engine::Vec2 lo = toLayer.apply(engine::Vec2(0, 0)), hi = toLayer.apply(engine::Vec2(size.width, size.height));
+        const engine::Rect whole(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        double shown = 0, hidden = 0;
+        for (const engine::Rect& part : sprite->getVisibleParts()) {
+            const engine::Vec2 a = toLayer.apply(part.origin);
+            const engine::Vec2 b = toLayer.apply(engine::Vec2(part.maxX(), part.maxY()));
+            const engine::Rect r(a.x, a.y, b.x - a.x, b.y - a.y);
+            shown += double(r.size.width) * r.size.height;
+            for (const engine::Rect& cell : cells) EXPECT_NEAR(overlap(r, cell), 0.0, 0.01);
+        }
+        for (const engine::Rect& cell : cells) hidden += overlap(whole, cell);
+        const double area = double(whole.size.width) * whole.size.height;
+        EXPECT_NEAR(shown + hidden, area, area * 1e-5) << sprite->getSpriteFrame()->name;
+        EXPECT_GT(shown, 0.0);
+    }
+    EXPECT_EQ(pictures, 1 + static_cast<int>(borderFrames().size()));  // the picture and the borders
 }
 
 TEST_F(GameSceneSetupTest, CellPicturesAlternate) {

@@ -1,5 +1,7 @@
 #include "platform/engine/Sprite.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/QuadBuilder.h"
 
@@ -82,10 +84,25 @@ void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     if (flipY_) std::swap(tex.v0, tex.v1);
     const Size size = getContentSize();
     const Color3B c = getDisplayedColor();
+    const Color4B tint = premultiplied({c.r, c.g, c.b, getDisplayedOpacity()});
     Vertex quad[4];
-    buildQuad(toWorld, Rect(0, 0, size.width, size.height), tex,
-              premultiplied({c.r, c.g, c.b, getDisplayedOpacity()}), quad);
-    queue.addQuad(texture.id(), blend_, quad);
+    if (parts_.empty()) {
+        buildQuad(toWorld, Rect(0, 0, size.width, size.height), tex, tint, quad);
+        queue.addQuad(texture.id(), blend_, quad);
+        return;
+    }
+    if (!(size.width > 0 && size.height > 0)) return;
+    // Texture coordinates follow the content linearly, so each part shows what the whole
+    // picture shows there; the bottom of the content is v1.
+    auto u = [&](float x) { return tex.u0 + (tex.u1 - tex.u0) * (x / size.width); };
+    auto v = [&](float y) { return tex.v1 + (tex.v0 - tex.v1) * (y / size.height); };
+    for (const Rect& part : parts_) {
+        const float x0 = std::max(part.minX(), 0.0f), x1 = std::min(part.maxX(), size.width);
+        const float y0 = std::max(part.minY(), 0.0f), y1 = std::min(part.maxY(), size.height);
+        if (!(x1 > x0 && y1 > y0)) continue;
+        buildQuad(toWorld, Rect(x0, y0, x1 - x0, y1 - y0), TexRect{u(x0), v(y1), u(x1), v(y0)}, tint, quad);
+        queue.addQuad(texture.id(), blend_, quad);
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // is the frame's size in design units; anchor (0.5, 0.5). create functions return null when
 // the picture is missing (after a log line).
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/engine/Node.h"
@@ -32,6 +33,10 @@ public:
     void setFlippedY(bool on) { flipY_ = on; }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
+    // Draws only these rectangles of the picture (content coordinates), one quad each, so a
+    // picture known to be covered in places costs nothing there; empty draws all of it.
+    void setVisibleParts(std::vector<Rect> parts) { parts_ = std::move(parts); }
+    const std::vector<Rect>& getVisibleParts() const { return parts_; }
 
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 
@@ -45,6 +50,7 @@ private:
     std::shared_ptr<SpriteFrame> frame_;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     bool flipX_ = false, flipY_ = false;
+    std::vector<Rect> parts_;
 };
 
 }  // namespace engine
