@@ -53,7 +53,8 @@ void holdRefill(float seconds) {
 // cleared all the same.
 std::pair<std::shared_ptr<engine::Sprite>, std::shared_ptr<engine::Sprite>> sweepSprites(const Candy* eliminator,
                                                                                          int row, int column) {
-    if (!eliminator) return {};
+    // A combination's lines may start from a hole in its square: nothing flies from there.
+    if (!eliminator || eliminator->candyType == 0) return {};
     const std::string name = engine::format("%s%d.png", spritePath, eliminator->candyType);
     auto a = engine::Sprite::create(name);
     auto b = engine::Sprite::create(name);
