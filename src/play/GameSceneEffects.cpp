@@ -53,8 +53,9 @@ void holdRefill(float seconds) {
 // cleared all the same.
 std::pair<std::shared_ptr<engine::Sprite>, std::shared_ptr<engine::Sprite>> sweepSprites(const Candy* eliminator,
                                                                                          int row, int column) {
-    // A combination's lines may start from a hole in its square: nothing flies from there.
-    if (!eliminator || eliminator->candyType == 0) return {};
+    // A combination's lines may start from a hole or an item in its square: only colours
+    // (and a piece a chain has taken) have pictures to fly.
+    if (!eliminator || (eliminator->candyType != -1 && !board::isColour(eliminator->candyType))) return {};
     const std::string name = engine::format("%s%d.png", spritePath, eliminator->candyType);
     auto a = engine::Sprite::create(name);
     auto b = engine::Sprite::create(name);
