@@ -373,10 +373,17 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, bool 
     const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
     sortChildrenIfNeeded();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(queue, toWorld, dirty);
+    // Quads the children held back (particles) come out before the next z-order starts.
+    auto visitChild = [&](size_t k) {
+        if (k > 0 && children_[k]->z_ != children_[k - 1]->z_) queue.flushDeferred(this);
+        children_[k]->visit(queue, toWorld, dirty);
+    };
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(i);
+    queue.flushDeferred(this);
     visitOrder_ = ++s_visitCounter;
     draw(queue, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(queue, toWorld, dirty);
+    for (; i < children_.size(); ++i) visitChild(i);
+    queue.flushDeferred(this);
 }
 
 void Node::visitInDrawOrder() {

@@ -330,7 +330,11 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& toWorld) {
         Vertex quad[4];
         buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), TexRect{}, premultiplied(c),
                   quad);
-        queue.addQuad(m.texture->id(), blend, quad);
+        // Held for the parent: the effects beside this one share its draw call.
+        if (const Node* parent = getParent())
+            queue.deferQuad(parent, m.texture->id(), blend, quad);
+        else
+            queue.addQuad(m.texture->id(), blend, quad);
     }
 }
 

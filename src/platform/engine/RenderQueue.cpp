@@ -1,5 +1,6 @@
 #include "platform/engine/RenderQueue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace engine {
 
 void RenderQueue::clear() {
+    deferred_.clear();
     commands_.clear();
     vertices_.clear();
     stencilDepth_ = 0;
@@ -33,6 +35,29 @@ void RenderQueue::addQuad(uint32_t texture, BlendFunc blend, const Vertex (&quad
     cmd.quadCount = 1;
     commands_.push_back(cmd);
     vertices_.insert(vertices_.end(), quad, quad + 4);
+}
+
+void RenderQueue::deferQuad(const void* scope, uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]) {
+    Deferred d{scope, texture, blend, {}};
+    std::copy(quad, quad + 4, d.quad);
+    deferred_.push_back(d);
+}
+
+void RenderQueue::flushDeferredSlow(const void* scope) {
+    // Each texture and blend in the order they first came, each one's quads in their order.
+    std::vector<Deferred> mine, rest;
+    for (const Deferred& d : deferred_) (d.scope == scope ? mine : rest).push_back(d);
+    if (mine.empty()) return;
+    deferred_ = std::move(rest);
+    std::vector<bool> done(mine.size(), false);
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (done[i]) continue;
+        for (size_t j = i; j < mine.size(); ++j)
+            if (!done[j] && mine[j].texture == mine[i].texture && mine[j].blend == mine[i].blend) {
+                addQuad(mine[j].texture, mine[j].blend, mine[j].quad);
+                done[j] = true;
+            }
+    }
 }
 
 void RenderQueue::beginStencil(bool inverted, float alphaThreshold) {

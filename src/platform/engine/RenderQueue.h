@@ -49,6 +49,14 @@ public:
     void clear();
     // Appends one quad; merges into the previous command when texture and blend match.
     void addQuad(uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]);
+    // Holds a quad back until flushDeferred(scope): the quads held for one scope come out
+    // grouped by texture and blend, so many small effects under one parent cost one draw call
+    // per texture instead of one each. Nodes flush their children's quads before a sibling
+    // of another z-order and at their end, so held quads move only past siblings of equal z.
+    void deferQuad(const void* scope, uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]);
+    void flushDeferred(const void* scope) {
+        if (!deferred_.empty()) flushDeferredSlow(scope);
+    }
     void beginStencil(bool inverted, float alphaThreshold);
     void beginStencilContent();
     void endStencil();
@@ -63,6 +71,14 @@ public:
     double overdraw(const AffineTransform& toPixels, float width, float height) const;
 
 private:
+    struct Deferred {
+        const void* scope;
+        uint32_t texture;
+        BlendFunc blend;
+        Vertex quad[4];
+    };
+    void flushDeferredSlow(const void* scope);
+    std::vector<Deferred> deferred_;
     std::vector<RenderCommand> commands_;
     std::vector<Vertex> vertices_;
     int stencilDepth_ = 0;

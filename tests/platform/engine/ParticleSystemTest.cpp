@@ -8,6 +8,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 
 using engine::Director;
 using engine::ParticleSystem;
@@ -283,4 +284,35 @@ TEST_F(ParticleSystemTest, AFileIsReadOnceAndServedFromTheCache) {
     EXPECT_EQ(ParticleSystem::create("bad.plist"), nullptr);  // the verdict is kept
     ParticleSystem::clearCache();
     EXPECT_NE(ParticleSystem::create("bad.plist"), nullptr);
+}
+
+// Effects side by side share their draw calls: with a picture between each two (as a removed
+// piece's burst beside its sparks), the particles of one z-order come out after its pictures,
+// in one call, while a higher z-order still covers them.
+TEST_F(ParticleSystemTest, EffectsOfOneZOrderAreDrawnInOneCall) {
+    root.writePng("burst.png", 4, 4);
+    std::vector<std::shared_ptr<ParticleSystem>> systems;
+    for (int i = 0; i < 4; ++i) {
+        auto burst = engine::Sprite::create("burst.png");
+        ASSERT_NE(burst, nullptr);
+        scene->addChild(burst, 400);
+        auto sparks = make({{"additive", "<integer>1</integer>"}, {"duration", "<real>-1</real>"}});
+        ASSERT_NE(sparks, nullptr);
+        sparks->setPosition(Vec2(10.0f * i, 0));
+        scene->addChild(sparks, 400);
+        systems.push_back(sparks);
+    }
+    auto cover = engine::Sprite::create("burst.png");
+    scene->addChild(cover, 500);
+    run(0.2f);
+    RenderQueue q;
+    scene->visit(q, engine::AffineTransform::identity(), true);
+    ASSERT_EQ(q.drawCallCount(), 3);  // the bursts, all the sparks, the cover
+    const auto& commands = q.commands();
+    EXPECT_EQ(commands[0].quadCount, 4u);
+    EXPECT_EQ(commands[1].blend, engine::BlendFunc::additive());
+    int particles = 0;
+    for (const auto& s : systems) particles += s->getParticleCount();
+    EXPECT_EQ(commands[1].quadCount, static_cast<uint32_t>(particles));
+    EXPECT_EQ(commands[2].quadCount, 1u);
 }

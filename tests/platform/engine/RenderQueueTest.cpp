@@ -130,3 +130,38 @@ TEST(RenderQueueTest, OverdrawSumsTheQuadsInsideTheFramebuffer) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Held quads come out grouped by texture and blend, each group in its order, at the flush of
+// their own scope only.
+TEST(RenderQueueTest, DeferredQuadsComeOutGroupedAtTheirScopesFlush) {
+    RenderQueue q;
+    const int a = 0, b = 0;
+    const Vertex v[4] = {};
+    q.deferQuad(&a, 7, BlendFunc::additive(), v);
+    quad(q, 1);
+    q.deferQuad(&a, 8, BlendFunc::additive(), v);
+    q.deferQuad(&b, 7, BlendFunc::additive(), v);
+    q.deferQuad(&a, 7, BlendFunc::additive(), v);
+    q.deferQuad(&a, 7, BlendFunc::alphaPremultiplied(), v);
+    EXPECT_EQ(q.quadCount(), 1u);
+    q.flushDeferred(&a);
+    ASSERT_EQ(q.commands().size(), 4u);
+    EXPECT_EQ(q.commands()[1].texture, 7u);
+    EXPECT_EQ(q.commands()[1].quadCount, 2u);
+    EXPECT_EQ(q.commands()[2].texture, 8u);
+    EXPECT_EQ(q.commands()[3].blend, BlendFunc::alphaPremultiplied());
+    q.flushDeferred(&a);  // nothing left for it
+    EXPECT_EQ(q.quadCount(), 5u);
+    q.flushDeferred(&b);
+    EXPECT_EQ(q.quadCount(), 6u);
+    q.deferQuad(&a, 7, BlendFunc::additive(), v);
+    q.clear();
+    q.flushDeferred(&a);
+    EXPECT_EQ(q.quadCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
