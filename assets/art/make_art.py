@@ -782,6 +782,71 @@ def hint_picture(kind):
     return "".join(out)
 
 
+def card_picture(kind):
+    """Card of a new obstacle or goal: a headline, the thing on a small board, what to do with it."""
+    c = lambda colour: (lambda cid: candy(colour, cid))
+    w, h = 400, 170
+    out = [panel(w, h, border="#ff5fae")]
+    y = 110
+    def tray(x0, n, step=42):
+        return f'<rect x="{x0 - 25}" y="{y - 25}" width="{step * (n - 1) + 50}" height="50" rx="13" fill="#5a1f3c" opacity="0.12"/>'
+    def row_of(x0, kinds, step=42, s=0.7, prefix="k"):
+        return "".join(put(k, x0 + i * step, y, s, f"{prefix}{i}") for i, k in enumerate(kinds))
+    if kind == "ice":
+        title = "Match under the ice to break it!"
+        iced = lambda cid: candy(2, cid) + ice_block()
+        out += [tray(50, 3), row_of(50, [c(2), iced, c(2)]), big_arrow(170, y), result_glow(300, y, 54),
+                put(lambda cid: ice_shards(2), 300, y, 1.2, "sh"), put(c(2), 300, y, 0.8, "res")]
+    elif kind == "floor":
+        title = "Match on the jelly floor to clear it!"
+        on_floor = lambda cid: floor_layer(2) + f'<g transform="translate(5 5) scale(0.82)">{candy(4, cid)}</g>'
+        plain = lambda cid: '<rect x="1.5" y="1.5" width="52" height="52" rx="8" fill="#fff4fb" stroke="#e0b8d0" stroke-width="2"/>'
+        out += [tray(50, 3), row_of(50, [c(4), on_floor, c(4)]), big_arrow(170, y), result_glow(300, y, 54),
+                put(plain, 300, y, 1.1, "res")]
+    elif kind == "chain":
+        title = "Chained candies stay put: match them free!"
+        chained = lambda cid: candy(1, cid) + chains(0)
+        out += [tray(50, 3), row_of(50, [c(1), chained, c(1)]), big_arrow(170, y), result_glow(300, y, 54),
+                put(c(1), 300, y, 1.1, "res")]
+    elif kind == "stone":
+        title = "Match beside a stone to crack it!"
+        out += [tray(50, 3), put(lambda cid: stone(2), 50, y - 2, 0.8, "st"), row_of(92, [c(5), c(5)], prefix="r"),
+                put(c(5), 176, y, 0.7, "r2"), big_arrow(212, y), result_glow(318, y, 50),
+                put(lambda cid: stone(1), 318, y, 1.05, "res")]
+    elif kind == "items":
+        title = "Bring fruit down, pop marked candies!"
+        marked = lambda cid: candy(3, cid) + f'<g transform="translate(27 -3) scale(0.6)">{collect_marker()}</g>'
+        out += [f'<rect x="40" y="66" width="60" height="96" rx="14" fill="#5a1f3c" opacity="0.12"/>',
+                put(lambda cid: item(6), 70, 86, 0.8, "it"),
+                '<path d="M70,106 L70,130 M61,122 L70,132 L79,122" fill="none" stroke="#ff3d9a" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>',
+                '<rect x="38" y="140" width="64" height="8" rx="4" fill="#ff8cc6"/>',
+                text(200, 118, 34, "+", fill="#fff3a0", stroke="#c2317c", sw=5),
+                put(marked, 300, y, 1.2, "mk")]
+    elif kind == "bomb":
+        title = "Match a bomb before it counts down!"
+        bombed = lambda cid: bomb_candy(5, cid) + text(27.5, 23, 15, "3", fill="#fff", stroke="#2a1d3a", sw=2)
+        out += [tray(50, 3), row_of(50, [c(5), bombed, c(5)]), big_arrow(170, y), result_glow(300, y, 54),
+                put(lambda cid: explosion(2), 300, y, 0.55, "res")]
+    elif kind == "score":
+        title = "Reach the score before the moves run out!"
+        out += ['<rect x="50" y="96" width="300" height="28" rx="14" fill="#6d1045" opacity="0.75" stroke="#fff" stroke-width="3"/>',
+                '<rect x="56" y="101" width="230" height="18" rx="9" fill="url(#orangebtn)"/>',
+                star_shape(200, 110, 13, "url(#gold)", "#8a5200", 2), star_shape(262, 110, 13, "url(#gold)", "#8a5200", 2),
+                star_shape(330, 110, 13, "#d8c8d0", "#6b4a5a", 2),
+                text(200, 154, 18, "Stars light up on the way", fill="#fff", stroke="#c2317c", sw=4)]
+    else:
+        title = "Swap two specials together!"
+        row_icon = lambda cid: candy(1, cid) + stripes(1, cid, False)
+        col_icon = lambda cid: candy(4, cid) + stripes(4, cid, True)
+        out += [swap_glow(60, y, 110, y, 44), put(row_icon, 60, y, 0.8, "a"), put(col_icon, 110, y, 0.8, "b"),
+                double_arrow(56, y + 30, 114, y + 30, 9), big_arrow(170, y), result_glow(300, y, 58),
+                f'<path d="M230,{y} L370,{y} M300,{y - 52} L300,{y + 52}" stroke="#fff" stroke-width="9" stroke-linecap="round" opacity="0.9"/>',
+                f'<path d="M230,{y} L370,{y} M300,{y - 52} L300,{y + 52}" stroke="#8fd8ff" stroke-width="4" stroke-linecap="round"/>']
+    size = 22 if len(title) < 34 else 19
+    out.append(text(w / 2, 44, size, title, fill="#ffffff", stroke="#c2317c", sw=5))
+    return "".join(out)
+
+
 def mini_candies(seq, y=70, x0=24, step=30, scale=0.55, defs_prefix="m"):
     out = []
     for i, kind in enumerate(seq):
@@ -886,6 +951,8 @@ def build():
     emit("hint_4.png", 400, 170, hint_picture(4), "panelsnew,image")
     emit("hint_5.png", 400, 170, hint_picture(5), "panelsnew,image")
     emit("hint_tl.png", 400, 170, hint_picture("tl"), "panelsnew,image")
+    for kind in ("ice", "floor", "chain", "stone", "items", "bomb", "score", "combo"):
+        emit(f"card_{kind}.png", 400, 170, card_picture(kind), "image")
     speaker = '<path d="M24,38 L34,38 L46,27 L46,63 L34,52 L24,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'
     emit("volume.png", 90, 90, round_button(90, "bluebtn", speaker +
          '<path d="M53,36 Q59,45 53,54 M59,30 Q69,45 59,60" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round"/>'), "panelsnew,image")

@@ -23,6 +23,7 @@
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/HintCandy.h"
+#include "play/MechanicCard.h"
 #include "play/MySprite.h"
 
 namespace {
@@ -331,6 +332,7 @@ void GameScene::scene_draw() {
         bombAndSpecial();
         ice();
     }
+    MechanicCard::show(currentLevelNumber, effectsLayer);
 
     if (currentLevelNumber < 1 || currentLevelNumber > 4 ||
         ZirirAziza::no_of_stars[currentLevelNumber - 1] != 0)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/PageView.h"
 
@@ -97,10 +98,12 @@ TEST_F(LevelPageViewTest, AnUnlockedLevelOpensTheLevelScreen) {
 }
 
 TEST_F(LevelPageViewTest, ALevelWithoutAFileShowsAMessageAndStays) {
-    // The baked levels end long before 48.
     open(0, 48);
     Controller::levelNo = 2;
+    // Level files are found through the search paths: without them level 47 has none.
+    engine::FileUtils::getInstance().setSearchPaths({});
     page()->onLevelPressed(47);
+    testsupport::useBakedAssetRoot();
     stepFrames(1);
     EXPECT_NE(find(LevelPageView::kMessageName), nullptr);
     EXPECT_EQ(Controller::levelNo, 2);

@@ -82,6 +82,14 @@ const Wanted kWanted[] = {
     {"hint_4.png", kOne, kNone, Kind::Frame},
     {"hint_5.png", kOne, kNone, Kind::Frame},
     {"hint_tl.png", kOne, kNone, Kind::Frame},
+    {"card_ice.png", kOne, kNone, Kind::Image},
+    {"card_floor.png", kOne, kNone, Kind::Image},
+    {"card_chain.png", kOne, kNone, Kind::Image},
+    {"card_stone.png", kOne, kNone, Kind::Image},
+    {"card_items.png", kOne, kNone, Kind::Image},
+    {"card_bomb.png", kOne, kNone, Kind::Image},
+    {"card_score.png", kOne, kNone, Kind::Image},
+    {"card_combo.png", kOne, kNone, Kind::Image},
     {"arrw.png", kOne, kNone, Kind::Image},
     {"black.png", kOne, kNone, Kind::Image},
     {"res/bar_base.png", kOne, kNone, Kind::Image},
@@ -148,8 +156,8 @@ const Wanted kWanted[] = {
     {"sound/lose.ogg", kOne, kNone, Kind::Sound},
     {"sound/star_1.mp3", kOne, kNone, Kind::Sound},
     {"res/sound/gameplay.ogg", kOne, kNone, Kind::Sound},
-    // The first level file.
-    {"Level/1.json", kOne, kNone, Kind::File},
+    // The level files of the four worlds.
+    {"Level/%d.json", 1, 192, Kind::File},
 };
 
 const auto& kAtlases = testsupport::kBakedAtlases;
