@@ -282,7 +282,7 @@ TEST_F(ControllerTest, BackKeyReturnsToTheLevelPageUnshifted) {
 TEST_F(ControllerTest, RefusedLevelAfterAPlayedOneIgnoresTheBoard) {
     ASSERT_NE(openLevel(1), nullptr);
     const int moves = LevelReadFromJson::moves;
-    Controller::levelNo = 99;  // no such file
+    Controller::levelNo = 999;  // no such file
     engine::Director::getInstance().replaceScene(Controller::createScene());
     stepFrames(2);
     ASSERT_NE(host(), nullptr);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../support/TempDir.h"
+
 #include "ScreensFixture.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
@@ -100,8 +104,11 @@ TEST_F(LevelPageViewTest, AnUnlockedLevelOpensTheLevelScreen) {
 TEST_F(LevelPageViewTest, ALevelWithoutAFileShowsAMessageAndStays) {
     open(0, 48);
     Controller::levelNo = 2;
-    // Level files are found through the search paths: without them level 47 has none.
-    engine::FileUtils::getInstance().setSearchPaths({});
+    // A search path that holds the fonts and no level files.
+    testsupport::TempDir noLevels{"bonbon-nolevels-"};
+    std::filesystem::create_directory_symlink(std::filesystem::path(BONBON_TEST_ASSETS) / "res" / "fonts",
+                                              noLevels.path() / "fonts");
+    engine::FileUtils::getInstance().setSearchPaths({noLevels.string()});
     page()->onLevelPressed(47);
     testsupport::useBakedAssetRoot();
     stepFrames(1);

@@ -26,23 +26,17 @@ import design
 import make_levels
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OPEN_MOVES = 60
+OPEN_MOVES = 70
 UNREACHABLE = 10 ** 8
 # Move limits of the score-only levels, by world.
 SCORE_MOVES = [20, 22, 24, 24]
 
 
 def scratch_root(assets):
-    """An asset root that shares the baked one but has its own level folder."""
+    """A copy of the baked asset root whose level files the tuning writes."""
     root = tempfile.mkdtemp(prefix="bonbon-tune-")
-    res = os.path.join(root, "res")
-    os.makedirs(os.path.join(res, "Level"))
-    baked = os.path.join(os.path.abspath(assets), "res")
-    for name in os.listdir(baked):
-        if name != "Level":
-            os.symlink(os.path.join(baked, name), os.path.join(res, name))
-    for name in os.listdir(os.path.join(baked, "Level")):
-        shutil.copy(os.path.join(baked, "Level", name), os.path.join(res, "Level", name))
+    # A copy, so that a new bake does not change the pictures under a running game.
+    shutil.copytree(os.path.join(os.path.abspath(assets), "res"), os.path.join(root, "res"))
     return root
 
 
@@ -96,8 +90,10 @@ def main():
     parser.add_argument("--jobs", type=int, default=12)
     parser.add_argument("--levels", default="13-192")
     args = parser.parse_args()
-    first, _, last = args.levels.partition("-")
-    wanted = set(range(int(first), int(last or first) + 1))
+    wanted = set()
+    for part in args.levels.split(","):
+        first, _, last = part.partition("-")
+        wanted.update(range(int(first), int(last or first) + 1))
 
     path = os.path.join(HERE, "tuning.json")
     tuning = json.load(open(path)) if os.path.exists(path) else {}
@@ -120,7 +116,10 @@ def main():
                 tuning[str(n)] = {"moves": SCORE_MOVES[world[n]], "goal": goal}
                 continue
             done = [r["movesUsed"] if r["end"] == "won" else 10 ** 6 for r in games]
-            moves[n] = max(10, min(OPEN_MOVES, quantile(done, aim[n]) + 1))
+            moves[n] = max(6, min(OPEN_MOVES, quantile(done, aim[n]) + 1))
+            won = sum(d <= OPEN_MOVES for d in done) / max(1, len(done))
+            if won < aim[n]:
+                print(f"level {n}: won {100 * won:.0f} % of games even with {OPEN_MOVES} moves (aim {100 * aim[n]:.0f} %)")
             faults = [r for r in games if r["end"] not in ("won", "lost")]
             if faults:
                 print(f"level {n}: {len(faults)} games ended '{faults[0]['end']}': {faults[0]['fault']}")
