@@ -22,7 +22,7 @@ struct Card {
 // place here, so new cards go at the end.
 constexpr Card kCards[] = {
     {6, "card_ice.png"},     {7, "card_floor.png"}, {8, "card_chain.png"},  {9, "card_stone.png"},
-    {10, "card_items.png"},  {11, "card_bomb.png"}, {14, "card_score.png"}, {16, "card_combo.png"},
+    {10, "card_items.png"},  {11, "card_bomb.png"}, {13, "card_score.png"}, {15, "card_combo.png"},
 };
 
 constexpr int kZCard = 200;

@@ -55,7 +55,7 @@ protected:
 TEST_F(MechanicCardTest, FirstLevelsOfEachObstacleAndGoalHaveACard) {
     const std::pair<int, const char*> cards[] = {{6, "card_ice.png"},   {7, "card_floor.png"},  {8, "card_chain.png"},
                                                  {9, "card_stone.png"}, {10, "card_items.png"}, {11, "card_bomb.png"},
-                                                 {14, "card_score.png"}, {16, "card_combo.png"}};
+                                                 {13, "card_score.png"}, {15, "card_combo.png"}};
     int withCard = 0;
     for (int level = 1; level <= 192; ++level) withCard += !MechanicCard::frameFor(level).empty();
     EXPECT_EQ(withCard, static_cast<int>(std::size(cards)));
@@ -65,7 +65,7 @@ TEST_F(MechanicCardTest, FirstLevelsOfEachObstacleAndGoalHaveACard) {
         ASSERT_NE(openLevel(level), nullptr);
         EXPECT_EQ(cardFrame(), frame);
     }
-    for (int level : {5, 12, 13, 15}) {
+    for (int level : {5, 12, 14, 16}) {
         ASSERT_NE(openLevel(level), nullptr) << level;
         EXPECT_EQ(card(), nullptr) << level;
     }

@@ -37,12 +37,13 @@ def main():
     parser.add_argument("--levels", default="1-192")
     parser.add_argument("--first-seed", type=int, default=1001)
     parser.add_argument("--json")
+    parser.add_argument("--policy", default="casual")
     args = parser.parse_args()
     first, _, last = args.levels.partition("-")
     levels = list(range(int(first), int(last or first) + 1))
 
     runs = tune.play(os.path.abspath(args.playtest), os.path.abspath(args.assets), levels, args.seeds, args.jobs,
-                     args.first_seed)
+                     args.first_seed, args.policy)
     if args.json:
         with open(args.json, "w") as f:
             json.dump(runs, f)

@@ -4,7 +4,7 @@
     python3 tools/levels/tune.py --playtest build/tools/playtest/playtest --assets build/assets
            [--seeds 60] [--jobs 12] [--levels 13-192]
 
-Pass 1 plays every target level with a generous move limit and a goal of 1, so each game
+Games are the casual player's. Pass 1 plays every target level with a generous move limit and a goal of 1, so each game
 tells how many moves its targets took; the move limit is then the number of moves within
 which the level's aim (design.py) of those games were done. Score-only levels are played
 for their move limit with a goal nobody reaches: the goal is the score that the aim of the
@@ -20,7 +20,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
 
 import design
 import make_levels
@@ -50,22 +49,18 @@ def write_levels(root, terms):
                 f.write(make_levels.dump(make_levels.build(entry, moves, goal)))
 
 
-def play(playtest, root, levels, seeds, jobs, first_seed=1):
-    """Runs of every level, {level: [run, ...]}, played in `jobs` processes."""
-    chunks = [levels[i::jobs] for i in range(jobs) if levels[i::jobs]]
-
-    def one(chunk):
-        out = subprocess.run([playtest, "--assets", root, "--levels", ",".join(map(str, chunk)), "--seeds",
-                              str(seeds), "--first-seed", str(first_seed), "--json"],
-                             capture_output=True, text=True)
-        text = out.stdout
-        return json.loads(text[text.index("{"):])["runs"]
-
+def play(playtest, root, levels, seeds, jobs, first_seed=1, policy="casual"):
+    """Runs of every level by one policy, {level: [run, ...]}."""
+    out = subprocess.run([playtest, "--assets", root, "--levels", ",".join(map(str, levels)), "--seeds", str(seeds),
+                          "--first-seed", str(first_seed), "--policy", policy, "--jobs", str(jobs), "--json"],
+                         capture_output=True, text=True)
+    text = out.stdout
+    if "{" not in text:
+        raise RuntimeError(f"playtest printed no figures: {out.stderr[-2000:]}")
     runs = {}
-    with ThreadPoolExecutor(jobs) as pool:
-        for part in pool.map(one, chunks):
-            for run in part:
-                runs.setdefault(run["level"], []).append(run)
+    for run in json.loads(text[text.index("{"):])["runs"]:
+        if run.get("policy", policy) == policy:
+            runs.setdefault(run["level"], []).append(run)
     return runs
 
 
