@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the level files 13..192 from the design table and checks that each can be settled.
 
-    python3 tools/levels/make_levels.py [--out DIR] [--check-only] [--moves N --goal N]
+    python3 tools/levels/make_levels.py [--out DIR] [--check-only | --verify] [--moves N --goal N]
 
 Moves and score goals come from tuning.json (written by tune.py from the play-tester's
 figures); a level missing there gets the defaults below. --moves/--goal override both for
 every level, which the tuning passes use to measure the levels on open terms.
-Levels 1..12 are read and checked too, never written.
+Levels 1..12 are read and checked too, never written. --verify writes nothing and fails
+when a shipped file differs from what the table gives.
 """
 import argparse
 import json
@@ -118,6 +119,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=LEVEL_DIR)
     parser.add_argument("--check-only", action="store_true")
+    parser.add_argument("--verify", action="store_true")
     parser.add_argument("--moves", type=int)
     parser.add_argument("--goal", type=int)
     args = parser.parse_args()
@@ -147,8 +149,14 @@ def main():
         for fault in faults:
             print(f"level {n}: {fault}")
         broken += bool(faults)
-        if not args.check_only:
-            with open(os.path.join(args.out, f"{n}.json"), "w") as f:
+        path = os.path.join(args.out, f"{n}.json")
+        if args.verify:
+            shipped = open(path).read() if os.path.exists(path) else None
+            if shipped != dump(level):
+                print(f"level {n}: {path} is not what the design table gives; run make_levels.py")
+                broken += 1
+        elif not args.check_only:
+            with open(path, "w") as f:
                 f.write(dump(level))
     print(f"{len(design.LEVELS) + 12} levels checked, {broken} with faults")
     return 1 if broken else 0

@@ -26,7 +26,8 @@ import make_levels
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OPEN_MOVES = 70
-UNREACHABLE = 10 ** 8
+# The reader takes goals of up to six digits.
+UNREACHABLE = 999999
 # Move limits of the score-only levels, by world.
 SCORE_MOVES = [20, 22, 24, 24]
 
@@ -111,10 +112,13 @@ def main():
                 tuning[str(n)] = {"moves": SCORE_MOVES[world[n]], "goal": goal}
                 continue
             done = [r["movesUsed"] if r["end"] == "won" else 10 ** 6 for r in games]
-            moves[n] = max(6, min(OPEN_MOVES, quantile(done, aim[n]) + 1))
             won = sum(d <= OPEN_MOVES for d in done) / max(1, len(done))
+            share = aim[n]
             if won < aim[n]:
+                # More moves would not help: the level is lost to something else (bombs, bad luck).
+                share = 0.95 * won
                 print(f"level {n}: won {100 * won:.0f} % of games even with {OPEN_MOVES} moves (aim {100 * aim[n]:.0f} %)")
+            moves[n] = max(6, min(OPEN_MOVES, quantile(done, share) + 1))
             faults = [r for r in games if r["end"] not in ("won", "lost")]
             if faults:
                 print(f"level {n}: {len(faults)} games ended '{faults[0]['end']}': {faults[0]['fault']}")
