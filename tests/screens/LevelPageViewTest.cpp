@@ -10,6 +10,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/PageView.h"
+#include "play/GameScene.h"
 
 using namespace screenstest;
 
@@ -118,6 +119,19 @@ TEST_F(LevelPageViewTest, ALevelWithoutAFileShowsAMessageAndStays) {
     stepSeconds(2.5f);
     EXPECT_EQ(screen(), "LevelPageView");
     EXPECT_EQ(find(LevelPageView::kMessageName), nullptr);
+}
+
+TEST_F(LevelPageViewTest, TheFirstLevelOfEveryWorldStartsFromItsPage) {
+    for (const int first : {49, 97, 145}) {
+        SCOPED_TRACE(first);
+        open((first - 1) / 48, first);
+        page()->onLevelPressed(first);
+        ASSERT_TRUE(waitForScreen("Controller", 30));
+        auto* level = dynamic_cast<Controller*>(StateDump::runningScreen());
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->isLevelReadable());
+        EXPECT_EQ(GameScene::currentLevelNumber, first);
+    }
 }
 
 TEST_F(LevelPageViewTest, BackKeyLeadsToTheWorldMap) {
