@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,8 +18,14 @@
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UserSettings.h"
-#include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebHost.h"
+#include "platform/web/WebMainLoop.h"
+#include "platform/web/WebStorage.h"
+#else
+#include "platform/host/DesktopHost.h"
+#endif
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
 #include "screens/LevelTrial.h"
@@ -141,20 +148,38 @@ int main(int argc, char** argv) {
     engine::UserSettings::getInstance().open(dataDir);
     engine::Audio::getInstance().init(flags->mute);
 
+#ifdef __EMSCRIPTEN__
+    web::persistSettingsOnFlush();
+    host::WebHostConfig hostConfig;
+    hostConfig.adsAvailable = !flags->noAds;
+    host::installWebHost(host::HostBridge::shared(), hostConfig);
+#else
     host::DesktopHostConfig hostConfig;
     hostConfig.adsAvailable = !flags->noAds;
     // Without a window nobody would see the page a URL opens.
     hostConfig.openUrls = options.video == engine::RunOptions::Video::Window;
     host::installDesktopHost(host::HostBridge::shared(), hostConfig);
+#endif
 
-    bool dumpWritten = true;
+    auto dumpWritten = std::make_shared<bool>(true);
     if (!flags->dump.empty()) {
-        options.onFinish = [&dumpWritten, path = flags->dump] {
+        options.onFinish = [dumpWritten, path = flags->dump] {
             const engine::Application* app = engine::Application::current();
-            dumpWritten = StateDump::write(path, app ? app->frame() : 0);
+            *dumpWritten = StateDump::write(path, app ? app->frame() : 0);
         };
     }
 
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames after main has returned: the game lives on the heap.
+    auto game = std::make_unique<GameApplication>(trial ? trial->level() : flags->level,
+                                                     trial ? trial->file() : std::string());
+    auto app = std::make_unique<engine::Application>(*game, std::move(options));
+    web::runMainLoop(std::move(game), std::move(app), [dumpWritten](int rc) {
+        shutDown();
+        return rc == 0 && !*dumpWritten ? 1 : rc;
+    });
+    return 0;
+#else
     GameApplication game(trial ? trial->level() : flags->level, trial ? trial->file() : std::string());
     int rc = 0;
     {
@@ -163,6 +188,7 @@ int main(int argc, char** argv) {
     }
     shutDown();
     host::reapUrlOpeners(true);
-    if (rc == 0 && !dumpWritten) rc = 1;
+    if (rc == 0 && !*dumpWritten) rc = 1;
     return rc;
+#endif
 }

@@ -124,11 +124,13 @@ bool Application::start() {
         const bool offscreen = options_.video == RunOptions::Video::Offscreen;
         const char* requested = std::getenv("SDL_VIDEODRIVER");
         if (offscreen && !requested) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#ifndef __EMSCRIPTEN__
         // Probing for a display that is not there prints noise of its own; say it once.
         if (!offscreen && !requested && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
             reportNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
             return false;
         }
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             reportNoDisplay(SDL_GetError());
             return false;
@@ -338,6 +340,8 @@ bool Application::stepFrame() {
     if (d.window && drew) SDL_GL_SwapWindow(d.window);
     ++frame_;
 
+#ifndef __EMSCRIPTEN__
+    // In a browser the page's animation frames pace the loop.
     if (!options_.fast) {
         using namespace std::chrono;
         auto now = steady_clock::now();
@@ -348,6 +352,7 @@ bool Application::stepFrame() {
         if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
         if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
     }
+#endif
 
     if (d.quit || director.isEnding()) return false;
     if (options_.frames >= 0 && frame_ >= options_.frames) return false;
@@ -385,6 +390,10 @@ int Application::run() {
     if (options_.frames != 0)
         while (stepFrame()) {
         }
+    return finish();
+}
+
+int Application::finish() {
     int rc = 0;
     if (!options_.screenshot.empty()) {
         if (Director::getInstance().getRenderer().isNull()) {

@@ -62,6 +62,8 @@ public:
     // For tests: set up without running, then step frame by frame.
     bool start();
     bool stepFrame();
+    // After the last frame: the screenshot and onFinish of the options; run's exit code.
+    int finish();
     int64_t frame() const { return frame_; }
     static Application* current();
     const RunOptions& options() const { return options_; }

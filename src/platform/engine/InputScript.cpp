@@ -1,7 +1,9 @@
 #include "platform/engine/InputScript.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace engine {
@@ -16,8 +18,18 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 bool parseCoordinate(const std::string& s, float& out) {
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+#else
+    // Older libc++ (the browser build's) has no float from_chars: strtof, held to the same
+    // plain decimal form (no sign '+', no spaces, no hex).
+    if (s.empty() || s[0] == '+' || s.find_first_of(" \t\n\v\f\rxXpP") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
+#endif
 }
 
 }  // namespace

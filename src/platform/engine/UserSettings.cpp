@@ -364,6 +364,7 @@ bool UserSettings::flush() {
         }
     }
     dirty_ = false;
+    if (onFlushed_) onFlushed_();
     return true;
 }
 

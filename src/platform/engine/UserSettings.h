@@ -5,6 +5,7 @@
 // is renamed aside (".corrupt" with a number) and the game starts from defaults with a log
 // line. Values this version does not read (booleans, reals, large numbers, arrays, objects)
 // are kept and written back as they were; asking for them gives the default.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,6 +26,8 @@ public:
     bool hasKey(const std::string& key) const;
     // False (with a log line) when the file could not be written; the old file stays.
     bool flush();
+    // Called after each flush that wrote the file (a browser copies it to its own store).
+    void setFlushListener(std::function<void()> listener) { onFlushed_ = std::move(listener); }
     // Forgets everything in memory (not on disk); for tests.
     void clear();
 
@@ -42,6 +45,7 @@ private:
     std::map<std::string, Value> values_;
     std::string path_;
     bool dirty_ = false;
+    std::function<void()> onFlushed_;
     // Set when the file exists but could not be read or moved aside: never save over it.
     bool writeBlocked_ = false;
 };
