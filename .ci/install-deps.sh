@@ -15,6 +15,7 @@ PACKAGES=(
   imagemagick
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless
+  emscripten chromium dpkg-dev
 )
 
 missing=()

@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
     engine::Audio::getInstance().init(flags->mute);
 
 #ifdef __EMSCRIPTEN__
+    // A page gets every finger of a phone; the game is played with one.
+    options.firstFingerOnly = true;
     web::persistSettingsOnFlush();
     host::WebHostConfig hostConfig;
     hostConfig.adsAvailable = !flags->noAds;

@@ -248,6 +248,7 @@ bool Application::stepFrame() {
                     }
                     break;
                 case SDL_FINGERDOWN: {
+                    if (options_.firstFingerOnly && !d.fingers.empty()) break;
                     int id = 1;
                     while (true) {
                         bool used = false;

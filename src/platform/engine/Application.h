@@ -38,6 +38,7 @@ struct RunOptions {
     std::string title = "Bonbon";
     std::string screenshot;    // PNG of the last frame, written at the end
     std::vector<ScriptEvent> input;  // scripted events by frame number
+    bool firstFingerOnly = false;    // fingers that land while one is down are ignored
     // Called once after the last frame (e.g. to write a state dump).
     std::function<void()> onFinish;
     // Headless frames still build the draw lists nothing submits, so their draw calls can
