@@ -29,6 +29,7 @@
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
 #include "screens/LevelTrial.h"
+#include "screens/MainPage.h"
 #include "screens/StateDump.h"
 
 #ifndef BONBON_VERSION
@@ -38,6 +39,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kFullscreenKey = "fullscreen";
 
 bool isAssetRoot(const fs::path& dir) {
     std::error_code ec;
@@ -66,13 +69,17 @@ std::string findAssetRoot(const std::string& given) {
     return {};
 }
 
-bool readFile(const std::string& path, std::string* text) {
+// "" when read, else why not. A directory opens as a stream on Linux and reads as nothing.
+std::string readFile(const std::string& path, std::string* text) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "it is a directory";
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (!file) return "no such file or no permission";
     std::ostringstream out;
     out << file.rdbuf();
+    if (file.bad()) return "read error";
     *text = out.str();
-    return true;
+    return "";
 }
 
 // Board records hold references into the scene graph: they go before the engine does.
@@ -112,12 +119,19 @@ int main(int argc, char** argv) {
     options.video = flags->video();
     options.fast = flags->fast;
     options.frames = flags->frames;
-    options.fullscreen = flags->fullscreen;
     options.screenshot = flags->screenshot;
+    // Nobody sees the frames of a fast offscreen run: only the picture asked for is drawn.
+    options.drawLastFrameOnly = options.video == engine::RunOptions::Video::Offscreen && options.fast &&
+                                !options.screenshot.empty();
+    if (flags->width > 0) {
+        options.windowSize = engine::Size(float(flags->width), float(flags->height));
+    } else {
+        options.fitToScreen = options.video == engine::RunOptions::Video::Window;
+    }
     if (!flags->input.empty()) {
         std::string script;
-        if (!readFile(flags->input, &script)) {
-            std::fprintf(stderr, "bonbon: cannot read the input script %s\n", flags->input.c_str());
+        if (const std::string why = readFile(flags->input, &script); !why.empty()) {
+            std::fprintf(stderr, "bonbon: cannot read the input script %s: %s\n", flags->input.c_str(), why.c_str());
             return 2;
         }
         engine::ScriptError scriptError;
@@ -145,8 +159,20 @@ int main(int argc, char** argv) {
     engine::Random::shared().seed(seed);
     std::string dataDir = flags->dataDir;
     if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
-    engine::UserSettings::getInstance().open(dataDir);
-    engine::Audio::getInstance().init(flags->mute);
+    auto& settings = engine::UserSettings::getInstance();
+    settings.open(dataDir);
+    engine::Audio::getInstance().init();
+    // --mute starts this run with the sound switch off; it does not change the stored choice.
+    MainPage::restoreSoundSwitch();
+    if (flags->mute) MainPage::setSoundSwitch(false, false);
+
+    // The last fullscreen choice holds unless a flag says otherwise.
+    options.fullscreen = flags->fullscreen || (!flags->windowed && settings.getIntegerForKey(kFullscreenKey, 0) != 0);
+    options.onFullscreenChanged = [](bool on) {
+        auto& stored = engine::UserSettings::getInstance();
+        stored.setIntegerForKey(kFullscreenKey, on ? 1 : 0);
+        stored.flush();
+    };
 
 #ifdef __EMSCRIPTEN__
     // A page gets every finger of a phone; the game is played with one.

@@ -148,6 +148,11 @@ void GameScene::showVideoOffer() {
     const engine::Size size = visibleSize();
     const engine::Vec2 origin = visibleOrigin();
     auto shade = engine::LayerColor::create(engine::Color4B{0, 0, 0, 200});
+    // The shade's black and its alpha are its own paint: the panel and its buttons on it
+    // keep their own colours.
+    shade->setCascadeColorEnabled(false);
+    shade->setCascadeOpacityEnabled(false);
+    shade->setPosition(origin);
     panels->hudLayer->addChild(shade, kZVideoOffer);
     std::weak_ptr<engine::Node> shadeRef = shade;
 
@@ -155,7 +160,7 @@ void GameScene::showVideoOffer() {
     engine::Node* panelNode = shade.get();
     engine::Size panelSize = size;
     if (panel) {
-        panel->setPosition(size.width * 0.5f + origin.x, size.height * 0.5f + origin.y);
+        panel->setPosition(size.width * 0.5f, size.height * 0.5f);
         panelSize = panel->getContentSize();
         panelNode = panel.get();
         shade->addChild(panel);
@@ -169,12 +174,15 @@ void GameScene::showVideoOffer() {
         watch->setPosition(panelSize.width * 0.5f, 0);
         watch->addClickEventListener([this, removeOffer](engine::Button*) {
             removeOffer();
-            WatchRewardVideo();
+            // Sound is off for the video; the host's report of its end turns it back on.
             if (MainPage::soundVolume) {
                 engine::Audio::getInstance().pauseAllEffects();
                 engine::Audio::getInstance().pauseBackgroundMusic();
                 MainPage::soundVolume = false;
+                host::HostBridge::shared().onReport(host::HostBridge::kRewardVideoEnded,
+                                                    [] { MainPage::setSoundSwitch(true, false); });
             }
+            WatchRewardVideo();
             levelRunning = true;
             _isVideoIsWatched_inthatLevel = true;
             LevelReadFromJson::moves += kVideoMoves;

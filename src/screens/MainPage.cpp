@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #include "screens/IslandPageView.h"
 #include "screens/ScreenLayout.h"
@@ -79,21 +80,39 @@ void MainPage::goToPlayPage() {
 }
 
 void MainPage::toggleSound() {
+    const bool on = !soundVolume;
+    if (soundButton_)
+        soundButton_->loadTextureNormal(on ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame);
+    setSoundSwitch(on, true);
+}
+
+void MainPage::setSoundSwitch(bool on, bool store) {
     auto& audio = engine::Audio::getInstance();
-    if (soundVolume) {
-        if (soundButton_) soundButton_->loadTextureNormal("mute.png", engine::TextureSource::AtlasFrame);
+    if (on) {
+        audio.resumeAllEffects();
+        // A run that started muted has no music yet.
+        if (audio.currentMusic().empty() && engine::Director::getInstance().getRunningScene())
+            audio.playBackgroundMusic(kMusic, true);
+        else
+            audio.resumeBackgroundMusic();
+        // Above the top of the range: full volume.
+        audio.setEffectsVolume(10);
+    } else {
         audio.pauseAllEffects();
         audio.pauseBackgroundMusic();
         audio.setEffectsVolume(0);
-        soundVolume = false;
-    } else {
-        if (soundButton_) soundButton_->loadTextureNormal("volume.png", engine::TextureSource::AtlasFrame);
-        audio.resumeAllEffects();
-        audio.resumeBackgroundMusic();
-        // Above the top of the range: full volume.
-        audio.setEffectsVolume(10);
-        soundVolume = true;
     }
+    soundVolume = on;
+    if (store) {
+        auto& settings = engine::UserSettings::getInstance();
+        settings.setIntegerForKey(kSoundKey, on ? 1 : 0);
+        settings.flush();
+    }
+}
+
+void MainPage::restoreSoundSwitch() {
+    const bool on = engine::UserSettings::getInstance().getIntegerForKey(kSoundKey, 1) != 0;
+    if (on != soundVolume) setSoundSwitch(on, false);
 }
 
 void MainPage::onKeyReleased(engine::KeyCode key, engine::Event* event) {

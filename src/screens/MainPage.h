@@ -25,10 +25,17 @@ public:
     void setup();
     void goToPlayPage();
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
-    // The sound switch: flips soundVolume, its picture, the music and the effects.
+    // The sound switch: flips soundVolume, its picture, the music and the effects, and
+    // stores the choice.
     void toggleSound();
+    // Sets the switch (music, effects, soundVolume) without a title screen; `store` keeps
+    // the choice for the next start.
+    static void setSoundSwitch(bool on, bool store);
+    // At start: the switch as the player last left it (on when never set).
+    static void restoreSoundSwitch();
+    static constexpr const char* kSoundKey = "soundOn";
 
-    // Sound effects play only while this is on; true at program start, not stored.
+    // Sound effects play only while this is on; on at first start, then as last stored.
     static bool soundVolume;
 
 private:

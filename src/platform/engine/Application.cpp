@@ -6,12 +6,14 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RenderBackend.h"
@@ -51,10 +53,29 @@ KeyCode keyCodeOf(SDL_Keycode k) {
             return KeyCode::Other;
     }
 }
+
+// Alt+Enter and F11 belong to the window, not to the game.
+bool isFullscreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
 }  // namespace
+
+Size fitWindowToScreen(Size usable, Size design) {
+    if (usable.width <= 0 || usable.height <= 0 || design.width <= 0 || design.height <= 0) return design;
+    float height = usable.height * 0.9f;
+    float width = height * design.width / design.height;
+    if (width > usable.width * 0.9f) {
+        width = usable.width * 0.9f;
+        height = width * design.height / design.width;
+    }
+    return {std::round(width), std::round(height)};
+}
 
 struct Application::Impl {
     bool sdlStarted = false;
+    bool fullscreen = false;
+    SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // a fullscreen key whose release the game must not see
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool started = false;
@@ -98,6 +119,7 @@ Application::Application(ApplicationDelegate& delegate, RunOptions options)
     : impl_(std::make_unique<Impl>()), delegate_(delegate), options_(std::move(options)) {}
 
 Application::~Application() {
+    if (impl_->background) Audio::getInstance().unsuspend();
     Director& director = Director::getInstance();
     if (impl_->started) {
         // Textures go back to the renderer while its context still lives.
@@ -159,13 +181,18 @@ bool Application::start() {
 
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen && !offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        d.fullscreen = options_.fullscreen && !offscreen;
+        Size windowSize = options_.windowSize;
+        SDL_Rect usable;
+        if (options_.fitToScreen && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            windowSize = fitWindowToScreen(Size(float(usable.w), float(usable.h)), director.getDesignResolutionSize());
         std::string error;
         for (int major : {2, 3}) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
             d.window =
                 SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 int(options_.windowSize.width), int(options_.windowSize.height), flags);
+                                 int(windowSize.width), int(windowSize.height), flags);
             if (d.window) d.context = SDL_GL_CreateContext(d.window);
             if (d.context) break;
             error = SDL_GetError();
@@ -188,6 +215,7 @@ bool Application::start() {
         }
         director.setRenderer(std::move(renderer));
         d.updateFrameSize();
+        if (options_.drawLastFrameOnly) director.setDrawing(false);
     }
 
     d.started = true;
@@ -204,6 +232,7 @@ bool Application::start() {
 void Application::enterBackground() {
     if (impl_->background) return;
     impl_->background = true;
+    Audio::getInstance().suspend();
     delegate_.applicationDidEnterBackground();
 }
 
@@ -211,7 +240,28 @@ void Application::enterForeground() {
     if (!impl_->background) return;
     impl_->background = false;
     delegate_.applicationWillEnterForeground();
+    Audio::getInstance().unsuspend();
+    // The time away is not game time: pace on from now.
+    impl_->deadline = std::chrono::steady_clock::now();
 }
+
+bool Application::isInBackground() const { return impl_->background; }
+
+void Application::setFullscreen(bool on) {
+    Impl& d = *impl_;
+    if (on == d.fullscreen) return;
+    if (d.window && options_.video == RunOptions::Video::Window) {
+        if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            ENGINE_LOG_WARN("fullscreen: %s", SDL_GetError());
+            return;
+        }
+        d.updateFrameSize();
+    }
+    d.fullscreen = on;
+    if (options_.onFullscreenChanged) options_.onFullscreenChanged(on);
+}
+
+bool Application::isFullscreen() const { return impl_->fullscreen; }
 
 // --- the frame step ----------------------------------------------------------------------
 
@@ -274,9 +324,18 @@ bool Application::stepFrame() {
                     }
                     break;
                 case SDL_KEYDOWN:
+                    if (isFullscreenKey(e.key.keysym)) {
+                        d.swallowedKey = e.key.keysym.sym;
+                        if (!e.key.repeat) setFullscreen(!d.fullscreen);
+                        break;
+                    }
                     if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
                     break;
                 case SDL_KEYUP:
+                    if (e.key.keysym.sym == d.swallowedKey) {
+                        d.swallowedKey = SDLK_UNKNOWN;
+                        break;
+                    }
                     events.keyReleased(keyCodeOf(e.key.keysym.sym));
                     break;
                 case SDL_WINDOWEVENT:
@@ -335,10 +394,16 @@ bool Application::stepFrame() {
     }
 
     const double interval = director.getAnimationInterval();
-    const bool drew = director.isAnimating();
+    const bool drew = director.isAnimating() && director.isDrawing();
     const auto frameStart = std::chrono::steady_clock::now();
     director.mainLoop(static_cast<float>(interval));
-    if (d.window && drew) SDL_GL_SwapWindow(d.window);
+    if (director.isAnimating()) Audio::getInstance().advanceClock(interval);
+    if (d.window && drew) {
+        SDL_GL_SwapWindow(d.window);
+        // Nothing waits for the screen on the virtual clock: wait for the frame here, or
+        // a software GL queues frames (and their memory) without bound.
+        if (options_.fast) director.getRenderer().finish();
+    }
     ++frame_;
 
 #ifndef __EMSCRIPTEN__

@@ -34,9 +34,13 @@ struct RunOptions {
     bool fast = false;         // virtual clock as fast as possible
     int64_t frames = -1;       // stop after this many frames; -1: until the game ends
     bool fullscreen = false;
-    Size windowSize{480, 800}; // window size in screen points
+    Size windowSize{480, 800}; // window size in screen points (offscreen and headless: the frame)
+    // Size the first window to the usable screen instead (windowSize is the fallback).
+    bool fitToScreen = false;
     std::string title = "Bonbon";
     std::string screenshot;    // PNG of the last frame, written at the end
+    // Draw nothing until the last frame (fast offscreen runs that only want the picture).
+    bool drawLastFrameOnly = false;
     std::vector<ScriptEvent> input;  // scripted events by frame number
     bool firstFingerOnly = false;    // fingers that land while one is down are ignored
     // Called once after the last frame (e.g. to write a state dump).
@@ -44,7 +48,13 @@ struct RunOptions {
     // Headless frames still build the draw lists nothing submits, so their draw calls can
     // be counted; a bot that only plays turns this off and runs several times faster.
     bool headlessDrawLists = true;
+    // Called when the player switches fullscreen (F11, Alt+Enter), with the new state.
+    std::function<void(bool)> onFullscreenChanged;
 };
+
+// The first window's size on a screen whose usable area is `usable`: about 90 % of its
+// height at the design's aspect ratio, narrowed when the screen is narrower than that.
+Size fitWindowToScreen(Size usable, Size design);
 
 class Application {
 public:
@@ -68,9 +78,14 @@ public:
     int64_t frame() const { return frame_; }
     static Application* current();
     const RunOptions& options() const { return options_; }
-    // Simulates leaving and re-entering the app (the window's minimise/restore do this).
+    // Leaving and re-entering the app (the window's minimise/restore do this): the delegate
+    // hears of it and all sound is held meanwhile.
     void enterBackground();
     void enterForeground();
+    bool isInBackground() const;
+    // Desktop fullscreen on or off (F11 and Alt+Enter switch it); reports the change.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
     // Writes the last drawn frame as PNG; false without pixels (headless) or on error.
     bool saveScreenshot(const std::string& path);
 

@@ -1,7 +1,9 @@
 #include "platform/engine/Audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -40,7 +42,51 @@ float clampVolume(float v) {
     return std::min(v, 1.0f);
 }
 
-int toMixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
+// Sources are mixed at a quarter of their level, so the mixer's own sum (which clamps)
+// keeps room for four loud sounds at once; the limiter then brings the sum back up.
+constexpr float kEffectLevel = 0.25f;
+constexpr float kMusicLevel = 0.2f;
+constexpr float kMakeUp = 3.0f;
+// The output stays a little below full scale (about -1 dB).
+constexpr float kCeiling = 0.89f * 32767.0f;
+// The limiter lets go over about 80 ms: slow enough not to pump, fast enough not to duck
+// the next sound.
+constexpr float kReleaseSeconds = 0.08f;
+// Above this many copies of one effect at once, a new one joins those playing.
+constexpr int kMaxCopies = 3;
+
+int toMixVolume(float v, float level) {
+    return static_cast<int>(std::lround(clampVolume(v) * level * MIX_MAX_VOLUME));
+}
+
+// A peak limiter on the mixed stream (16-bit, interleaved): instant attack, smooth release,
+// both channels share one gain so the stereo image stays put. Runs on the audio thread.
+struct Limiter {
+    int channels = 2;
+    float release = 1.0f / (kReleaseSeconds * 44100.0f);
+    float gain = 1.0f;
+    std::atomic<long> clippedIn{0}, clippedOut{0};
+
+    void process(int16_t* samples, int count) {
+        for (int i = 0; i + channels <= count; i += channels) {
+            int peak = 0;
+            for (int c = 0; c < channels; ++c) peak = std::max(peak, std::abs(int(samples[i + c])));
+            if (peak >= 32767) clippedIn.fetch_add(1, std::memory_order_relaxed);
+            gain += (1.0f - gain) * release;
+            const float loud = float(peak) * kMakeUp;
+            if (loud * gain > kCeiling) gain = kCeiling / loud;
+            for (int c = 0; c < channels; ++c) {
+                const float v = std::clamp(float(samples[i + c]) * kMakeUp * gain, -kCeiling, kCeiling);
+                samples[i + c] = static_cast<int16_t>(std::lround(v));
+                if (std::abs(samples[i + c]) >= 32767) clippedOut.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    }
+};
+
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    static_cast<Limiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream), bytes / 2);
+}
 
 } // namespace
 
@@ -54,6 +100,16 @@ struct Audio::Impl {
     std::set<std::string> reported;          // names already logged as missing or broken
     float effectsVolume = 1;
     float musicVolume = 1;
+    Limiter limiter;
+    bool limiting = false;
+    double clock = 0;
+    struct Start {
+        double at = -1;
+        int channel = -1;
+    };
+    std::map<Mix_Chunk*, Start> lastStart;
+    bool suspended = false;
+    bool effectsPaused = false;  // by the game
 
     // What the game asked for, kept in silent mode too.
     std::string lastEffect;
@@ -86,11 +142,20 @@ struct Audio::Impl {
         return chunks.emplace(full, std::move(c)).first->second.get();
     }
 
+    int copiesPlaying(Mix_Chunk* chunk) const {
+        int n = 0;
+        for (int c = 0; c < kMixChannels; ++c) n += Mix_Playing(c) && Mix_GetChunk(c) == chunk;
+        return n;
+    }
+
     void close() {
         if (open) {
             Mix_HaltChannel(-1);
             Mix_HaltMusic();
+            Mix_SetPostMix(nullptr, nullptr);
         }
+        limiting = false;
+        lastStart.clear();
         // Free samples while the mixer is still open.
         chunks.clear();
         music.reset();
@@ -142,8 +207,23 @@ bool Audio::init(bool mute) {
     }
     d.open = true;
     Mix_AllocateChannels(kMixChannels);
-    Mix_Volume(-1, toMixVolume(d.effectsVolume));
-    Mix_VolumeMusic(toMixVolume(d.musicVolume));
+    Mix_Volume(-1, toMixVolume(d.effectsVolume, kEffectLevel));
+    Mix_VolumeMusic(toMixVolume(d.musicVolume, kMusicLevel));
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS && channels > 0 && frequency > 0) {
+        d.limiter.channels = channels;
+        d.limiter.release = 1.0f / (kReleaseSeconds * float(frequency));
+        d.limiter.gain = 1.0f;
+        Mix_SetPostMix(limitMix, &d.limiter);
+        d.limiting = true;
+    } else {
+        ENGINE_LOG_WARN("audio: the device's format is not 16-bit; mixing without the limiter");
+    }
+    if (d.suspended) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    }
     return true;
 }
 
@@ -158,31 +238,68 @@ int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float
     if (!d.open) return -1;
     Mix_Chunk* chunk = d.chunkFor(file);
     if (!chunk) return -1;
+    if (d.suspended) return -1;
+    // Many pieces removed at once each ask for their sound: one sound, not a pile of them.
+    Impl::Start& last = d.lastStart[chunk];
+    if (!loop && last.channel >= 0 && Mix_GetChunk(last.channel) == chunk && Mix_Playing(last.channel) &&
+        (d.clock - last.at < kRepeatWindow || d.copiesPlaying(chunk) >= kMaxCopies))
+        return last.channel;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
         // All channels busy: this effect is dropped, the next one may find room.
         ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
         return -1;
     }
-    Mix_Volume(channel, toMixVolume(d.effectsVolume * clampVolume(gain)));
+    Mix_Volume(channel, toMixVolume(d.effectsVolume * clampVolume(gain), kEffectLevel));
+    last = {d.clock, channel};
     return channel;
 }
+
+void Audio::advanceClock(double seconds) {
+    if (seconds > 0) impl_->clock += seconds;
+}
+
+void Audio::suspend() {
+    Impl& d = *impl_;
+    if (d.suspended) return;
+    d.suspended = true;
+    if (!d.open) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void Audio::unsuspend() {
+    Impl& d = *impl_;
+    if (!d.suspended) return;
+    d.suspended = false;
+    if (!d.open) return;
+    if (!d.effectsPaused) Mix_Resume(-1);
+    if (d.musicRequested && !d.musicPaused) Mix_ResumeMusic();
+}
+
+bool Audio::isSuspended() const { return impl_->suspended; }
+
+long Audio::clippedBeforeLimiter() const { return impl_->limiter.clippedIn.load(); }
+
+long Audio::clippedOutput() const { return impl_->limiter.clippedOut.load(); }
 
 void Audio::stopAllEffects() {
     if (impl_->open) Mix_HaltChannel(-1);
 }
 
 void Audio::pauseAllEffects() {
+    impl_->effectsPaused = true;
     if (impl_->open) Mix_Pause(-1);
 }
 
 void Audio::resumeAllEffects() {
-    if (impl_->open) Mix_Resume(-1);
+    impl_->effectsPaused = false;
+    if (impl_->open && !impl_->suspended) Mix_Resume(-1);
 }
 
 void Audio::setEffectsVolume(float v) {
     impl_->effectsVolume = clampVolume(v);
-    if (impl_->open) Mix_Volume(-1, toMixVolume(impl_->effectsVolume));
+    if (impl_->open) Mix_Volume(-1, toMixVolume(impl_->effectsVolume, kEffectLevel));
 }
 
 float Audio::getEffectsVolume() const { return impl_->effectsVolume; }
@@ -213,6 +330,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     }
     // 1 means "play once" to the mixer, -1 forever.
     if (Mix_PlayMusic(d.music.get(), loop ? -1 : 1) != 0) d.reportOnce(file, Mix_GetError());
+    if (d.suspended) Mix_PauseMusic();
 }
 
 void Audio::stopBackgroundMusic() {
@@ -232,7 +350,7 @@ void Audio::pauseBackgroundMusic() {
 void Audio::resumeBackgroundMusic() {
     Impl& d = *impl_;
     d.musicPaused = false;
-    if (d.open) Mix_ResumeMusic();
+    if (d.open && !d.suspended) Mix_ResumeMusic();
 }
 
 bool Audio::isBackgroundMusicPlaying() const {
@@ -243,7 +361,7 @@ bool Audio::isBackgroundMusicPlaying() const {
 
 void Audio::setBackgroundMusicVolume(float v) {
     impl_->musicVolume = clampVolume(v);
-    if (impl_->open) Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
+    if (impl_->open) Mix_VolumeMusic(toMixVolume(impl_->musicVolume, kMusicLevel));
 }
 
 float Audio::getBackgroundMusicVolume() const { return impl_->musicVolume; }

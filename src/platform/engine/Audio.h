@@ -2,6 +2,9 @@
 // Sound effects and background music on SDL2_mixer. Files resolve through FileUtils.
 // Without an audio device (or with --mute) everything is a silent no-op after one log line.
 // Volumes are 0..1; larger values are clamped to full volume.
+// The mix never clips: sources are mixed with headroom and a limiter brings the sum back up
+// to a full level, holding the output below full scale. An effect asked for again within
+// kRepeatWindow of the same effect joins the one already playing instead of stacking.
 #include <memory>
 #include <string>
 
@@ -14,6 +17,19 @@ public:
     bool init(bool mute = false);
     void shutdown();
     bool isSilent() const;
+
+    static constexpr double kRepeatWindow = 0.05;  // seconds
+    // The game's clock (the run loop advances it each frame); times the repeat window.
+    void advanceClock(double seconds);
+    // Holds every sound while the app is in the background, whatever the game asked;
+    // unsuspend() returns to what the game asked for meanwhile.
+    void suspend();
+    void unsuspend();
+    bool isSuspended() const;
+    // Samples that reached full scale before the limiter (the mix had too little headroom),
+    // and after it (never, unless the limiter is broken); for tests and measurements.
+    long clippedBeforeLimiter() const;
+    long clippedOutput() const;
 
     // Plays an effect once (or looped); returns a channel id, or -1 when silent/missing.
     // Pitch and pan are not supported by the mixer and are ignored: effects play centred

@@ -10,6 +10,10 @@ namespace {
 
 enum class Arg { None, Value };
 
+// Window sides the game can lay out (below this nothing is readable) and GL can allocate.
+constexpr int kMinSide = 48;
+constexpr int kMaxSide = 16384;
+
 struct Flag {
     const char* name;
     Arg arg;
@@ -107,6 +111,18 @@ const std::vector<Flag>& flags() {
         {"--level-file", Arg::Value, "PATH",
          "try a level file: play it as level N (--level, else its name's number, else 5) on a throwaway record",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.levelFile); }},
+        {"--size", Arg::Value, "WxH", "window (or offscreen) size in pixels, e.g. 1920x1080",
+         [](CommandLine& c, const std::string& v) {
+             const auto x = v.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !parseWhole(v.substr(0, x), w) || !parseWhole(v.substr(x + 1), h) ||
+                 w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+                 return std::string("needs WIDTHxHEIGHT, each ") + std::to_string(kMinSide) + " to " +
+                        std::to_string(kMaxSide) + ", got '" + v + "'";
+             c.width = w;
+             c.height = h;
+             return std::string();
+         }},
         {"--screenshot", Arg::Value, "FILE.png",
          "write the last frame as PNG (needs a window or --offscreen)",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.screenshot); }},
@@ -157,6 +173,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     }
     if (out.headless && out.offscreen) return fail("--headless and --offscreen exclude each other");
     if (out.windowed && out.fullscreen) return fail("--windowed and --fullscreen exclude each other");
+    // Nothing is drawn headless, so there would be no picture to write.
+    if (out.headless && !out.screenshot.empty())
+        return fail("--headless and --screenshot exclude each other (use --offscreen for pictures)");
     return out;
 }
 

@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<uint64_t> seed;  // absent: seed from the clock
     int level = 0;                 // 0: not given; else >= 1
     std::string levelFile;         // a level file to try, played as `level` (or the number it is named by)
+    int width = 0, height = 0;     // --size; 0: not given
     std::string screenshot;
     std::string input;
     std::string dump;

@@ -29,6 +29,7 @@ bool Director::s_alive = false;
 // colour layer over them goes from clear to opaque and back.
 struct Fade {
     std::shared_ptr<Scene> from, to;
+    Rect toArea;  // the visible area `to` was laid out for
     double duration = 0, elapsed = 0;
     Color3B color;
     bool swapped = false;
@@ -37,6 +38,7 @@ struct Fade {
 struct Director::Impl {
     std::shared_ptr<Scene> running;  // the scene drawn and entered
     std::shared_ptr<Scene> next;     // a plain replacement waiting for the next frame
+    Rect runningArea, nextArea;      // the visible areas they were laid out for
     std::optional<Fade> fade;
     std::shared_ptr<LayerColor> fadeLayer;
     std::unique_ptr<RenderBackend> renderer = std::make_unique<NullRenderer>();
@@ -74,6 +76,7 @@ void Director::reset() {
     scenes.push_back(std::move(d.next));
     d.running.reset();
     d.next.reset();
+    d.runningArea = d.nextArea = Rect();
     for (const auto& scene : scenes) {
         if (!scene) continue;
         if (scene->isRunning()) scene->onExit();
@@ -98,6 +101,7 @@ void Director::reset() {
     interval_ = 1.0 / 60.0;
     displayStats_ = false;
     animating_ = true;
+    drawing_ = true;
     ending_ = false;
     frames_ = 0;
 }
@@ -112,6 +116,7 @@ void Director::runWithScene(std::shared_ptr<Scene> scene) {
         return;
     }
     d.running = scene;
+    d.runningArea = visibleRect();
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -120,6 +125,7 @@ void Director::replaceScene(std::shared_ptr<Scene> scene) {
     if (!scene) return;
     abortFade();
     impl_->next = std::move(scene);
+    impl_->nextArea = visibleRect();
 }
 
 void Director::replaceSceneWithFade(std::shared_ptr<Scene> scene, float duration, Color3B color) {
@@ -132,6 +138,7 @@ void Director::replaceSceneWithFade(std::shared_ptr<Scene> scene, float duration
     Fade fade;
     fade.from = d.running;
     fade.to = std::move(scene);
+    fade.toArea = visibleRect();
     fade.duration = std::max(0.0f, duration);
     fade.color = color;
     d.fade = std::move(fade);
@@ -163,6 +170,7 @@ void Director::setNextScene() {
     if (incoming == d.running) return;
     std::shared_ptr<Scene> old = std::move(d.running);
     d.running = incoming;
+    d.runningArea = d.nextArea;
     if (old) {
         if (old->isRunning()) {
             old->onExitTransitionDidStart();
@@ -187,6 +195,7 @@ void Director::advanceFade(float dt) {
         std::shared_ptr<Scene> from = std::move(f.from);
         f.from.reset();
         d.running = to;
+        d.runningArea = f.toArea;
         if (from != to) {  // fading a scene into itself keeps it running
             if (from) {
                 if (from->isRunning()) from->onExit();
@@ -219,30 +228,50 @@ void Director::setFrameSize(Size pixels) {
     frame_ = pixels;
 }
 
-Size Director::getVisibleSize() const {
-    if (frame_.width <= 0 || frame_.height <= 0) return design_;
-    const float scale = frame_.width / design_.width;
-    return {design_.width, frame_.height / scale};
+Rect Director::visibleRect() const {
+    if (frame_.width <= 0 || frame_.height <= 0) return {0, 0, design_.width, design_.height};
+    // Wider than the design: the design area itself, fitted by height.
+    if (frame_.width * design_.height > frame_.height * design_.width) return {0, 0, design_.width, design_.height};
+    const float height = frame_.height * design_.width / frame_.width;
+    return {0, (design_.height - height) / 2, design_.width, height};
 }
 
-Vec2 Director::getVisibleOrigin() const {
-    return {0, (design_.height - getVisibleSize().height) / 2};
+Size Director::getVisibleSize() const { return visibleRect().size; }
+
+Vec2 Director::getVisibleOrigin() const { return visibleRect().origin; }
+
+Rect Director::getShownArea() const {
+    const Impl& d = *impl_;
+    if (d.running && d.runningArea.size.width > 0 && d.runningArea.size.height > 0) return d.runningArea;
+    return visibleRect();
+}
+
+Rect Director::getShownPixels() const {
+    const Rect area = getShownArea();
+    const float scale = std::min(frame_.width / area.size.width, frame_.height / area.size.height);
+    const float w = area.size.width * scale, h = area.size.height * scale;
+    // On whole pixels, so the game's pixels stay as sharp as in a frame of its own shape.
+    return {std::max(0.0f, std::round((frame_.width - w) / 2)), std::max(0.0f, std::round((frame_.height - h) / 2)), w,
+            h};
 }
 
 Vec2 Director::convertToDesign(Vec2 pixel) const {
-    const float scale = frame_.width > 0 ? frame_.width / design_.width : 1;
-    const Vec2 origin = getVisibleOrigin();
-    return {pixel.x / scale + origin.x, (frame_.height - pixel.y) / scale + origin.y};
+    const Rect area = getShownArea();
+    const Rect shown = getShownPixels();
+    const float scale = shown.size.width / area.size.width;
+    return {(pixel.x - shown.origin.x) / scale + area.origin.x,
+            (frame_.height - pixel.y - shown.origin.y) / scale + area.origin.y};
 }
 
 AffineTransform Director::designToPixels() const {
-    const float scale = frame_.width > 0 ? frame_.width / design_.width : 1;
-    const Vec2 origin = getVisibleOrigin();
+    const Rect area = getShownArea();
+    const Rect shown = getShownPixels();
+    const float scale = shown.size.width / area.size.width;
     AffineTransform t;
     t.a = scale;
     t.d = scale;
-    t.tx = -origin.x * scale;
-    t.ty = -origin.y * scale;
+    t.tx = shown.origin.x - area.origin.x * scale;
+    t.ty = shown.origin.y - area.origin.y * scale;
     return t;
 }
 
@@ -254,7 +283,7 @@ bool Director::mainLoop(float dt) {
     advanceFade(dt);
     scheduler_.update(dt);
     actions_.update(dt);
-    drawScene();
+    composeFrame(drawing_);
     ++frames_;
     return !ending_;
 }
@@ -267,7 +296,11 @@ void Director::setRenderer(std::unique_ptr<RenderBackend> renderer) {
     impl_->renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }
 
-void Director::drawScene() {
+void Director::drawScene() { composeFrame(true); }
+
+// The scene is visited every frame even when nothing is drawn: touches go to listeners in
+// the order of the last visit.
+void Director::composeFrame(bool render) {
     Impl& d = *impl_;
     d.queue.clear();
     // Keep the scene alive even if a draw override drops it.
@@ -286,15 +319,25 @@ void Director::drawScene() {
         if (half > 0) cover = f.swapped ? 1 - std::clamp((f.elapsed - half) / half, 0.0, 1.0)
                                         : std::clamp(f.elapsed / half, 0.0, 1.0);
         if (!d.fadeLayer) d.fadeLayer = LayerColor::create(Color4B{0, 0, 0, 255});
-        const Size visible = getVisibleSize();
+        const Rect area = getShownArea();
         d.fadeLayer->setColor(f.color);
-        d.fadeLayer->setContentSize(visible);
-        d.fadeLayer->setPosition(getVisibleOrigin());
+        d.fadeLayer->setContentSize(area.size);
+        d.fadeLayer->setPosition(area.origin);
         d.fadeLayer->setOpacity(static_cast<uint8_t>(std::lround(cover * 255)));
         d.fadeLayer->visit(d.queue, AffineTransform::identity(), true);
     }
-    d.renderer->render(d.queue, designToPixels(), static_cast<int>(frame_.width), static_cast<int>(frame_.height),
-                       Color4F{0, 0, 0, 1});
+    if (!render) return;
+    const Rect pixels = getShownPixels();
+    const int x0 = static_cast<int>(std::lround(pixels.origin.x)), y0 = static_cast<int>(std::lround(pixels.origin.y));
+    const int x1 = static_cast<int>(std::lround(pixels.origin.x + pixels.size.width));
+    const int y1 = static_cast<int>(std::lround(pixels.origin.y + pixels.size.height));
+    FrameTarget target;
+    target.width = static_cast<int>(frame_.width);
+    target.height = static_cast<int>(frame_.height);
+    target.area = FrameTarget::Box{x0, y0, x1 - x0, y1 - y0};
+    target.clear = Color4F{0, 0, 0, 1};
+    target.bars = kBarColor;
+    d.renderer->render(d.queue, designToPixels(), target);
     d.lastDrawCalls = d.renderer->lastStats().drawCalls;
 }
 

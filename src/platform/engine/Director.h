@@ -4,9 +4,14 @@
 // One frame (mainLoop): switch to a pending scene, advance a running fade, advance the
 // scheduler by dt (per-frame updates, timers, then running actions), draw. The run loop
 // delivers the frame's input to the event dispatcher before calling mainLoop.
-// The visible area follows the fixed-width policy: the design width (480) spans the frame's
-// width and the visible height follows the frame's aspect ratio; the visible origin is
-// (0, (designHeight - visibleHeight) / 2).
+// The whole design area is always shown. On a frame taller than the design the design width
+// (480) spans the frame's width and the visible height grows with the frame's aspect ratio;
+// the visible origin is (0, (designHeight - visibleHeight) / 2). On a wider frame the design
+// height spans the frame's height, the visible area is the design area and it is centred
+// between two bars of a calm dark colour.
+// A screen is laid out once, for the visible area when it is handed to the Director; when
+// the frame changes shape later the screen keeps that layout and is fitted whole into the
+// new frame (with bars where the shapes differ). The next screen is laid out for the new shape.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,12 +62,19 @@ public:
     // Drawable size in pixels; the visible area follows from it.
     void setFrameSize(Size pixels);
     Size getFrameSize() const { return frame_; }
+    // The visible area a screen built now is laid out for.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    // Window pixel (y down, from the top-left) to design units (y up).
+    // The area of the running screen that is shown (its visible area when it was handed
+    // over), and where it lands in the frame: framebuffer pixels, y up.
+    Rect getShownArea() const;
+    Rect getShownPixels() const;
+    // Window pixel (y down, from the top-left) to design units (y up), for the running screen.
     Vec2 convertToDesign(Vec2 pixel) const;
-    // Transform from design units to framebuffer pixels (y up).
+    // Transform from design units to framebuffer pixels (y up), for the running screen.
     AffineTransform designToPixels() const;
+    // The colour of the bars beside (or above and below) a screen of another shape.
+    static constexpr Color4F kBarColor{0.11f, 0.09f, 0.15f, 1.0f};
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
 
@@ -75,6 +87,10 @@ public:
     bool isAnimating() const { return animating_; }
     // One frame of dt seconds. Returns false once end() was called.
     bool mainLoop(float dt);
+    // Off: frames advance the game but hand nothing to the renderer (a run that only wants
+    // its last picture); drawScene() still draws.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isDrawing() const { return drawing_; }
     uint64_t getTotalFrames() const { return frames_; }
     // Asks the run loop to end after this frame.
     void end() { ending_ = true; }
@@ -100,6 +116,8 @@ private:
     void setNextScene();
     void advanceFade(float dt);
     void abortFade();
+    void composeFrame(bool render);
+    Rect visibleRect() const;
     static bool s_alive;
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -111,6 +129,7 @@ private:
     double interval_ = 1.0 / 60.0;
     bool displayStats_ = false;
     bool animating_ = true;
+    bool drawing_ = true;
     bool ending_ = false;
     uint64_t frames_ = 0;
 };

@@ -128,8 +128,8 @@ public:
     ~GLRenderer() override;
     uint32_t createTexture(int width, int height, const uint8_t* pixels) override;
     void destroyTexture(uint32_t id) override;
-    void render(const RenderQueue& queue, const AffineTransform& designToPixels, int fbWidth, int fbHeight,
-                Color4F clear) override;
+    void render(const RenderQueue& queue, const AffineTransform& designToPixels, const FrameTarget& target) override;
+    void finish() override { glFinish(); }
     bool readPixels(std::vector<uint8_t>& out, int& width, int& height) override;
 
 private:
@@ -277,8 +277,8 @@ void GLRenderer::drawQuads(const RenderCommand& cmd) {
     stats_.quads += static_cast<int>(cmd.quadCount);
 }
 
-void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, int fbWidth, int fbHeight,
-                        Color4F clear) {
+void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, const FrameTarget& target) {
+    const int fbWidth = target.width, fbHeight = target.height;
     stats_ = {};
     fbWidth_ = fbWidth;
     fbHeight_ = fbHeight;
@@ -301,8 +301,17 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, int 
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearStencil(0);
+    const FrameTarget::Box& area = target.area;
+    const bool bars = area.x > 0 || area.y > 0 || area.width < fbWidth || area.height < fbHeight;
+    if (bars) {
+        glClearColor(target.bars.r, target.bars.g, target.bars.b, target.bars.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Nothing of the game spills into the bars: what lies beyond its area stays hidden.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, area.width, area.height);
+    }
+    glClearColor(target.clear.r, target.clear.g, target.clear.b, target.clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_BLEND);
     blend_ = BlendFunc::alphaPremultiplied();
@@ -366,6 +375,7 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, int 
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glStencilMask(0xff);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) ENGINE_LOG_WARN("GL error 0x%x while drawing", err);
 }

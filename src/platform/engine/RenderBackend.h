@@ -18,6 +18,18 @@ struct RenderStats {
     int quads = 0;
 };
 
+// Where a frame is drawn: a framebuffer of width x height pixels, of which `area` (pixels,
+// y up) shows the game; the rest is filled with `bars`, and nothing is drawn there.
+struct FrameTarget {
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    int width = 0, height = 0;
+    Box area;
+    Color4F clear{0, 0, 0, 1};
+    Color4F bars{0, 0, 0, 1};
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -28,9 +40,11 @@ public:
     virtual uint32_t createTexture(int width, int height, const uint8_t* pixels) = 0;
     virtual void destroyTexture(uint32_t id) = 0;
     // Clears, draws the queue with `designToPixels` mapping world units to framebuffer
-    // pixels (y up) on a framebuffer of the given size.
-    virtual void render(const RenderQueue& queue, const AffineTransform& designToPixels, int fbWidth,
-                        int fbHeight, Color4F clear) = 0;
+    // pixels (y up) into the target's game area.
+    virtual void render(const RenderQueue& queue, const AffineTransform& designToPixels, const FrameTarget& target) = 0;
+    // Waits until the frames handed to the GPU are drawn (a software GL otherwise queues
+    // frames without bound when nothing waits for the screen).
+    virtual void finish() {}
     virtual RenderStats lastStats() const { return stats_; }
     // Reads back the last frame: RGBA, width*height*4 bytes, top row first. False when the
     // backend has no pixels.
@@ -49,7 +63,7 @@ public:
     bool wantsDrawLists() const override { return drawLists_; }
     uint32_t createTexture(int, int, const uint8_t*) override { return ++next_; }
     void destroyTexture(uint32_t) override {}
-    void render(const RenderQueue& queue, const AffineTransform&, int, int, Color4F) override;
+    void render(const RenderQueue& queue, const AffineTransform&, const FrameTarget&) override;
     bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
 private:

@@ -138,7 +138,7 @@ double RenderQueue::overdraw(const AffineTransform& toPixels, float width, float
     return covered / (double(width) * height);
 }
 
-void NullRenderer::render(const RenderQueue& queue, const AffineTransform&, int, int, Color4F) {
+void NullRenderer::render(const RenderQueue& queue, const AffineTransform&, const FrameTarget&) {
     stats_.drawCalls = queue.drawCallCount();
     stats_.quads = static_cast<int>(queue.quadCount());
 }

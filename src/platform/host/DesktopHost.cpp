@@ -101,7 +101,11 @@ void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
     bridge.registerVoid("privacy", [config] { openConfigured("privacy", config.privacyUrl, config); });
     bridge.registerVoid("shareApp", [config] { openConfigured("shareApp", config.shareUrl, config); });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
-    bridge.registerVoid("showRewardVideo", [] { ENGINE_LOG_INFO("host: showRewardVideo (no ads on the desktop)"); });
+    // No video plays on the desktop, so it has ended as soon as it was asked for.
+    bridge.registerVoid("showRewardVideo", [&bridge] {
+        ENGINE_LOG_INFO("host: showRewardVideo (no ads on the desktop)");
+        bridge.report(HostBridge::kRewardVideoEnded);
+    });
     bridge.registerVoid("loadRewardedVideoAd", [] { ENGINE_LOG_INFO("host: loadRewardedVideoAd"); });
     bridge.registerVoid("loadIntestial", [] { ENGINE_LOG_INFO("host: loadIntestial"); });
     bridge.registerVoid("showIntestial", [] { ENGINE_LOG_INFO("host: showIntestial"); });

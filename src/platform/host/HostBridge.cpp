@@ -24,7 +24,21 @@ void HostBridge::registerBool(const std::string& name, std::function<bool()> fn)
 
 void HostBridge::unregister(const std::string& name) { methods_.erase(name); }
 
-void HostBridge::clear() { methods_.clear(); }
+void HostBridge::clear() {
+    methods_.clear();
+    reports_.clear();
+}
+
+void HostBridge::onReport(const std::string& name, std::function<void()> fn) { reports_[name] = std::move(fn); }
+
+bool HostBridge::report(const std::string& name) {
+    auto it = reports_.find(name);
+    if (it == reports_.end()) return false;
+    auto fn = std::move(it->second);
+    reports_.erase(it);
+    if (fn) fn();
+    return true;
+}
 
 bool HostBridge::has(const std::string& name, const std::string& signature) const {
     auto it = methods_.find(name);

@@ -23,6 +23,12 @@ public:
     // The method's answer, or false when it cannot be reached.
     bool callStaticBooleanMethod(const std::string& name);
 
+    // Reports from the host back into the game: the game leaves one listener a report
+    // name, the host's report runs it once. False when nobody was waiting.
+    static constexpr const char* kRewardVideoEnded = "rewardVideoEnded";
+    void onReport(const std::string& name, std::function<void()> fn);
+    bool report(const std::string& name);
+
 private:
     struct Method {
         std::string signature;
@@ -30,6 +36,7 @@ private:
         std::function<bool()> boolFn;
     };
     std::map<std::string, Method> methods_;
+    std::map<std::string, std::function<void()>> reports_;
 };
 
 } // namespace host

@@ -128,14 +128,19 @@ TEST_F(AudioTest, VolumesAreClampedToTheMixerRange) {
     }
 
     if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    // The mixer gets a part of each volume (the headroom the limiter makes up for).
     audio().setEffectsVolume(10);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    const int full = Mix_Volume(0, -1);
+    EXPECT_GT(full, 0);
+    EXPECT_LT(full, MIX_MAX_VOLUME);
     audio().setEffectsVolume(0.5f);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(0, -1), full / 2);
     audio().setEffectsVolume(0);
     EXPECT_EQ(Mix_Volume(0, -1), 0);
     audio().setBackgroundMusicVolume(7);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    const int music = Mix_VolumeMusic(-1);
+    audio().setBackgroundMusicVolume(1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), music);
 }
 
 TEST_F(AudioTest, PlaysEffectsAndMusicOnADevice) {
@@ -151,9 +156,12 @@ TEST_F(AudioTest, PlaysEffectsAndMusicOnADevice) {
     EXPECT_EQ(audio().effectsPlayed(), 4);
 
     // A half gain halves the channel's volume.
+    audio().advanceClock(Audio::kRepeatWindow);
+    const int fullVolume = Mix_Volume(ch, -1);
     int half = audio().playEffect("sound/level_won.wav", false, 1.0f, 0.0f, 0.5f);
     ASSERT_GE(half, 0);
-    EXPECT_EQ(Mix_Volume(half, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_NE(half, ch);
+    EXPECT_EQ(Mix_Volume(half, -1), fullVolume / 2);
 
     audio().playBackgroundMusic("sound/gameplay.wav", true);
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());

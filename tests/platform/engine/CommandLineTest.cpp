@@ -24,10 +24,12 @@ TEST(CommandLineTest, NoFlagsMeansAWindowedRunUntilTheGameEnds) {
 }
 
 TEST(CommandLineTest, ReadsEveryFlagInBothValueForms) {
-    CommandLine c = parseOk({"--headless", "--fast", "--frames", "300", "--seed=18446744073709551615",
+    CommandLine c = parseOk({"--offscreen", "--fast", "--frames", "300", "--seed=18446744073709551615",
                              "--level=7", "--screenshot", "out.png", "--input=in.txt", "--dump", "d.json",
-                             "--data-dir", "/tmp/d", "--assets=/a", "--mute", "--no-ads"});
-    EXPECT_EQ(c.video(), engine::RunOptions::Video::Headless);
+                             "--data-dir", "/tmp/d", "--assets=/a", "--mute", "--no-ads", "--size", "1366x768"});
+    EXPECT_EQ(c.video(), engine::RunOptions::Video::Offscreen);
+    EXPECT_EQ(c.width, 1366);
+    EXPECT_EQ(c.height, 768);
     EXPECT_TRUE(c.fast);
     EXPECT_EQ(c.frames, 300);
     ASSERT_TRUE(c.seed);
@@ -41,7 +43,8 @@ TEST(CommandLineTest, ReadsEveryFlagInBothValueForms) {
     EXPECT_TRUE(c.mute);
     EXPECT_TRUE(c.noAds);
 
-    EXPECT_EQ(parseOk({"--offscreen"}).video(), engine::RunOptions::Video::Offscreen);
+    EXPECT_EQ(parseOk({"--headless"}).video(), engine::RunOptions::Video::Headless);
+    EXPECT_EQ(parseOk({"--size=48x16384"}).height, 16384);
     EXPECT_TRUE(parseOk({"--fullscreen"}).fullscreen);
     EXPECT_TRUE(parseOk({"--windowed"}).windowed);
     EXPECT_TRUE(parseOk({"--help"}).help);
@@ -76,6 +79,15 @@ TEST(CommandLineTest, BadArgumentsNameTheFlag) {
         {{"--input"}, "--input needs a value"},
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--windowed", "--fullscreen"}, "exclude each other"},
+        // Nothing is drawn headless: a screenshot could never be written.
+        {{"--headless", "--screenshot", "a.png"}, "--headless and --screenshot exclude each other"},
+        {{"--size", "1920"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size=1920x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size=x1080"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size=-5x100"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size=10x10"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size=20000x100"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size=1920X1080"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -89,7 +101,7 @@ TEST(CommandLineTest, HelpListsEveryFlagOnItsOwnLine) {
     std::string help = engine::helpText();
     for (const char* flag : {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir",
                              "--assets", "--no-ads", "--headless", "--offscreen", "--seed", "--frames",
-                             "--fast", "--level", "--screenshot", "--input", "--dump"}) {
+                             "--fast", "--level", "--size", "--screenshot", "--input", "--dump"}) {
         SCOPED_TRACE(flag);
         size_t at = help.find(std::string("  ") + flag + " ");
         ASSERT_NE(at, std::string::npos);

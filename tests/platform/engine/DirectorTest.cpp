@@ -55,24 +55,42 @@ protected:
     Log log_;
 };
 
-TEST_F(DirectorTest, VisibleAreaFollowsTheFixedWidthPolicy) {
+TEST_F(DirectorTest, TheWholeDesignAreaIsAlwaysVisible) {
     struct Case {
         Size frame;
         float visibleHeight, originY;
+        Rect pixels;  // where the design area lands in the frame
     };
     const Case cases[] = {
-        {{480, 800}, 800, 0},
-        {{1080, 1920}, 1920 / 2.25f, (800 - 1920 / 2.25f) / 2},
-        {{1080, 2400}, 2400 / 2.25f, (800 - 2400 / 2.25f) / 2},
-        {{960, 1280}, 640, 80},  // wider than the design: less height shows
+        {{480, 800}, 800, 0, {0, 0, 480, 800}},
+        {{1080, 1920}, 1920 / 2.25f, (800 - 1920 / 2.25f) / 2, {0, 0, 1080, 1920}},
+        {{1080, 2400}, 2400 / 2.25f, (800 - 2400 / 2.25f) / 2, {0, 0, 1080, 2400}},
+        // Wider than the design: the height is fitted and the game centred between bars.
+        {{960, 1280}, 800, 0, {96, 0, 768, 1280}},
+        {{1920, 1080}, 800, 0, {636, 0, 648, 1080}},
+        {{1366, 768}, 800, 0, {453, 0, 460.8f, 768}},  // on a whole pixel
+        {{800, 480}, 800, 0, {256, 0, 288, 480}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame.height);
+        SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height);
         director().setFrameSize(c.frame);
         EXPECT_FLOAT_EQ(director().getVisibleSize().width, 480);
         EXPECT_NEAR(director().getVisibleSize().height, c.visibleHeight, 1e-3f);
         EXPECT_FLOAT_EQ(director().getVisibleOrigin().x, 0);
         EXPECT_NEAR(director().getVisibleOrigin().y, c.originY, 1e-3f);
+        const Rect shown = director().getShownPixels();
+        EXPECT_NEAR(shown.origin.x, c.pixels.origin.x, 1e-2f);
+        EXPECT_NEAR(shown.origin.y, c.pixels.origin.y, 1e-2f);
+        EXPECT_NEAR(shown.size.width, c.pixels.size.width, 1e-2f);
+        EXPECT_NEAR(shown.size.height, c.pixels.size.height, 1e-2f);
+        // The design area's corners are the shown rectangle's corners.
+        const Vec2 low = director().designToPixels().apply(director().getVisibleOrigin());
+        EXPECT_NEAR(low.x, c.pixels.origin.x, 1e-2f);
+        EXPECT_NEAR(low.y, c.pixels.origin.y, 1e-2f);
+        const Vec2 centre = director().convertToDesign(
+            {c.pixels.origin.x + c.pixels.size.width / 2, c.frame.height - c.pixels.origin.y - c.pixels.size.height / 2});
+        EXPECT_NEAR(centre.x, 240, 1e-2f);
+        EXPECT_NEAR(centre.y, 400, 1e-2f);
     }
     director().setFrameSize({1080, 2400});
     EXPECT_GT(director().getVisibleSize().height, 800);
@@ -94,6 +112,38 @@ TEST_F(DirectorTest, PixelAndDesignCoordinatesAgree) {
     Vec2 px = director().designToPixels().apply({240, 400});
     EXPECT_NEAR(px.x, 540, 1e-3f);
     EXPECT_NEAR(px.y, 960, 1e-3f);
+}
+
+// A screen laid out for a tall frame stays whole when the frame turns less tall: it is
+// fitted into the new frame as it was laid out; the next screen is laid out anew.
+TEST_F(DirectorTest, AScreenKeepsItsLayoutWhenTheFrameChangesShape) {
+    director().setFrameSize({1080, 2400});
+    const Vec2 tallOrigin = director().getVisibleOrigin();
+    const Size tallSize = director().getVisibleSize();
+    auto first = ProbeScene::make("first", &log_);
+    director().runWithScene(first);
+
+    director().setFrameSize({1080, 1920});
+    EXPECT_NEAR(director().getVisibleSize().height, 1920 / 2.25f, 1e-3f);  // for the next screen
+    const Rect area = director().getShownArea();
+    EXPECT_EQ(area.origin, tallOrigin);
+    EXPECT_EQ(area.size, tallSize);
+    // The tall layout's top and bottom edges land on the frame's top and bottom.
+    const Vec2 bottom = director().designToPixels().apply(tallOrigin);
+    const Vec2 top = director().designToPixels().apply(tallOrigin + Vec2(tallSize.width, tallSize.height));
+    EXPECT_NEAR(bottom.y, 0, 1e-2f);
+    EXPECT_NEAR(top.y, 1920, 1e-2f);
+    EXPECT_GT(bottom.x, 0);  // bars at the sides
+    EXPECT_NEAR(top.x, 1080 - bottom.x, 1.0f);  // centred, to the pixel
+    const Vec2 touched = director().convertToDesign({540, 960});
+    EXPECT_NEAR(touched.x, 240, 0.5f);
+    EXPECT_NEAR(touched.y, 400, 1e-2f);
+
+    auto second = ProbeScene::make("second", &log_);
+    director().replaceScene(second);
+    stepFrames(1);
+    EXPECT_NEAR(director().getShownArea().size.height, 1920 / 2.25f, 1e-3f);
+    EXPECT_NEAR(director().getShownPixels().size.width, 1080, 1e-2f);
 }
 
 TEST_F(DirectorTest, RunWithSceneEntersAtOnceAndReplaceWaitsForTheNextFrame) {

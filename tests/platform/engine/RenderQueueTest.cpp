@@ -85,7 +85,7 @@ TEST(RenderQueueTest, NullRendererCountsTheBatchedCalls) {
     quad(q, 1);
     quad(q, 3);
     NullRenderer r;
-    r.render(q, AffineTransform::identity(), 480, 800, Color4F{});
+    r.render(q, AffineTransform::identity(), FrameTarget{});
     EXPECT_EQ(r.lastStats().drawCalls, 2);
     EXPECT_EQ(r.lastStats().quads, 3);
     EXPECT_NE(r.createTexture(1, 1, nullptr), r.createTexture(1, 1, nullptr));

@@ -61,7 +61,7 @@ public:
         return static_cast<uint32_t>(uploads_.size());
     }
     void destroyTexture(uint32_t) override {}
-    void render(const engine::RenderQueue&, const engine::AffineTransform&, int, int, engine::Color4F) override {}
+    void render(const engine::RenderQueue&, const engine::AffineTransform&, const engine::FrameTarget&) override {}
     bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
 private:
