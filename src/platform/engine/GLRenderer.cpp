@@ -129,7 +129,7 @@ public:
     uint32_t createTexture(int width, int height, const uint8_t* pixels) override;
     void destroyTexture(uint32_t id) override;
     void render(const RenderQueue& queue, const AffineTransform& designToPixels, const FrameTarget& target) override;
-    void finish() override { glFinish(); }
+    void finish() override;
     bool readPixels(std::vector<uint8_t>& out, int& width, int& height) override;
 
 private:
@@ -151,9 +151,42 @@ private:
     float threshold_ = 1.0f;
     GLuint boundTexture_ = 0;
     BlendFunc blend_{};
+    // Fences (GL ES 3) let one frame be drawn while the next is built; without them
+    // finish() waits for everything.
+    using FenceSyncFn = void* (*)(GLenum, GLbitfield);
+    using ClientWaitSyncFn = GLenum (*)(void*, GLbitfield, uint64_t);
+    using DeleteSyncFn = void (*)(void*);
+    FenceSyncFn fenceSync_ = nullptr;
+    ClientWaitSyncFn clientWaitSync_ = nullptr;
+    DeleteSyncFn deleteSync_ = nullptr;
+    void* lastFence_ = nullptr;
 };
 
+void GLRenderer::finish() {
+    if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) {
+        glFinish();
+        return;
+    }
+    constexpr GLenum kFenceGpuCommandsComplete = 0x9117;
+    constexpr GLbitfield kFlushCommands = 0x00000001;
+    constexpr uint64_t kForever = ~uint64_t(0);
+    void* fence = fenceSync_(kFenceGpuCommandsComplete, 0);
+    if (lastFence_) {
+        clientWaitSync_(lastFence_, kFlushCommands, kForever);
+        deleteSync_(lastFence_);
+    }
+    lastFence_ = fence;
+    if (!fence) glFinish();
+}
+
 bool GLRenderer::init() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    // "OpenGL ES 3.x" or later has fences, whatever version was asked for.
+    if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3') {
+        fenceSync_ = reinterpret_cast<FenceSyncFn>(SDL_GL_GetProcAddress("glFenceSync"));
+        clientWaitSync_ = reinterpret_cast<ClientWaitSyncFn>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        deleteSync_ = reinterpret_cast<DeleteSyncFn>(SDL_GL_GetProcAddress("glDeleteSync"));
+    }
     normal_ = link(kVertexShader, kFragmentShader);
     mask_ = link(kVertexShader, kMaskFragmentShader);
     if (!normal_.id || !mask_.id) return false;
@@ -187,6 +220,7 @@ bool GLRenderer::init() {
 }
 
 GLRenderer::~GLRenderer() {
+    if (lastFence_ && deleteSync_) deleteSync_(lastFence_);
     for (GLuint t : textures_) glDeleteTextures(1, &t);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);

@@ -1,0 +1,232 @@
+// The real executable: exit codes of flags that cannot work, and pictures of the title, a
+// level and the win panel at the screen shapes players have, against the 480 x 800 picture.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path binary() { return fs::path(BONBON_TEST_ASSETS).parent_path() / "bonbon"; }
+
+std::string fixture(const std::string& name) { return std::string(BONBON_TEST_FIXTURES) + "/" + name; }
+
+// Runs the game with `flags`; its exit code, or -1 when it did not exit normally.
+int runGame(const std::string& flags, const fs::path& log) {
+    const std::string command = "SDL_AUDIODRIVER=dummy '" + binary().string() + "' " + flags + " >'" + log.string() +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readText(const fs::path& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.string().c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+bool load(const fs::path& path, Picture& out) {
+    SDL_Surface* raw = IMG_Load(path.string().c_str());
+    if (!raw) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return false;
+    out.width = s->w;
+    out.height = s->h;
+    out.rgba.resize(size_t(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
+    SDL_FreeSurface(s);
+    return true;
+}
+
+// Mean difference per channel (0..255) between `ref` and the box of `shot` at (x0, y0)
+// (pixels, from the top-left) of size w x h, scaled to the reference by averaging.
+double meanDifference(const Picture& ref, const Picture& shot, double x0, double y0, double w, double h) {
+    const double sx = w / ref.width, sy = h / ref.height;
+    double total = 0;
+    for (int y = 0; y < ref.height; ++y)
+        for (int x = 0; x < ref.width; ++x) {
+            const int ax = int(x0 + x * sx), bx = std::max(ax + 1, int(x0 + (x + 1) * sx));
+            const int ay = int(y0 + y * sy), by = std::max(ay + 1, int(y0 + (y + 1) * sy));
+            double sum[3] = {0, 0, 0};
+            int n = 0;
+            for (int v = ay; v < by && v < shot.height; ++v)
+                for (int u = ax; u < bx && u < shot.width; ++u, ++n)
+                    for (int c = 0; c < 3; ++c) sum[c] += shot.at(u, v)[c];
+            if (n == 0) return 255;
+            for (int c = 0; c < 3; ++c) total += std::abs(sum[c] / n - ref.at(x, y)[c]);
+        }
+    return total / (3.0 * ref.width * ref.height);
+}
+
+struct Screen {
+    const char* name;
+    std::string flags;  // after the common ones
+};
+
+const Screen kScreens[] = {
+    {"title", "--frames 200"},
+    {"level", "--level 1 --frames 400"},
+    {"win", "--frames 2900 --input '" + fixture("scripts/win-level1.txt") + "'"},
+};
+
+class ScreenShapes : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    }
+    // The picture of `screen` at `size`; false (with a failure) when none was written.
+    bool shoot(const Screen& screen, const std::string& size, Picture& out) {
+        const fs::path png = tmp_.path() / (std::string(screen.name) + "-" + size + ".png");
+        const fs::path data = tmp_.path() / (std::string(screen.name) + "-" + size + "-data");
+        const std::string flags = "--offscreen --fast --no-ads --seed 5 --size " + size + " --data-dir '" +
+                                  data.string() + "' --screenshot '" + png.string() + "' " + screen.flags;
+        const fs::path log = tmp_.path() / "log.txt";
+        const int rc = runGame(flags, log);
+        if (rc != 0 && readText(log).find("no display") != std::string::npos) return false;
+        EXPECT_EQ(rc, 0) << flags << "\n" << readText(log);
+        if (!load(png, out)) {
+            ADD_FAILURE() << "no picture " << png;
+            return false;
+        }
+        // Kept for a look when BONBON_SCREENSHOTS names a folder.
+        if (const char* keep = std::getenv("BONBON_SCREENSHOTS")) {
+            std::error_code ec;
+            fs::create_directories(keep, ec);
+            fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing, ec);
+        }
+        return true;
+    }
+    testsupport::TempDir tmp_{"bonbon-shots-"};
+};
+
+// Wider than 3:5, the game area is fitted by height and centred, with calm bars beside it;
+// taller, the full width shows and the picture matches a 480-wide one of the same shape, whose
+// board (laid out in the middle) matches the 480 x 800 board.
+TEST_P(ScreenShapes, TheGameAreaScaledMatchesThe480x800Picture) {
+    const std::string size = GetParam();
+    const int w = std::stoi(size), h = std::stoi(size.substr(size.find('x') + 1));
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(std::string(screen.name) + " at " + size);
+        Picture ref, shot;
+        if (!shoot(screen, "480x800", ref)) GTEST_SKIP() << "no GL context";
+        ASSERT_TRUE(shoot(screen, size, shot));
+        ASSERT_EQ(shot.width, w);
+        ASSERT_EQ(shot.height, h);
+        if (w * 800 >= h * 480) {
+            const double scale = h / 800.0, gw = 480 * scale, x0 = std::max(0.0, std::round((w - gw) / 2));
+            EXPECT_LT(meanDifference(ref, shot, x0, 0, gw, h), 6.0);
+            if (x0 >= 1) {  // the bars: one calm dark colour, nothing of the game
+                for (int y = 0; y < h; y += h / 7)
+                    for (int x : {0, int(x0) - 1, w - 1}) {
+                        const uint8_t* p = shot.at(x, y);
+                        EXPECT_LT(p[0] + p[1] + p[2], 3 * 64) << x << "," << y;
+                        EXPECT_EQ(p[0], shot.at(0, 0)[0]);
+                    }
+            }
+        } else {
+            const int tallHeight = int(std::lround(480.0 * h / w));
+            Picture tall;
+            ASSERT_TRUE(shoot(screen, "480x" + std::to_string(tallHeight), tall));
+            EXPECT_LT(meanDifference(tall, shot, 0, 0, w, h), 6.0);
+            // The board: design rows 125..565 lie in the middle of both pictures.
+            if (std::string(screen.name) != "title") {
+                Picture board, refBoard;
+                auto crop = [](const Picture& p, int top, int rows, Picture& out) {
+                    out.width = p.width;
+                    out.height = rows;
+                    out.rgba.assign(p.rgba.begin() + size_t(top) * p.width * 4,
+                                    p.rgba.begin() + size_t(top + rows) * p.width * 4);
+                };
+                crop(ref, 800 - 565, 440, refBoard);
+                const int top = (tallHeight - 800) / 2 + (800 - 565);
+                crop(tall, top, 440, board);
+                EXPECT_LT(meanDifference(refBoard, board, 0, 0, 480, 440), 8.0);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes, ::testing::Values("1920x1080", "1366x768", "800x480", "1080x2400"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return "s" + name.replace(name.find('x'), 1, "_");
+                         });
+
+// Out of moves with a video offered: the panel and its buttons show their pictures, not the
+// black of the shade under them.
+TEST(VideoOffer, ThePanelShowsItsOwnPicture) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    const testsupport::TempDir tmp("bonbon-offer-");
+    const fs::path png = tmp.path() / "offer.png";
+    const int rc = runGame("--offscreen --fast --seed 5 --frames 1688 --data-dir '" + (tmp.path() / "d").string() +
+                               "' --input '" + fixture("scripts/fail-level1.txt") + "' --screenshot '" + png.string() +
+                               "'",
+                           tmp.path() / "log.txt");
+    if (rc != 0 && readText(tmp.path() / "log.txt").find("no display") != std::string::npos)
+        GTEST_SKIP() << "no GL context";
+    ASSERT_EQ(rc, 0) << readText(tmp.path() / "log.txt");
+    Picture shot, panel;
+    ASSERT_TRUE(load(png, shot));
+    ASSERT_TRUE(load(fs::path(BONBON_TEST_ASSETS) / "res" / "vdpanel.png", panel));
+    // The panel is drawn at its own size in the middle of the 480 x 800 screen; its left
+    // quarter holds no button or text, so it shows the picture as it is.
+    const int left = 240 - panel.width / 2, top = 400 - panel.height / 2;
+    double diff = 0;
+    int n = 0;
+    for (int y = panel.height / 3; y < panel.height * 2 / 3; ++y)
+        for (int x = panel.width / 16; x < panel.width / 4; ++x, ++n) {
+            const uint8_t* want = panel.at(x, y);
+            const uint8_t* got = shot.at(left + x, top + y);
+            if (want[3] < 255) continue;
+            for (int c = 0; c < 3; ++c) diff += std::abs(int(want[c]) - int(got[c]));
+        }
+    ASSERT_GT(n, 0);
+    EXPECT_LT(diff / (3.0 * n), 12.0);
+}
+
+// Flags that cannot work stop at once with a message and exit code 2.
+TEST(MainExitCodes, FlagsThatCannotWorkExitWithTwo) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    const testsupport::TempDir tmp("bonbon-flags-");
+    const struct {
+        std::string flags, says;
+    } cases[] = {
+        {"--headless --frames 5 --input '" + tmp.string() + "'", "is a directory"},
+        {"--headless --frames 5 --input '" + tmp.string() + "/none.txt'", "cannot read the input script"},
+        {"--headless --frames 5 --screenshot '" + tmp.string() + "/a.png'", "--headless and --screenshot"},
+        {"--size 12x12", "--size needs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const fs::path log = tmp.path() / "log.txt";
+        EXPECT_EQ(runGame(c.flags + " --data-dir '" + tmp.string() + "/d'", log), 2);
+        EXPECT_NE(readText(log).find(c.says), std::string::npos) << readText(log);
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "a.png"));
+}
+
+}  // namespace
