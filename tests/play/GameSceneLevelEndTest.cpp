@@ -12,6 +12,10 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
 #include "screens/IslandPageView.h"
+#include "platform/engine/Audio.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/HostBridge.h"
+#include "screens/MainPage.h"
 
 namespace {
 
@@ -265,6 +269,29 @@ TEST_F(GameSceneLevelEndTest, OutOfMovesWithTheVideoOffered) {
     scene_->check_level_completed_or_not();
     EXPECT_FALSE(offerShown());
     EXPECT_TRUE(failPanelShown());
+}
+
+// The desktop host plays no video and says so at once: the sound the video turned off
+// comes back, instead of staying off for the rest of the run.
+TEST_F(GameSceneLevelEndTest, OnTheDesktopTheSoundReturnsAfterWatch) {
+    for (bool soundWasOn : {true, false}) {
+        SCOPED_TRACE(soundWasOn ? "sound on" : "sound off");
+        ASSERT_TRUE(outOfMovesOnAQuietBoard({{1, 5}}));
+        host::DesktopHostConfig config;
+        config.openUrls = false;
+        host::installDesktopHost(host::HostBridge::shared(), config);
+        auto& audio = engine::Audio::getInstance();
+        audio.playBackgroundMusic("res/sound/gameplay.ogg", true);
+        if (!soundWasOn) MainPage::setSoundSwitch(false, false);
+        scene_->check_level_completed_or_not();
+        click("watchvideo");
+        EXPECT_EQ(LevelReadFromJson::moves, 5);
+        EXPECT_EQ(MainPage::soundVolume, soundWasOn);
+        EXPECT_EQ(audio.isMusicPaused(), !soundWasOn);
+        audio.setEffectsVolume(1);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(GameSceneLevelEndTest, ClosingTheOfferLosesTheLevel) {

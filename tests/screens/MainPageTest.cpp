@@ -49,6 +49,36 @@ TEST_F(MainPageTest, RebuiltWithSoundOffShowsMuteAndPlaysNoMusic) {
     EXPECT_EQ(engine::Audio::getInstance().currentMusic(), "");
 }
 
+// The switch is stored beside the progress and read back at the next start.
+TEST_F(MainPageTest, TheSoundSwitchLastsToTheNextStart) {
+    auto& audio = engine::Audio::getInstance();
+    tapNode(MainPage::kSoundButton);
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey(MainPage::kSoundKey, -1), 0);
+
+    MainPage::soundVolume = true;  // a new run
+    audio.setEffectsVolume(1);
+    MainPage::restoreSoundSwitch();
+    EXPECT_FALSE(MainPage::soundVolume);
+    EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
+    audio.resetRecord();
+    show(MainPage::createScene());
+    EXPECT_EQ(pictureOf(button(MainPage::kSoundButton)), "mute.png");
+    EXPECT_EQ(audio.currentMusic(), "");
+
+    // Switched on in a run that started muted: the music starts.
+    tapNode(MainPage::kSoundButton);
+    EXPECT_TRUE(MainPage::soundVolume);
+    EXPECT_EQ(audio.currentMusic(), MainPage::kMusic);
+    EXPECT_FALSE(audio.isMusicPaused());
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey(MainPage::kSoundKey, -1), 1);
+    // Never set: on.
+    settings().clear();
+    MainPage::restoreSoundSwitch();
+    EXPECT_TRUE(MainPage::soundVolume);
+}
+
 TEST_F(MainPageTest, HostButtonsCallTheHost) {
     tapNode(MainPage::kRateButton);
     tapNode(MainPage::kPrivacyButton);

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
@@ -241,4 +243,66 @@ TEST(ApplicationTest, NoDisplaySaysHowToRunAndFails) {
         EXPECT_NE(err.find("run with --headless or --offscreen"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+}
+
+TEST(ApplicationTest, TheFirstWindowFitsTheUsableScreen) {
+    const struct {
+        Size usable, window;
+    } cases[] = {
+        {{1920, 1040}, {562, 936}},   // a desktop with a panel: 90 % of the height at 3:5
+        {{1366, 728}, {393, 655}},    // a small laptop: the 800-unit window would not fit
+        {{3840, 2120}, {1145, 1908}}, // 4K: big enough to see
+        {{600, 1600}, {540, 900}},    // a narrow portrait screen: the width decides
+        {{0, 0}, {480, 800}},         // no screen known: the design size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usable.width << "x" << c.usable.height);
+        EXPECT_EQ(fitWindowToScreen(c.usable, Size(480, 800)), c.window);
+    }
+}
+
+TEST(ApplicationTest, TheBackgroundHoldsTheSound) {
+    TinyGame game;
+    Application app(game, headless(-1));
+    ASSERT_TRUE(app.start());
+    app.enterBackground();
+    EXPECT_TRUE(Audio::getInstance().isSuspended());
+    app.enterForeground();
+    EXPECT_FALSE(Audio::getInstance().isSuspended());
+    app.enterBackground();
+}
+
+// F11 and Alt+Enter switch fullscreen and report it; the game never sees those keys.
+TEST(ApplicationTest, FullscreenKeysSwitchAndReportAndAreNotTheGames) {
+    TinyGame game;
+    RunOptions o;
+    o.video = RunOptions::Video::Offscreen;
+    o.fast = true;
+    std::vector<bool> reported;
+    o.onFullscreenChanged = [&reported](bool on) { reported.push_back(on); };
+    Application app(game, o);
+    if (!app.start()) GTEST_SKIP() << "no GL context";
+    std::vector<KeyCode> seen;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&seen](KeyCode k, Event*) { seen.push_back(k); };
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, game.ticker.get());
+    auto press = [](SDL_Keycode sym, Uint16 mod) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = sym;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        }
+    };
+    press(SDLK_F11, KMOD_NONE);
+    app.stepFrame();
+    EXPECT_TRUE(app.isFullscreen());
+    press(SDLK_RETURN, KMOD_LALT);
+    app.stepFrame();
+    EXPECT_FALSE(app.isFullscreen());
+    press(SDLK_RETURN, KMOD_NONE);  // a plain Enter is the game's
+    app.stepFrame();
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seen, std::vector<KeyCode>{KeyCode::Enter});
 }

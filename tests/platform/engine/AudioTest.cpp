@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+#include <algorithm>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -207,3 +209,103 @@ TEST_F(AudioTest, ShutdownReleasesTheDeviceAndAllowsAnotherInit) {
 }
 
 } // namespace
+
+namespace {
+
+// A full-scale square wave, the loudest a sound can be.
+void writeLoudWav(const std::string& path, int periodSamples) {
+    const uint32_t rate = 22050, samples = 11025;
+    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + samples * 2);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, samples * 2);
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(o, static_cast<uint16_t>((i / periodSamples) % 2 ? 32767 : -32767));
+}
+
+}  // namespace
+
+TEST_F(AudioTest, AnEffectAskedForAgainWithinTheRepeatWindowJoinsTheOnePlaying) {
+    if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    const int first = audio().playEffect("sound/level_won.wav");
+    ASSERT_GE(first, 0);
+    // Sixteen pieces removed in one frame: one sound.
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(audio().playEffect("sound/level_won.wav"), first);
+    EXPECT_EQ(audio().effectsPlayed(), 16);  // every ask is still recorded
+    audio().advanceClock(Audio::kRepeatWindow * 0.8);
+    EXPECT_EQ(audio().playEffect("sound/level_won.wav"), first);
+    audio().advanceClock(Audio::kRepeatWindow * 0.3);
+    const int second = audio().playEffect("sound/level_won.wav");
+    EXPECT_GE(second, 0);
+    EXPECT_NE(second, first);
+    // A different effect is never held back by another one.
+    writeWav(dir_ + "/sound/other.wav");
+    const int other = audio().playEffect("sound/other.wav");
+    EXPECT_GE(other, 0);
+    EXPECT_NE(other, second);
+}
+
+TEST_F(AudioTest, TheBackgroundHoldsAllSoundAndGivesBackWhatTheGameAsked) {
+    if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
+    audio().playBackgroundMusic("sound/gameplay.wav", true);
+    const int ch = audio().playEffect("sound/level_won.wav", true);
+    ASSERT_GE(ch, 0);
+    audio().suspend();
+    EXPECT_TRUE(audio().isSuspended());
+    EXPECT_EQ(Mix_Paused(ch), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(audio().playEffect("sound/gameplay.wav"), -1);  // nothing new starts meanwhile
+    audio().unsuspend();
+    EXPECT_EQ(Mix_Paused(ch), 0);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    // Sound switched off by the player stays off after the app comes back.
+    audio().pauseAllEffects();
+    audio().pauseBackgroundMusic();
+    audio().suspend();
+    audio().resumeBackgroundMusic();  // asked for while away: waits for the return
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    audio().unsuspend();
+    EXPECT_EQ(Mix_Paused(ch), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+// Six different full-scale sounds at once, mixed into a file by SDL's disk driver: the
+// output stays below full scale, and it is not silent.
+TEST_F(AudioTest, ManyLoudSoundsAtOnceNeverClip) {
+    const std::string out = dir_ + "/mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    const bool opened = audio().init();
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (!opened) GTEST_SKIP() << "no disk audio driver";
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "sound/loud" + std::to_string(i) + ".wav";
+        writeLoudWav(dir_ + "/" + name, 20 + i * 7);
+        ASSERT_GE(audio().playEffect(name), 0);
+    }
+    SDL_Delay(400);
+    EXPECT_GT(audio().clippedBeforeLimiter(), 0);  // the mix did overflow its headroom
+    audio().shutdown();
+    std::ifstream file(out, std::ios::binary);
+    std::vector<int16_t> samples;
+    int16_t s = 0;
+    while (file.read(reinterpret_cast<char*>(&s), 2)) samples.push_back(s);
+    ASSERT_GT(samples.size(), 4000u);
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_LT(peak, 32767);
+    EXPECT_GT(peak, 20000);
+    EXPECT_EQ(audio().clippedOutput(), 0);
+}
