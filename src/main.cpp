@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (flags->version) {
-        std::printf("bonbon %s\n", BONBON_VERSION);
+        std::printf("bonbon %s\nCode, art, sounds and levels: MIT licence. Fonts: Comic Neue, SIL Open Font License 1.1.\n",
+                    BONBON_VERSION);
         return 0;
     }
 
