@@ -298,14 +298,14 @@ void Director::setRenderer(std::unique_ptr<RenderBackend> renderer) {
 
 void Director::drawScene() { composeFrame(true); }
 
-// The scene is visited every frame even when nothing is drawn: touches go to listeners in
-// the order of the last visit.
+// The scene's draw order is walked every frame even when nothing is drawn: touches go to
+// listeners in that order.
 void Director::composeFrame(bool render) {
     Impl& d = *impl_;
     d.queue.clear();
     // Keep the scene alive even if a draw override drops it.
     std::shared_ptr<Scene> shown = d.running;
-    if (!d.renderer->wantsDrawLists()) {
+    if (!d.renderer->wantsDrawLists() || !render) {
         // Building quads nobody submits was most of a headless frame.
         if (shown) shown->visitInDrawOrder();
         d.lastDrawCalls = 0;
@@ -326,7 +326,6 @@ void Director::composeFrame(bool render) {
         d.fadeLayer->setOpacity(static_cast<uint8_t>(std::lround(cover * 255)));
         d.fadeLayer->visit(d.queue, AffineTransform::identity(), true);
     }
-    if (!render) return;
     const Rect pixels = getShownPixels();
     const int x0 = static_cast<int>(std::lround(pixels.origin.x)), y0 = static_cast<int>(std::lround(pixels.origin.y));
     const int x1 = static_cast<int>(std::lround(pixels.origin.x + pixels.size.width));
