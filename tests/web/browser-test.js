@@ -142,6 +142,17 @@ function expectEqual(actual, expected, what) {
     await page.browserContext().close();
   });
 
+  await test('the title is up by frame 100 of real time', async () => {
+    const page = await freshPage();
+    const t0 = Date.now();
+    const state = JSON.parse(await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '100']));
+    expectEqual(state.screen, 'MainPage', 'the screen at frame 100');
+    // A figure for the record, not a check: wall-clock times vary with the machine.
+    console.log(`     page load to the title's frame 100: ${((Date.now() - t0) / 1000).toFixed(2)} s` +
+                ' (100 steps of 1/60 s are 1.67 s)');
+    await page.browserContext().close();
+  });
+
   await test('the title looks like the native one', async () => {
     const flags = ['--seed', '5', '--no-ads', '--fast', '--frames', '200'];
     const nativePng = path.join(work, 'title-native.png');
