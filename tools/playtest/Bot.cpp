@@ -112,7 +112,9 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
         });
         return moves;
     };
+    bool lastSwipeEager = false;
     auto swipe = [&](const Move& m) {
+        lastSwipeEager = false;
         driver.swipe(m.row, m.column, m.rowStep, m.columnStep);
         awaitingSwap = true;
         movesBefore = LevelReadFromJson::moves;
@@ -196,6 +198,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             if (moves.empty()) continue;
             const Move m = pickMove(moves, options.policy, choice);
             swipe(m);
+            lastSwipeEager = true;
             ++result.eagerSwipes;
             continue;
         }
@@ -212,6 +215,9 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             // Settled again without the move being counted: the game bounced it.
             awaitingSwap = false;
             ++result.refused;
+            // A swipe on moving pieces may be refused for the motion alone; the same exchange
+            // on the board at rest is still worth a try.
+            if (lastSwipeEager) refusedHere.pop_back();
         }
         if (!scene->levelRunning || LevelReadFromJson::moves <= 0) continue;
 
