@@ -153,30 +153,34 @@ function expectEqual(actual, expected, what) {
     await page.browserContext().close();
   });
 
-  await test('the title looks like the native one', async () => {
-    const flags = ['--seed', '5', '--no-ads', '--fast', '--frames', '200'];
-    const nativePng = path.join(work, 'title-native.png');
-    nativeRun(['--offscreen', ...flags], ['--screenshot', nativePng]);
-    const page = await freshPage();
-    // The page reads the frame back from WebGL itself, as the native game does from GLES.
-    const state = JSON.parse(await webRun(page, base, [...flags, '--screenshot', '/tmp/title.png']));
-    expectEqual(state.screen, 'MainPage', 'the screen');
-    const webPng = path.join(work, 'title-web.png');
-    const png = await page.waitForFunction(() => window.bonbonScreenshot, { timeout: 10000 });
-    fs.writeFileSync(webPng, Buffer.from(await png.jsonValue(), 'base64'));
-    let psnr;
-    try {
-      psnr = execFileSync('compare', ['-metric', 'PSNR', webPng, nativePng, 'null:'], { stdio: 'pipe' }).toString();
-    } catch (e) {
-      psnr = (e.stderr || '').toString();  // compare exits 1 when the pictures differ at all
-    }
-    psnr = parseFloat(psnr);
-    if (!(psnr >= 30) && !Number.isNaN(psnr))
-      throw new Error(`the title differs from the native one: PSNR ${psnr} dB`);
-    if (Number.isNaN(psnr)) throw new Error('compare gave no PSNR');
-    console.log(`     title PSNR against the native frame: ${psnr.toFixed(1)} dB`);
-    await page.browserContext().close();
-  });
+  // The page's canvas fills the window; the game lays the design out in it as the native
+  // game does in a window of that size.
+  for (const [width, height] of [[480, 800], [390, 844], [900, 600]]) {
+    await test(`the title in a ${width}x${height} window looks like the native one`, async () => {
+      const flags = ['--seed', '5', '--no-ads', '--fast', '--frames', '200'];
+      const nativePng = path.join(work, `title-native-${width}x${height}.png`);
+      nativeRun(['--offscreen', '--size', `${width}x${height}`, ...flags], ['--screenshot', nativePng]);
+      const page = await freshPage();
+      await page.setViewport({ width, height });
+      // The page reads the frame back from WebGL itself, as the native game does from GLES.
+      const state = JSON.parse(await webRun(page, base, [...flags, '--screenshot', '/tmp/title.png']));
+      expectEqual(state.screen, 'MainPage', 'the screen');
+      const webPng = path.join(work, `title-web-${width}x${height}.png`);
+      const png = await page.waitForFunction(() => window.bonbonScreenshot, { timeout: 10000 });
+      fs.writeFileSync(webPng, Buffer.from(await png.jsonValue(), 'base64'));
+      let psnr;
+      try {
+        psnr = execFileSync('compare', ['-metric', 'PSNR', webPng, nativePng, 'null:'], { stdio: 'pipe' }).toString();
+      } catch (e) {
+        psnr = (e.stderr || '').toString();  // compare exits 1 when the pictures differ at all
+      }
+      psnr = /^\s*inf/.test(psnr) ? Infinity : parseFloat(psnr);  // identical pictures: inf
+      if (Number.isNaN(psnr)) throw new Error('compare gave no PSNR (pictures of different sizes?)');
+      if (psnr < 30) throw new Error(`the title differs from the native one: PSNR ${psnr} dB`);
+      console.log(`     title PSNR against the native frame: ${psnr.toFixed(1)} dB`);
+      await page.browserContext().close();
+    });
+  }
 
   await browser.close();
   server.close();
