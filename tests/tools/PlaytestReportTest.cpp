@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/LibraryLeaksIgnored.h"
 #include "../support/TempDir.h"
 #include "CurveCheck.h"
 #include "LevelFiles.h"
@@ -176,6 +177,8 @@ TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldAndPolicyAndItsPlotIsAPng) {
     testsupport::TempDir dir;
     const std::string png = (dir.path() / "levels.png").string();
     std::string error;
+    // Cairo draws the labels through fontconfig, whose caches live until the process ends.
+    const testsupport::LibraryLeaksIgnored fontconfigCaches;
     ASSERT_TRUE(playbot::drawPlot(levels, png, &error)) << error;
     std::ifstream file(png, std::ios::binary);
     char magic[8] = {};

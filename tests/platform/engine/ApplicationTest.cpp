@@ -1,8 +1,7 @@
 #include <SDL.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <gtest/gtest.h>
+
+#include "../../support/LibraryLeaksIgnored.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,13 +276,8 @@ TEST(ApplicationTest, TheBackgroundHoldsTheSound) {
 
 // F11 and Alt+Enter switch fullscreen and report it; the game never sees those keys.
 TEST(ApplicationTest, FullscreenKeysSwitchAndReportAndAreNotTheGames) {
-#if defined(__SANITIZE_ADDRESS__)
     // Mesa's software driver keeps allocations to the end of the process.
-    struct DriverLeaksIgnored {
-        DriverLeaksIgnored() { __lsan_disable(); }
-        ~DriverLeaksIgnored() { __lsan_enable(); }
-    } ignoreDriverLeaks;
-#endif
+    testsupport::LibraryLeaksIgnored ignoreDriverLeaks;
     TinyGame game;
     RunOptions o;
     o.video = RunOptions::Video::Offscreen;

@@ -2,25 +2,16 @@
 // is down reach nobody, and once it lifts the next finger is a touch again.
 #include <SDL.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <gtest/gtest.h>
+
+#include "../../support/LibraryLeaksIgnored.h"
 
 #include "../../screens/ScreensFixture.h"
 
 using namespace screenstest;
 
 namespace {
-
-// Mesa's software driver keeps allocations until the process ends (see the lifecycle test).
-struct DriverLeaksIgnored {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverLeaksIgnored() { __lsan_disable(); }
-    ~DriverLeaksIgnored() { __lsan_enable(); }
-#endif
-};
 
 struct FingerEvent {
     Uint32 type;
@@ -37,7 +28,7 @@ struct Case {
 
 class FirstFingerTest : public ScreensFixture, public ::testing::WithParamInterface<Case> {
 protected:
-    DriverLeaksIgnored ignoreDriverLeaks_;
+    testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;
     void SetUp() override {
         ScreensFixture::SetUp();
         if (IsSkipped()) return;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "../../support/LibraryLeaksIgnored.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,9 +24,6 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -107,19 +106,9 @@ std::shared_ptr<Sprite> frameSprite(const char* name, float x, float y, float sc
     return s;
 }
 
-// Mesa's software driver keeps some allocations until the process ends and is unloaded
-// before the leak check runs, so they cannot be told apart by module. The engine code run
-// here is leak-checked by the headless tests.
-struct DriverLeaksIgnored {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverLeaksIgnored() { __lsan_disable(); }
-    ~DriverLeaksIgnored() { __lsan_enable(); }
-#endif
-};
-
 class RenderOffscreenTest : public ::testing::Test {
 protected:
-    DriverLeaksIgnored ignoreDriverLeaks_;
+    testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;
     void SetUp() override {
         writeFixtures(dir_);
         FileUtils::getInstance().setAssetRoot(dir_.string());

@@ -4,11 +4,10 @@
 // the code that runs on a device.
 #include <SDL.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <gtest/gtest.h>
+
+#include "../../support/LibraryLeaksIgnored.h"
 
 #include "../../screens/ScreensFixture.h"
 
@@ -16,18 +15,9 @@ using namespace screenstest;
 
 namespace {
 
-// Mesa's software driver keeps allocations until the process ends and is unloaded before
-// the leak check runs; the game's own code is leak-checked by the headless screen tests.
-struct DriverLeaksIgnored {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverLeaksIgnored() { __lsan_disable(); }
-    ~DriverLeaksIgnored() { __lsan_enable(); }
-#endif
-};
-
 class AndroidLifecycleTest : public ScreensFixture {
 protected:
-    DriverLeaksIgnored ignoreDriverLeaks_;
+    testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;
     void SetUp() override {
         ScreensFixture::SetUp();
         if (IsSkipped()) return;
