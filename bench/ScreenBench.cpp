@@ -56,13 +56,7 @@ public:
     ~ScriptRun() {
         app_.reset();
         game_.reset();
-        for (auto& piece : GameScene::candy_List) piece.reset();
-        for (auto& cell : GameScene::tile_Array) cell.reset();
-        Utility::clearAllMatchLists();
-        GameScene::gamePlayLayer = nullptr;
-        GameScene::touchedRow = nullptr;
-        GameScene::touchedColumn = nullptr;
-        GameScene::moved = false;
+        GameScene::clearBoardStatics();
     }
     bool started() const { return started_; }
     void stepTo(int64_t frame) {

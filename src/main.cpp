@@ -85,8 +85,7 @@ std::string readFile(const std::string& path, std::string* text) {
 // Board records hold references into the scene graph: they go before the engine does.
 void shutDown() {
     engine::Director::getInstance().reset();
-    for (auto& piece : GameScene::candy_List) piece.reset();
-    for (auto& cell : GameScene::tile_Array) cell.reset();
+    GameScene::clearBoardStatics();
     engine::Audio::getInstance().shutdown();
 }
 

@@ -60,6 +60,9 @@ public:
 
     // tileType at (row, column); 0 (no cell) outside the board or where no record exists.
     static int tileAtColumn(int row, int column);
+    // Drops every board record, match list and the selection: a run that ends (the app,
+    // a bot's game) leaves no reference into a scene graph that is going away.
+    static void clearBoardStatics();
 
     // ---- set-up and settle loop (GameSceneSetup.cpp) --------------------------------
     // Builds the level on `host` (the host screen): layers, pieces, cells, overlay, HUD,

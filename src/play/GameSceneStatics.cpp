@@ -1,5 +1,7 @@
 #include "play/GameScene.h"
 
+#include "board/Utility.h"
+
 std::array<std::unique_ptr<Candy>, 128> GameScene::candy_List;
 std::array<std::unique_ptr<Tiles>, 128> GameScene::tile_Array;
 std::array<int, 64> GameScene::stones{};
@@ -22,4 +24,14 @@ int GameScene::tileAtColumn(int row, int column) {
         return 0;
     const auto& tile = tile_Array[static_cast<size_t>(row * 8 + column)];
     return tile ? tile->tileType : 0;
+}
+
+void GameScene::clearBoardStatics() {
+    for (auto& piece : candy_List) piece.reset();
+    for (auto& cell : tile_Array) cell.reset();
+    Utility::clearAllMatchLists();
+    gamePlayLayer = nullptr;
+    touchedRow = nullptr;
+    touchedColumn = nullptr;
+    moved = false;
 }

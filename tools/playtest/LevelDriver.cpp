@@ -44,16 +44,6 @@ const engine::Node* movingOn(const engine::Node* layer, const GameScene& scene) 
     return nullptr;
 }
 
-void clearBoardStatics() {
-    for (auto& piece : GameScene::candy_List) piece.reset();
-    for (auto& cell : GameScene::tile_Array) cell.reset();
-    Utility::clearAllMatchLists();
-    GameScene::gamePlayLayer = nullptr;
-    GameScene::touchedRow = nullptr;
-    GameScene::touchedColumn = nullptr;
-    GameScene::moved = false;
-}
-
 }  // namespace
 
 LevelDriver::LevelDriver() = default;
@@ -62,7 +52,7 @@ LevelDriver::~LevelDriver() {
     // The application resets the director (scenes, sprites) before the records go.
     app_.reset();
     game_.reset();
-    clearBoardStatics();
+    GameScene::clearBoardStatics();
 }
 
 bool LevelDriver::open(int level, uint64_t seed) {

@@ -21,9 +21,10 @@ using engine::FileUtils;
 
 namespace {
 
-// A short mono 16-bit PCM WAV, which the mixer loads both as an effect and as music.
-void writeWav(const std::string& path) {
-    const uint32_t rate = 22050, samples = 2205;
+// A mono 16-bit PCM WAV of `samples` samples at 22050 Hz, sample i being sample(i).
+template <class Sample>
+void writePcmWav(const std::string& path, uint32_t samples, Sample sample) {
+    const uint32_t rate = 22050;
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(path, std::ios::binary);
@@ -39,7 +40,12 @@ void writeWav(const std::string& path) {
     u16(o, 16);        // bits
     o.write("data", 4);
     u32(o, samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) u16(o, static_cast<uint16_t>((i % 50) * 300));
+    for (uint32_t i = 0; i < samples; ++i) u16(o, static_cast<uint16_t>(sample(i)));
+}
+
+// A short sound, which the mixer loads both as an effect and as music.
+void writeWav(const std::string& path) {
+    writePcmWav(path, 2205, [](uint32_t i) { return static_cast<int>((i % 50) * 300); });
 }
 
 class AudioTest : public ::testing::Test {
@@ -214,24 +220,9 @@ namespace {
 
 // A full-scale square wave, the loudest a sound can be.
 void writeLoudWav(const std::string& path, int periodSamples) {
-    const uint32_t rate = 22050, samples = 11025;
-    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
-    std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4);
-    u32(o, 36 + samples * 2);
-    o.write("WAVEfmt ", 8);
-    u32(o, 16);
-    u16(o, 1);
-    u16(o, 1);
-    u32(o, rate);
-    u32(o, rate * 2);
-    u16(o, 2);
-    u16(o, 16);
-    o.write("data", 4);
-    u32(o, samples * 2);
-    for (uint32_t i = 0; i < samples; ++i)
-        u16(o, static_cast<uint16_t>((i / periodSamples) % 2 ? 32767 : -32767));
+    writePcmWav(path, 11025, [periodSamples](uint32_t i) {
+        return (i / static_cast<uint32_t>(periodSamples)) % 2 ? 32767 : -32767;
+    });
 }
 
 }  // namespace
