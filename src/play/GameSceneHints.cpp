@@ -148,6 +148,8 @@ void GameScene::cancelHint() {
     if (!hintShown) return;
     hintShown = false;
     stopHints();
+    // The board that comes to rest is another board: search it, or a dead one stays unshuffled.
+    hintCheck = true;
 }
 
 void GameScene::stopHints() {

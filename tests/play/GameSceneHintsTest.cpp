@@ -275,4 +275,25 @@ TEST_F(GameSceneHintsTest, AHintNeverHoldsUpABoardThatMovesAgain) {
     EXPECT_EQ(wiggling->getScale(), 1);
 }
 
+// A hint search can run in the middle of a cascade (the idle count goes on between its
+// steps) and find a "move" on a board still full of runs. The cascade drops that hint;
+// the board it settles into must still be searched, or a dead board is never shuffled.
+TEST_F(GameSceneHintsTest, AHintDroppedByACascadeIsSearchedForAgainOnceTheBoardRests) {
+    ASSERT_TRUE(ready_);
+    scene_->levelRunning = true;
+    startSettleLoop();
+    draw({"1121"});
+    ASSERT_NE(scene_->hints(), nullptr);
+    scene_->hint_or_shuffle();
+    GameScene::hintCheck = false;  // the search above was that check's
+    draw({"12341234", "34123412", "12341234", "34123412"});
+    at(0, 0)->sprite->runAction(engine::MoveBy::create(0.5f, engine::Vec2(0, 0)));
+    int banners = 0;
+    for (int i = 0; i < 300 && banners == 0; ++i) {
+        stepFrames(1);
+        banners = framesOn(scene_->effectsLayer, "nomorematch.png");
+    }
+    EXPECT_EQ(banners, 1) << "the dead board it settled into was shuffled";
+}
+
 }  // namespace

@@ -34,6 +34,19 @@ TEST_P(SoakTest, BotPlaysTheLevelToItsEndOnSoundBoards) {
     EXPECT_GT(run.movesUsed, 0) << where;
 }
 
+// The card of a new obstacle swallows the first touch. On these boards the opening holds one
+// move only: a bot that took the swallowed swipe for a refusal had nothing left to try.
+TEST(SoakCardTest, TheCardIsPutAwayBeforeTheFirstSwipe) {
+    if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) / "res/assests/gameplay.plist"))
+        GTEST_SKIP() << "baked root lacks the atlases";
+    playbot::PlaySession session(BONBON_TEST_ASSETS);
+    for (int level : {8, 9}) {
+        const playbot::RunResult run = playbot::playLevel(level, 989);
+        EXPECT_FALSE(playbot::isBroken(run.end)) << "level " << level << ": " << run.fault << "\n" << run.board;
+        EXPECT_EQ(run.refused, 0) << "level " << level;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, SoakTest, ::testing::ValuesIn(playbot::shippedLevels(BONBON_TEST_ASSETS)));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SoakTest);
 

@@ -12,6 +12,7 @@
 #include "LevelDriver.h"
 #include "MovePicker.h"
 #include "board/LevelReadFromJson.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UserSettings.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kSettledFrames = 3;  // a settle must hold this long
 constexpr int kNoLevelFrames = 600;
+constexpr int64_t kCardFadeFrames = 30;  // longer than the card's fade
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -95,6 +97,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     int calmFrames = 0;
     int64_t idleSince = -1;
     bool endSeen = false;
+    int64_t cardTappedAt = -kCardFadeFrames - 1;
     std::vector<std::pair<int, int>> refusedHere;  // swaps refused on the board as it stands
 
     int touchableFrames = 0;  // frames the game has taken touches while pieces still move
@@ -180,6 +183,18 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
         }
         if (driver.swiping()) continue;
 
+        // A player puts the card away first; a swipe on it would be swallowed, not refused.
+        if (LevelDriver::cardShown()) {
+            // Taken only while input is on; the card fades for a few frames once tapped.
+            if (LevelDriver::inputBlockedReason().empty() && result.frames - cardTappedAt > kCardFadeFrames) {
+                auto& director = engine::Director::getInstance();
+                const engine::Vec2 origin = director.getVisibleOrigin();
+                const engine::Size size = director.getVisibleSize();
+                driver.tap(origin.x + size.width / 2, origin.y + size.height / 2);
+                cardTappedAt = result.frames;
+            }
+            continue;
+        }
         if (awaitingSwap && LevelReadFromJson::moves != movesBefore) {
             awaitingSwap = false;
             ++result.movesUsed;

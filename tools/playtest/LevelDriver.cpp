@@ -14,6 +14,7 @@
 #include "play/Controller.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
+#include "play/MechanicCard.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/GameApplication.h"
@@ -90,6 +91,12 @@ void LevelDriver::swipe(int row, int column, int rowStep, int columnStep) {
     stage_ = 1;
 }
 
+void LevelDriver::tap(float x, float y) {
+    fromX_ = toX_ = x;
+    fromY_ = toY_ = y;
+    stage_ = 1;
+}
+
 Controller* LevelDriver::host() {
     engine::Scene* running = engine::Director::getInstance().getRunningScene();
     if (!running || running->getChildren().empty()) return nullptr;
@@ -122,6 +129,11 @@ std::string LevelDriver::unsettledReason() {
                                   node->getPosition().y);
     }
     return {};
+}
+
+bool LevelDriver::cardShown() {
+    const GameScene* current = scene();
+    return current && current->effectsLayer && current->effectsLayer->getChildByName(MechanicCard::kNodeName);
 }
 
 int LevelDriver::panel() {

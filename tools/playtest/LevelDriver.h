@@ -31,6 +31,8 @@ public:
     bool step();
     // Starts a swipe of the piece at (row, column) towards its neighbour at the step given.
     void swipe(int row, int column, int rowStep, int columnStep);
+    // A press and release at (x, y) in design units, a frame apart.
+    void tap(float x, float y);
     bool swiping() const { return stage_ != 0; }
     int64_t frames() const { return frames_; }
 
@@ -42,6 +44,8 @@ public:
     // Empty when a touch would be taken now (input on, nothing selected, no run or refill
     // pending), even while pieces still move; else why not.
     static std::string inputBlockedReason();
+    // The card that explains a new obstacle is up: the next touch only puts it away.
+    static bool cardShown();
     // 1 when the win panel is up, -1 for the fail panel, 0 for neither.
     static int panel();
     // What the HUD counters still ask for.
