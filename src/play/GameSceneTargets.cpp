@@ -19,6 +19,7 @@
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/GameSound.h"
+#include "play/StarScores.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/MainPage.h"
 
@@ -96,9 +97,8 @@ void GameScene::updateScoreProgress() {
     if (scoreBar) scoreBar->setPercentage(scorePercent);
 
     // One mark per call, the highest first.
-    constexpr int kThresholds[3] = {50, 75, 95};
     for (int i = 2; i >= 0; --i) {
-        if (percent < kThresholds[i] || starReached[static_cast<size_t>(i)]) continue;
+        if (percent < stars::kPercents[static_cast<size_t>(i)] || starReached[static_cast<size_t>(i)]) continue;
         starReached[static_cast<size_t>(i)] = true;
         if (currentLevelNumber >= 1 && currentLevelNumber <= static_cast<int>(ZirirAziza::no_of_stars.size())) {
             int& stars = ZirirAziza::no_of_stars[static_cast<size_t>(currentLevelNumber - 1)];
@@ -185,7 +185,7 @@ void GameScene::targetdraw(int* values, engine::Node* layer) {
     }
     if (nonZero == 0) {
         if (auto goal = engine::Label::createWithBMFont("res/assests/fnt_score.fnt",
-                                                        engine::format("%d", LevelReadFromJson::target))) {
+                                                        engine::format("%d", stars::winScore(LevelReadFromJson::target)))) {
             goal->setPosition(size.width * 0.5f + origin.x, size.height * 0.47f + origin.y);
             goal->setScale(1);
             layer->addChild(goal);

@@ -79,17 +79,73 @@ protected:
     bool offerShown() const { return findButton(hud(), "watchvideo") != nullptr; }
 };
 
-TEST_F(GameSceneLevelEndTest, CompleteNeedsTheGoalAndEveryCounter) {
+TEST_F(GameSceneLevelEndTest, CompleteNeedsTheFirstStarAndEveryCounter) {
     build({{1, 2}, {14, 1}});
     ASSERT_TRUE(ready_);
     auto& slots = scene_->panels->hudTargets;
-    scene_->score = 999;
+    scene_->score = 499;  // the first star of the goal of 1000 lights at 500
     slots[0]->remaining = slots[1]->remaining = 0;
     EXPECT_FALSE(scene_->levelComplete());
-    scene_->score = 1000;
+    scene_->score = 500;
     slots[1]->remaining = 1;
     EXPECT_FALSE(scene_->levelComplete());
     slots[1]->remaining = 0;
+    EXPECT_TRUE(scene_->levelComplete());
+}
+
+// Small level files: a goal of 1000 with two red pieces to collect, and a score-only goal
+// of 2500. Once the targets are met, the first star decides the win.
+class LevelFileEndTest : public GameSceneLevelEndTest {
+protected:
+    bool readLevel(const std::string& name) {
+        return LevelReadFromJson::read_Json(std::string(BONBON_TEST_FIXTURES) + "/levels/" + name).ok();
+    }
+    static bool shows(engine::Node* layer, const std::string& text) {
+        for (const auto& child : layer->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == text) return true;
+        return false;
+    }
+};
+
+TEST_F(LevelFileEndTest, TargetsMetPastTheFirstStarWinWithThatStar) {
+    struct Case {
+        int score;
+        bool won;
+        int stars;
+    };
+    for (const Case c : {Case{600, true, 1}, Case{400, false, 0}}) {
+        SCOPED_TRACE(c.score);
+        ASSERT_TRUE(readLevel("first-star.json"));
+        LevelReadFromJson::moves = 0;
+        build();
+        ASSERT_TRUE(ready_);
+        skipOpeningPanel();
+        draw(kQuietBoard);
+        useHost(false);
+        ASSERT_NE(scene_->panels->hudTargets[0], nullptr);
+        scene_->panels->hudTargets[0]->remaining = 0;
+        scene_->score = c.score;
+        scene_->updateScoreProgress();
+        EXPECT_EQ(scene_->levelComplete(), c.won);
+        scene_->check_level_completed_or_not();
+        EXPECT_EQ(scene_->winDecided, c.won);
+        EXPECT_EQ(failPanelShown(), !c.won);
+        EXPECT_EQ(ZirirAziza::no_of_stars[4], c.stars);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LevelFileEndTest, ScoreOnlyLevelShowsAndWinsAtTheFirstStar) {
+    ASSERT_TRUE(readLevel("score-only.json"));
+    build();
+    ASSERT_TRUE(ready_);
+    EXPECT_TRUE(shows(hud(), "1250"));
+    EXPECT_TRUE(shows(scene_->targetLayer, "1250"));
+    EXPECT_FALSE(shows(hud(), "2500"));
+    scene_->score = 1249;
+    EXPECT_FALSE(scene_->levelComplete());
+    scene_->score = 1250;
     EXPECT_TRUE(scene_->levelComplete());
 }
 

@@ -169,13 +169,13 @@ TEST_F(GameSceneTargetsTest, OpeningPanelHoldsInputForAboutThreeSeconds) {
     EXPECT_EQ(host_->getChildrenCount(), 3u);  // play, effects and HUD layers
 }
 
-TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsTheGoal) {
-    LevelReadFromJson::target = 2500;
+TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsItsWinScore) {
+    LevelReadFromJson::target = 2500;  // won at its first star: 1250
     build();
     ASSERT_TRUE(ready_);
     bool goalShown = false;
     for (const auto& child : scene_->targetLayer->getChildren())
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "2500") goalShown = true;
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "1250") goalShown = true;
     EXPECT_TRUE(goalShown);
 }
 
