@@ -179,6 +179,42 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes, ::testing::Values("1920x1080", "13
                              return "s" + name.replace(name.find('x'), 1, "_");
                          });
 
+// Level 1 counts green candies: in the HUD's targets well the green icon shows whole above
+// its count, at every shape of window. Positions are design units from the top of the game
+// area (480 wide), the one counter standing at x 382.8.
+class HudCounter : public ScreenShapes {};
+
+TEST_P(HudCounter, TheIconShowsAboveItsCount) {
+    const std::string size = GetParam();
+    const int w = std::stoi(size), h = std::stoi(size.substr(size.find('x') + 1));
+    Picture shot;
+    if (!shoot({"hud", "--level 1 --frames 400"}, size, shot)) GTEST_SKIP() << "no GL context";
+    const double scale = w * 800 >= h * 480 ? h / 800.0 : w / 480.0;
+    const double x0 = std::max(0.0, std::round((w - 480 * scale) / 2));
+    auto share = [&](double cx, double cy, double half, auto&& test) {
+        int hits = 0, n = 0;
+        for (double y = cy - half; y <= cy + half; y += 0.5)
+            for (double x = cx - half; x <= cx + half; x += 0.5, ++n) {
+                const int px = int(x0 + x * scale), py = int(y * scale);
+                if (px >= 0 && py >= 0 && px < shot.width && py < shot.height && test(shot.at(px, py))) ++hits;
+            }
+        return double(hits) / n;
+    };
+    auto green = [](const uint8_t* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; };
+    // The candy's body: green but for its highlight.
+    EXPECT_GT(share(382.8, 35, 8, green), 0.8);
+    // The count: light digits inside dark outlines, below the icon and no longer over it.
+    auto light = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 170; };
+    EXPECT_GT(share(382.8, 55, 6, light), 0.15);
+    EXPECT_LT(share(382.8, 35, 8, light), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudCounter, ::testing::Values("480x800", "480x1067", "1920x1080", "1080x2400"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return "s" + name.replace(name.find('x'), 1, "_");
+                         });
+
 // Out of moves with a video offered: the panel and its buttons show their pictures, not the
 // black of the shade under them.
 TEST(VideoOffer, ThePanelShowsItsOwnPicture) {

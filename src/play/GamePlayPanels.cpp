@@ -109,11 +109,13 @@ void GamePlayPanels::targetdrawongl(int* values) {
         auto counter = std::make_unique<SpecialTargetSprite>(i + 1, values[i], i);
         const float x = static_cast<float>(step * n) + a + 300;
         if (counter->icon) {
-            counter->icon->setPosition(x, panelY);
+            counter->icon->setPosition(x, panelY + kIconRaise);
+            counter->icon->setScale(kIconScale);
             hudLayer->addChild(counter->icon, 2);
         }
         if (counter->countLabel) {
-            counter->countLabel->setPosition(x, panelY - 5);
+            counter->countLabel->setPosition(x, panelY - kCountDrop);
+            counter->countLabel->setScale(kCountScale);
             hudLayer->addChild(counter->countLabel, 3);
         }
         hudTargets[static_cast<size_t>(n - 1)] = std::move(counter);

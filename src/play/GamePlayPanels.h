@@ -25,6 +25,13 @@ public:
     void updateScore(int score);
     void updateMove();
 
+    // A HUD counter shows its icon in the targets well with the count below it, so the
+    // count never hides the picture; the offsets are from panelY.
+    static constexpr float kIconScale = 0.58f;
+    static constexpr float kIconRaise = 13;
+    static constexpr float kCountScale = 0.22f;
+    static constexpr float kCountDrop = 7;
+
     // Carries every HUD sprite; the host screen holds it with z 3.
     std::shared_ptr<engine::Layer> hudLayer;
     engine::Label* scoreLabel = nullptr;  // non-owning; child of hudLayer

@@ -73,8 +73,8 @@ void GameScene::setTargetCandylabel(int kind, int row, int column) {
         auto arrive = engine::CallFunc::create([this, slot, label, kind] {
             if (auto l = label.lock()) {
                 l->setString(engine::format("%d", slot->remaining));
-                l->runAction(engine::Sequence::make(engine::ScaleTo::create(0.07f, 0.2f),
-                                                    engine::ScaleTo::create(0.06f, 0.3f)));
+                l->runAction(engine::Sequence::make(engine::ScaleTo::create(0.07f, GamePlayPanels::kCountScale * 2 / 3),
+                                                    engine::ScaleTo::create(0.06f, GamePlayPanels::kCountScale)));
             }
             playGameEffect("sound/objectcollect.ogg");
             specialGenerate(kind);
@@ -163,7 +163,9 @@ void GameScene::targetdraw(int* values, engine::Node* layer) {
         if (values[i] != 0) ++nonZero;
     const float step = panelSize.width / static_cast<float>(1 + std::min(nonZero, kSlots));
     const float left = centre.x - panelSize.width * 0.5f;
-    const float bottom = centre.y - panelSize.height * 0.5f + origin.y;
+    // The centre holds the origin already; counting it twice put the counters below the
+    // panel on any window taller than 3:5.
+    const float bottom = centre.y - panelSize.height * 0.5f;
 
     int n = 0;
     for (int i = 0; i < kTargetKinds && n < kSlots; ++i) {
@@ -172,12 +174,13 @@ void GameScene::targetdraw(int* values, engine::Node* layer) {
         auto counter = std::make_unique<SpecialTargetSprite>(i + 1, values[i], i);
         const float x = left + static_cast<float>(n) * step;
         if (counter->icon) {
-            counter->icon->setPosition(x, bottom + panelSize.height * 0.4f);
+            // The icon above its count, so the large digits never cover the picture.
+            counter->icon->setPosition(x, bottom + panelSize.height * 0.52f);
             counter->icon->setScale(1.2f);
             layer->addChild(counter->icon, kZPanelTarget);
         }
         if (counter->countLabel) {
-            counter->countLabel->setPosition(x, bottom + panelSize.height * 0.3f);
+            counter->countLabel->setPosition(x, bottom + panelSize.height * 0.25f);
             counter->countLabel->setScale(0.7f);
             layer->addChild(counter->countLabel, kZPanelTarget);
         }

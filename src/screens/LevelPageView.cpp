@@ -122,7 +122,8 @@ void LevelPageView::showMessage(const std::string& text) {
         return;
     }
     label->enableOutline(engine::Color4B{0, 0, 0, 255}, 2);
-    label->setPosition(screens::visiblePoint(0.5f, 0.12f));
+    // Between the lowest row of buttons and the page indicator's dots, clear of both.
+    label->setPosition(screens::visiblePoint(0.5f, 0.19f));
     addChild(label, 10, kMessageName);
     label->runAction(engine::Sequence::make(engine::DelayTime::create(kMessageSeconds), engine::RemoveSelf::create()));
 }

@@ -25,11 +25,13 @@ TEST_F(GamePlayPanelsTest, CountersTakeTheSlotsInKindOrder) {
     const float panelY = scene_->panels->panelY;
     EXPECT_NEAR(slots[0]->icon->getPositionX(), 357.8f, 1e-3);
     EXPECT_NEAR(slots[1]->icon->getPositionX(), 407.8f, 1e-3);
-    EXPECT_FLOAT_EQ(slots[0]->icon->getPositionY(), panelY);
-    EXPECT_FLOAT_EQ(slots[1]->countLabel->getPositionY(), panelY - 5);
+    EXPECT_FLOAT_EQ(slots[0]->icon->getPositionY(), panelY + GamePlayPanels::kIconRaise);
+    EXPECT_FLOAT_EQ(slots[1]->countLabel->getPositionX(), slots[1]->icon->getPositionX());
+    EXPECT_FLOAT_EQ(slots[1]->countLabel->getPositionY(), panelY - GamePlayPanels::kCountDrop);
     EXPECT_EQ(slots[0]->icon->getParent(), hud());
     EXPECT_EQ(slots[0]->countLabel->getString(), "7");
-    EXPECT_FLOAT_EQ(slots[0]->icon->getScale(), 0.65f);
+    EXPECT_FLOAT_EQ(slots[0]->icon->getScale(), GamePlayPanels::kIconScale);
+    EXPECT_FLOAT_EQ(slots[0]->countLabel->getScale(), GamePlayPanels::kCountScale);
     EXPECT_EQ(slots[0]->icon->getSpriteFrame()->name, "simple2.png");
 }
 

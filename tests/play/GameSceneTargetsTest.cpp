@@ -169,6 +169,38 @@ TEST_F(GameSceneTargetsTest, OpeningPanelHoldsInputForAboutThreeSeconds) {
     EXPECT_EQ(host_->getChildrenCount(), 3u);  // play, effects and HUD layers
 }
 
+// On a window taller than 3:5 the visible origin lies below the design area; the counters
+// still stand inside their panel, each icon above its count.
+TEST_F(GameSceneTargetsTest, OpeningPanelCountersStayInsideThePanelOnATallWindow) {
+    engine::Director::getInstance().setFrameSize({480, 1067});
+    ASSERT_LT(engine::Director::getInstance().getVisibleOrigin().y, -100.0f);
+    build({{2, 10}, {9, 4}, {15, 12}});
+    ASSERT_TRUE(ready_);
+    ASSERT_NE(scene_->targetLayer, nullptr);
+    engine::Node* panel = nullptr;
+    for (const auto& child : scene_->targetLayer->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get()); sprite && child->getLocalZOrder() == 0)
+            panel = sprite;
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect box = panel->getBoundingBox();
+    for (const auto& counter : scene_->panels->panelTargets) {
+        ASSERT_NE(counter, nullptr);
+        SCOPED_TRACE(counter->targetKind);
+        for (const engine::Node* part : {static_cast<engine::Node*>(counter->icon.get()),
+                                         static_cast<engine::Node*>(counter->countLabel.get())}) {
+            const engine::Rect r = part->getBoundingBox();
+            EXPECT_GE(r.minY(), box.minY());
+            EXPECT_LE(r.maxY(), box.maxY());
+            EXPECT_GE(r.minX(), box.minX());
+            EXPECT_LE(r.maxX(), box.maxX());
+        }
+        // The count's digits (about two thirds of its line) stay clear of the icon's candy.
+        const engine::Rect icon = counter->icon->getBoundingBox();
+        const engine::Rect count = counter->countLabel->getBoundingBox();
+        EXPECT_LT(count.midY() + count.size.height / 3, icon.midY() - icon.size.height * 20 / 55);
+    }
+}
+
 TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsItsWinScore) {
     LevelReadFromJson::target = 2500;  // won at its first star: 1250
     build();

@@ -9,6 +9,7 @@
 #include "ScreensFixture.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/PageView.h"
 #include "play/GameScene.h"
 
@@ -119,6 +120,40 @@ TEST_F(LevelPageViewTest, ALevelWithoutAFileShowsAMessageAndStays) {
     stepSeconds(2.5f);
     EXPECT_EQ(screen(), "LevelPageView");
     EXPECT_EQ(find(LevelPageView::kMessageName), nullptr);
+}
+
+// The refusal stands between the lowest row of buttons and the page indicator, touching
+// neither, on a design-sized, a tall and a wide window.
+TEST_F(LevelPageViewTest, TheMessageClearsTheButtonsAndThePageIndicator) {
+    auto worldBox = [](const engine::Node* node) {
+        const engine::Size s = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace({0, 0}), b = node->convertToWorldSpace({s.width, s.height});
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    testsupport::TempDir noLevels{"bonbon-nolevels-"};
+    std::filesystem::create_directory_symlink(std::filesystem::path(BONBON_TEST_ASSETS) / "res" / "fonts",
+                                              noLevels.path() / "fonts");
+    for (const engine::Size frame : {engine::Size{480, 800}, engine::Size{480, 1067}, engine::Size{1920, 1080}}) {
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
+        engine::Director::getInstance().setFrameSize(frame);
+        open(0, 48);
+        engine::FileUtils::getInstance().setSearchPaths({noLevels.string()});
+        page()->onLevelPressed(47);
+        testsupport::useBakedAssetRoot();
+        stepFrames(1);
+        const engine::Node* message = find(LevelPageView::kMessageName);
+        ASSERT_NE(message, nullptr);
+        const engine::Rect text = worldBox(message);
+        const engine::Node* indicator = findIn(view(), "indicator");
+        ASSERT_NE(indicator, nullptr);
+        ASSERT_FALSE(indicator->getChildren().empty());
+        for (const auto& dot : indicator->getChildren()) EXPECT_FALSE(text.intersectsRect(worldBox(dot.get())));
+        for (int level = 45; level <= 48; ++level) {
+            const engine::Node* lowest = find(engine::format("level%d", level));
+            ASSERT_NE(lowest, nullptr);
+            EXPECT_FALSE(text.intersectsRect(worldBox(lowest))) << level;
+        }
+    }
 }
 
 TEST_F(LevelPageViewTest, TheFirstLevelOfEveryWorldStartsFromItsPage) {
