@@ -215,6 +215,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudCounter, ::testing::Values("480x800", "480x10
                              return "s" + name.replace(name.find('x'), 1, "_");
                          });
 
+// A row and a column eliminator to collect: at HUD size (480 x 800, a unit a pixel) their
+// icons differ in much of their area, not in a few thin stripes. With the old striped
+// candies about a quarter of the pixels differed.
+TEST(HudCounter, RowAndColumnTargetsAreToldApart) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    const testsupport::TempDir tmp("bonbon-eliminators-");
+    const fs::path png = tmp.path() / "hud.png";
+    const int rc = runGame("--offscreen --fast --seed 5 --frames 400 --data-dir '" + (tmp.path() / "d").string() +
+                               "' --level-file '" + fixture("levels/eliminator-targets.json") + "' --screenshot '" +
+                               png.string() + "'",
+                           tmp.path() / "log.txt");
+    if (rc != 0 && readText(tmp.path() / "log.txt").find("no display") != std::string::npos)
+        GTEST_SKIP() << "no GL context";
+    ASSERT_EQ(rc, 0) << readText(tmp.path() / "log.txt");
+    Picture shot;
+    ASSERT_TRUE(load(png, shot));
+    ASSERT_EQ(shot.width, 480);
+    // Two counters with their icons at x 357.8 (row) and 407.8 (column), 35 below the top.
+    int differ = 0, n = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx, ++n) {
+            const uint8_t* row = shot.at(357 + dx, 35 + dy);
+            const uint8_t* column = shot.at(407 + dx, 35 + dy);
+            if (std::abs(row[0] - column[0]) + std::abs(row[1] - column[1]) + std::abs(row[2] - column[2]) > 90) ++differ;
+        }
+    EXPECT_GT(double(differ) / n, 0.35);
+}
+
 // Out of moves with a video offered: the panel and its buttons show their pictures, not the
 // black of the shade under them.
 TEST(VideoOffer, ThePanelShowsItsOwnPicture) {

@@ -163,6 +163,21 @@ def stripes(key, clip_id, vertical):
             + "".join(arrows))
 
 
+def eliminator_icon(key, clip_id, vertical):
+    """Target icon of a row or column eliminator: broad bands and one bold two-headed arrow
+    reaching past the candy, so the two read apart even at HUD size (about 30 units)."""
+    _, base, light, dark = COLOURS[key]
+    bands = "".join(
+        (f'<rect x="{c - 4}" y="0" width="8" height="55" fill="#fff" opacity="0.8"/>' if vertical else
+         f'<rect x="0" y="{c - 4}" width="55" height="8" fill="#fff" opacity="0.8"/>') for c in (19, 36))
+    arrow = "M2,27.5 L15,16 L15,23 L40,23 L40,16 L53,27.5 L40,39 L40,32 L15,32 L15,39 Z"
+    turn = ' transform="rotate(90 27.5 27.5)"' if vertical else ""
+    return (candy(key, clip_id)
+            + f'<g clip-path="url(#{clip_id})">{bands}</g>'
+            + f'<g{turn}><path d="{arrow}" fill="#000" opacity="0.3" transform="translate(0 1.5)"/>'
+            f'<path d="{arrow}" fill="#fff" stroke="{dark}" stroke-width="2.8" stroke-linejoin="round"/></g>')
+
+
 def wrapped(key, clip_id):
     """T/L bomb: candy inside a bright ring with sparkles."""
     _, base, light, dark = COLOURS[key]
@@ -733,16 +748,18 @@ def hint_picture(kind):
     out = [panel(w, h, border="#ff5fae")]
     if kind == 3:
         title = "Swap to make a line of 3!"
+        # Level 1's first move as its board shows it: the green below the star goes up
+        # between the two greens of the row above.
         s, step, y0, y1, x0 = 0.66, 40, 84, 126, 44
-        row = [c(1), c(1), c(2), c(5)]
-        out.append(f'<rect x="{x0 - 24}" y="{y1 - 24}" width="{step * 4 + 8}" height="48" rx="12" fill="#5a1f3c" opacity="0.12"/>')
-        out.append(swap_glow(x0 + 2 * step, y0, x0 + 2 * step, y1, 36))
-        out += [put(k, x0 + i * step, y1, s, f"a{i}") for i, k in enumerate(row)]
-        out.append(put(c(1), x0 + 2 * step, y0, s, "up"))
-        out.append(double_arrow(x0 + 2 * step + 22, y0 - 6, x0 + 2 * step + 22, y1 + 6))
+        row = [c(2), c(4), c(2), c(3)]
+        out.append(f'<rect x="{x0 - 24}" y="{y0 - 24}" width="{step * 4 + 8}" height="48" rx="12" fill="#5a1f3c" opacity="0.12"/>')
+        out.append(swap_glow(x0 + step, y0, x0 + step, y1, 36))
+        out += [put(k, x0 + i * step, y0, s, f"a{i}") for i, k in enumerate(row)]
+        out.append(put(c(2), x0 + step, y1, s, "up"))
+        out.append(double_arrow(x0 + step + 22, y0 - 6, x0 + step + 22, y1 + 6))
         out.append(big_arrow(214, 108))
         out.append(result_glow(318, 108, 58))
-        out += [put(c(1), 280 + i * 38, 108, 0.66, f"r{i}") for i in range(3)]
+        out += [put(c(2), 280 + i * 38, 108, 0.66, f"r{i}") for i in range(3)]
     elif kind in (4, 5):
         n = kind
         title = "Line up 4 for a striped candy!" if n == 4 else "Line up 5 for a colour bomb!"
@@ -874,8 +891,8 @@ def build():
     for n in (6, 7, 8):
         emit(f"simple{n}.png", 55, 55, item(n), "gameplay")
     pink = lambda cid: candy("p", cid)
-    row_icon = lambda cid: candy("p", cid) + stripes("p", cid, False)
-    col_icon = lambda cid: candy("p", cid) + stripes("p", cid, True)
+    row_icon = lambda cid: eliminator_icon("p", cid, False)
+    col_icon = lambda cid: eliminator_icon("p", cid, True)
     wrap_icon = lambda cid: wrapped("p", cid)
     bomb_icon = lambda cid: colour_bomb(cid)
     def pair(a, b):

@@ -2,6 +2,7 @@
 // on the virtual clock.
 #include "PlayFixture.h"
 #include "../support/TempDir.h"
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -261,6 +262,38 @@ TEST_F(ControllerTest, FirstLevelsShowTheirTutorialUntilAStarIsEarned) {
     ASSERT_NE(openLevel(1), nullptr);
     EXPECT_EQ(hostScene()->tutorialArrows, nullptr);
     EXPECT_EQ(hostScene()->tutorialPicture, nullptr);
+}
+
+// The first tutorial card draws level 1's move as the board holds it: the row of four from
+// cell (3, 0) with the highlighted piece second, and the piece below it at (2, 1) that goes up.
+TEST_F(ControllerTest, TheFirstTutorialCardShowsTheMoveTheBoardHighlights) {
+    ASSERT_NE(openLevel(1), nullptr);
+    ASSERT_NE(hostScene()->tutorialPicture, nullptr);
+    const std::string file = (std::filesystem::path(BONBON_TEST_ASSETS) / "res" / "hint_3.png").string();
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    ASSERT_NE(raw, nullptr) << file;
+    SDL_Surface* card = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(card, nullptr);
+    // The candy colour nearest the card's pixels around (x, y), below the candy's gloss.
+    auto colourAt = [card](int x, int y) {
+        const int bodies[5][3] = {{0x2f, 0x8d, 0xff}, {0x3f, 0xcf, 0x4f}, {0xff, 0x8a, 0x1f}, {0xff, 0xd2, 0x1f}, {0xff, 0x3b, 0x5c}};
+        double sum[3] = {0, 0, 0};
+        for (int v = y + 2; v <= y + 6; ++v)
+            for (int u = x + 1; u <= x + 5; ++u)
+                for (int c = 0; c < 3; ++c) sum[c] += static_cast<const uint8_t*>(card->pixels)[v * card->pitch + u * 4 + c] / 25.0;
+        int best = 0;
+        double bestDistance = 1e9;
+        for (int k = 0; k < 5; ++k) {
+            double d = 0;
+            for (int c = 0; c < 3; ++c) d += (sum[c] - bodies[k][c]) * (sum[c] - bodies[k][c]);
+            if (d < bestDistance) bestDistance = d, best = k;
+        }
+        return best + 1;
+    };
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(colourAt(44 + 40 * column, 84), at(3, column)->candyType) << column;
+    EXPECT_EQ(colourAt(84, 126), at(2, 1)->candyType);
+    SDL_FreeSurface(card);
 }
 
 TEST_F(ControllerTest, BackKeyReturnsToTheLevelPageUnshifted) {
