@@ -9,4 +9,4 @@ constexpr int kSampleRate = 44100;
 void writeOgg(const std::vector<float>& samples, const std::filesystem::path& file, float quality = 0.4f);
 void writeMp3(const std::vector<float>& samples, const std::filesystem::path& file);
 // Picks the encoder by the file's extension (.ogg or .mp3).
-void writeSound(const std::vector<float>& samples, const std::filesystem::path& file);
+void writeSound(const std::vector<float>& samples, const std::filesystem::path& file, float oggQuality = 0.4f);

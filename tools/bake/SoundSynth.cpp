@@ -144,12 +144,18 @@ void normalise(std::vector<float>& samples, double gain) {
     if (peak <= 0) throw std::runtime_error("sound came out silent");
     const float k = static_cast<float>(gain) / peak;
     for (float& s : samples) s *= k;
-    // Short fades so no effect starts or ends with a click.
-    const size_t fade = std::min<size_t>(samples.size() / 4, 64);
-    for (size_t i = 0; i < fade; ++i) {
-        samples[i] *= static_cast<float>(i) / fade;
-        samples[samples.size() - 1 - i] *= static_cast<float>(i) / fade;
-    }
+}
+
+// Half-cosine fades at both ends, so an effect starts and ends at zero without a click; the
+// fade-in is short enough to keep a strike's attack.
+void fadeEnds(std::vector<float>& samples) {
+    const auto ramp = [&](size_t length, auto&& index) {
+        length = std::min(length, samples.size() / 4);
+        for (size_t i = 0; i < length; ++i)
+            samples[index(i)] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / length));
+    };
+    ramp(static_cast<size_t>(kFadeInSeconds * kSampleRate), [](size_t i) { return i; });
+    ramp(static_cast<size_t>(kFadeOutSeconds * kSampleRate), [&](size_t i) { return samples.size() - 1 - i; });
 }
 
 std::vector<double> notesOr(const Recipe& r, std::vector<double> fallback) {
@@ -253,5 +259,6 @@ std::vector<float> synthesize(const Recipe& r) {
     }
     samples = std::move(out.data());
     normalise(samples, r.number("gain", 0.8));
+    fadeEnds(samples);
     return samples;
 }

@@ -7,5 +7,9 @@
 
 #include "Recipe.h"
 
+// Effects fade in and out over these lengths; the music loop has no fades.
+constexpr double kFadeInSeconds = 0.003;
+constexpr double kFadeOutSeconds = 0.015;
+
 // Mono samples at kSampleRate, peak-normalised to the recipe's gain (default 0.8).
 std::vector<float> synthesize(const Recipe& recipe);
