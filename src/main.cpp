@@ -50,7 +50,13 @@ bool isAssetRoot(const fs::path& dir) {
 // --assets, else the root beside the executable (a build tree), else the install tree
 // (relative to the executable, then where it was installed), else the build's own root.
 std::string findAssetRoot(const std::string& given) {
-    if (!given.empty()) return isAssetRoot(given) ? given : std::string();
+    // Made absolute: readers that look a resolved name up again would join a relative root
+    // twice, and every atlas went missing with `--assets assets`.
+    if (!given.empty()) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(given, ec);
+        return !ec && isAssetRoot(absolute) ? absolute.lexically_normal().string() : std::string();
+    }
     std::vector<fs::path> candidates;
     std::error_code ec;
     const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();

@@ -275,6 +275,23 @@ TEST(VideoOffer, ThePanelShowsItsOwnPicture) {
     EXPECT_LT(diff / (3.0 * n), 12.0);
 }
 
+// An asset root given relative to the working folder loads as fully as an absolute one: the
+// atlases were missed when a resolved name was joined to the relative root a second time.
+TEST(MainAssetRoot, ARelativeRootLoadsTheAtlases) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    const testsupport::TempDir tmp("bonbon-relative-");
+    const fs::path root = fs::path(BONBON_TEST_ASSETS).lexically_normal();
+    const fs::path log = tmp.path() / "log.txt";
+    const std::string command = "cd '" + root.parent_path().string() + "' && SDL_AUDIODRIVER=dummy '" +
+                                binary().string() + "' --headless --frames 150 --assets '" +
+                                root.filename().string() + "' --data-dir '" + (tmp.path() / "d").string() + "' >'" +
+                                log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readText(log);
+    EXPECT_EQ(readText(log).find("atlas"), std::string::npos) << readText(log);
+}
+
 // Flags that cannot work stop at once with a message and exit code 2.
 TEST(MainExitCodes, FlagsThatCannotWorkExitWithTwo) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
