@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RenderBackend.h"
+#include "platform/engine/RenderQueue.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/engine/UserSettings.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
@@ -77,6 +82,25 @@ bool haveAssets(benchmark::State& state) {
     return false;
 }
 
+// The last frame's draw calls, one a line: texture file, quads; stencil steps between.
+std::string batchList() {
+    const engine::RenderQueue& queue = engine::Director::getInstance().lastRenderQueue();
+    std::string out;
+    for (const engine::RenderCommand& c : queue.commands()) {
+        using Type = engine::RenderCommand::Type;
+        if (c.type != Type::Quads) {
+            out += c.type == Type::StencilBegin ? "  stencil mask\n" : c.type == Type::StencilContent ? "  stencil content\n" : "  stencil end\n";
+            continue;
+        }
+        auto texture = engine::TextureCache::getInstance().getTextureForId(c.texture);
+        std::string name = texture ? texture->key() : c.texture ? "texture " + std::to_string(c.texture) : "white";
+        name = name.substr(name.find_last_of('/') + 1);
+        if (c.blend != engine::BlendFunc::alphaPremultiplied()) name += " (other blend)";
+        out += "  " + name + " x" + std::to_string(c.quadCount) + "\n";
+    }
+    return out;
+}
+
 struct ScreenCase {
     const char* label;
     const char* script;
@@ -109,6 +133,9 @@ void BM_ScreenDraw(benchmark::State& state) {
     state.counters["overdraw"] = director.lastOverdraw();
     state.counters["quads"] = director.getRenderer().lastStats().quads;
     state.SetLabel(c.label + std::string(" (") + StateDump::screenName(StateDump::runningScreen()) + ")");
+    // BONBON_BENCH_BATCHES=1 lists the calls, to find what still breaks a batch.
+    static std::set<int64_t> listed;
+    if (std::getenv("BONBON_BENCH_BATCHES") && listed.insert(state.range(0)).second) std::printf("%s:\n%s", c.label, batchList().c_str());
 }
 BENCHMARK(BM_ScreenDraw)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
@@ -156,3 +183,4 @@ void BM_ScriptFrameTimes(benchmark::State& state) {
 BENCHMARK(BM_ScriptFrameTimes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+

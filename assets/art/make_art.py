@@ -16,8 +16,8 @@ FONT = "font-family=\"Comic Neue, DejaVu Sans, sans-serif\" font-weight=\"bold\"
 manifest = []
 
 
-def emit(name, w, h, body, to, defs="", texels=None, units=None):
-    """Writes one SVG and its manifest line."""
+def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None):
+    """Writes one SVG and its manifest line; atlas= also packs an image file into that atlas."""
     safe = name.replace("/", "_").replace("%", "")
     svg_name = safe.rsplit(".", 1)[0] + ".svg"
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
@@ -28,6 +28,8 @@ def emit(name, w, h, body, to, defs="", texels=None, units=None):
     line = f"{name} svg=svg/{svg_name} w={uw} h={uh} to={to}"
     if texels:
         line += f" texels={texels}"
+    if atlas:
+        line += f" atlas={atlas}"
     manifest.append(line)
 
 
@@ -1027,12 +1029,12 @@ def build():
          '<rect x="2" y="3" width="286" height="26" rx="13" fill="#000" opacity="0.25"/>'
          '<rect x="2" y="1.5" width="286" height="26" rx="13" fill="#fff6fb" stroke="#8a1450" stroke-width="2"/>'
          '<rect x="7" y="6" width="276" height="17" rx="8.5" fill="#6d1045" opacity="0.75"/>'
-         '<rect x="8" y="6.5" width="274" height="5" rx="2.5" fill="#000" opacity="0.25"/>', "image")
+         '<rect x="8" y="6.5" width="274" height="5" rx="2.5" fill="#000" opacity="0.25"/>', "image", atlas="panelplist")
     stripes_ = "".join(f'<path d="M{x},0 L{x + 10},0 L{x + 2},18 L{x - 8},18 Z" fill="#fff" opacity="0.18"/>' for x in range(4, 270, 22))
     emit("res/bar.png", 260, 18, '<clipPath id="bc"><rect x="0" y="0" width="260" height="18" rx="9"/></clipPath>'
          '<rect x="0" y="0" width="260" height="18" rx="9" fill="url(#orangebtn)"/>'
          f'<g clip-path="url(#bc)">{stripes_}</g>'
-         '<rect x="6" y="2.5" width="248" height="5" rx="2.5" fill="#fff" opacity="0.6"/>', "image")
+         '<rect x="6" y="2.5" width="248" height="5" rx="2.5" fill="#fff" opacity="0.6"/>', "image", atlas="panelplist")
     emit("res/loading_page_icon.png", 300, 300, f'<g transform="scale(5.45)">{wrapped(5, "li")}</g>', "image")
     emit("res/loading_page_bar.png", 420, 56, '<rect x="3" y="3" width="414" height="50" rx="25" fill="#5a1f3c" opacity="0.6" stroke="#fff" stroke-width="5"/>', "image")
     emit("loading_page_barfill.png", 400, 36, '<rect x="0" y="0" width="400" height="36" rx="18" fill="url(#pinkbar)"/>'
@@ -1044,11 +1046,11 @@ def build():
                   '<rect x="0" y="12" width="170" height="20" rx="10" fill="url(#tail)"/>'
                   '<rect x="40" y="19" width="125" height="6" rx="3" fill="#fff" opacity="0.9"/>'
                   f'<circle cx="150" cy="22" r="16" fill="url(#glow)"/>')
-        emit(f"res/sprite/{c}.png", 170, 44, streak, "image")
-    emit("res/sprite/-1.png", 170, 44, '<rect x="0" y="16" width="170" height="12" rx="6" fill="#fff" opacity="0.8"/><circle cx="150" cy="22" r="16" fill="url(#glow)"/>', "image")
-    emit("res/particle/spark.png", 32, 32, '<circle cx="16" cy="16" r="15" fill="url(#glow)"/>', "image")
-    emit("res/particle/star.png", 32, 32, f'<path d="{rounded_polygon(star_points(16, 17, 15, 6.5), 1.5)}" fill="#fff"/>', "image")
-    emit("res/particle/smoke.png", 48, 48, '<circle cx="24" cy="24" r="22" fill="url(#glow)" opacity="0.7" filter="url(#soft)"/>', "image")
+        emit(f"res/sprite/{c}.png", 170, 44, streak, "image", atlas="gameplay")
+    emit("res/sprite/-1.png", 170, 44, '<rect x="0" y="16" width="170" height="12" rx="6" fill="#fff" opacity="0.8"/><circle cx="150" cy="22" r="16" fill="url(#glow)"/>', "image", atlas="gameplay")
+    emit("res/particle/spark.png", 32, 32, '<circle cx="16" cy="16" r="15" fill="url(#glow)"/>', "image", atlas="gameplay")
+    emit("res/particle/star.png", 32, 32, f'<path d="{rounded_polygon(star_points(16, 17, 15, 6.5), 1.5)}" fill="#fff"/>', "image", atlas="gameplay")
+    emit("res/particle/smoke.png", 48, 48, '<circle cx="24" cy="24" r="22" fill="url(#glow)" opacity="0.7" filter="url(#soft)"/>', "image", atlas="gameplay")
 
     # Backgrounds.
     for n in range(1, 11):

@@ -37,7 +37,8 @@ int texels(double units, double scale) { return std::max(1, static_cast<int>(std
 
 }  // namespace
 
-ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned threads) {
+ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned threads,
+                   std::vector<std::pair<std::string, AtlasFrame>> extra) {
     const std::vector<Recipe> recipes = readRecipes(artDir / "manifest.txt");
     std::vector<Job> jobs;
     std::set<std::string> seen;
@@ -46,6 +47,8 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
         const double w = recipe.number("w"), h = recipe.number("h");
         for (const std::string& target : recipe.list("to")) {
             if (target == "image") {
+                if (recipe.has("atlas") && !isAtlas(recipe.text("atlas")))
+                    throw std::runtime_error(recipe.origin + ": unknown atlas " + recipe.text("atlas"));
                 const double scale = recipe.number("texels", 1.0);
                 jobs.push_back({&recipe, target, texels(w, scale), texels(h, scale), {}});
             } else if (isAtlas(target)) {
@@ -61,7 +64,7 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
         job.image = renderSvg(artDir / job.recipe->text("svg"), job.width, job.height);
         if (job.target == "image") {
             writePicture(job.image, assetPath(root, job.recipe->name));
-            job.image = Image();
+            if (!job.recipe->has("atlas")) job.image = Image();
         }
     });
 
@@ -70,15 +73,23 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
     for (Job& job : jobs) {
         if (job.target == "image") {
             ++summary.images;
+            if (job.recipe->has("atlas"))
+                atlases[job.recipe->text("atlas")].push_back(
+                    {"", std::move(job.image), assetPath(fs::path(), job.recipe->name).generic_string()});
             continue;
         }
-        atlases[job.target].push_back({job.recipe->name, std::move(job.image)});
+        atlases[job.target].push_back({job.recipe->name, std::move(job.image), {}});
+    }
+    for (auto& [atlas, frame] : extra) {
+        if (!isAtlas(atlas)) throw std::runtime_error("unknown atlas " + atlas + " for " + frame.file);
+        atlases[atlas].push_back(std::move(frame));
     }
     std::vector<std::string> names(std::begin(kAtlases), std::end(kAtlases));
     parallelFor(names.size(), threads, [&](size_t i) {
         writeAtlas(atlases[names[i]], root / "res" / "assests", names[i], kAtlasScale);
     });
     for (auto& [atlas, frames] : atlases)
-        for (const AtlasFrame& frame : frames) summary.frames.insert(frame.name);
+        for (const AtlasFrame& frame : frames)
+            if (frame.file.empty()) summary.frames.insert(frame.name);
     return summary;
 }

@@ -4,12 +4,16 @@
 //     "scale"    real     texels per design unit (a 110 texel frame at scale 2 is 55 units)
 //     "frames"   dict     frame name -> dict of integer "x", "y", "w", "h" in texels,
 //                         origin at the top-left of the PNG; frames are never rotated or trimmed
+//     "images"   dict     optional: picture file (path under the asset root) -> the same
+//                         integer rectangle, where a copy of that file lies at 1 texel a unit
+//                         (a font page may be cut to where its glyphs lie)
 // Frames are 2 texels apart with their edge texels repeated once outwards, so filtering
 // never pulls in a neighbour.
 #include "AtlasBuilder.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 #include <stb_rect_pack.h>
 
@@ -60,20 +64,32 @@ AtlasResult writeAtlas(const std::vector<AtlasFrame>& frames, const std::filesys
     AtlasResult result{width, height, {}};
     std::vector<size_t> order(frames.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].name < frames[b].name; });
-    for (size_t i : order) {
-        const stbrp_rect& rect = rects[i];
-        const Image& image = frames[i].image;
-        const int x = rect.x + kBorder, y = rect.y + kBorder;
-        texture.blit(image, x, y);
-        texture.extrude(x, y, image.width, image.height);
-        plist.key(frames[i].name).beginDict();
-        plist.key("x").integer(x).key("y").integer(y);
-        plist.key("w").integer(image.width).key("h").integer(image.height);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tie(frames[a].file, frames[a].name) < std::tie(frames[b].file, frames[b].name);
+    });
+    auto place = [&](bool files) {
+        for (size_t i : order) {
+            if (frames[i].file.empty() == files) continue;
+            const stbrp_rect& rect = rects[i];
+            const Image& image = frames[i].image;
+            const int x = rect.x + kBorder, y = rect.y + kBorder;
+            texture.blit(image, x, y);
+            texture.extrude(x, y, image.width, image.height);
+            plist.key(files ? frames[i].file : frames[i].name).beginDict();
+            plist.key("x").integer(x).key("y").integer(y);
+            plist.key("w").integer(image.width).key("h").integer(image.height);
+            plist.endDict();
+            if (!files) result.frameNames.push_back(frames[i].name);
+        }
+    };
+    place(false);
+    plist.endDict();
+    if (std::any_of(frames.begin(), frames.end(), [](const AtlasFrame& f) { return !f.file.empty(); })) {
+        plist.key("images").beginDict();
+        place(true);
         plist.endDict();
-        result.frameNames.push_back(frames[i].name);
     }
-    plist.endDict().endDict();
+    plist.endDict();
     writePng(texture, dir / (stem + ".png"));
     plist.save(dir / (stem + ".plist"));
     return result;

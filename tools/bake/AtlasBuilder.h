@@ -8,8 +8,12 @@
 #include "Image.h"
 
 struct AtlasFrame {
-    std::string name;
+    std::string name;  // frame name; empty for a picture file's copy
     Image image;
+    // A picture file also written on its own (path under the asset root, "res/bar.png"):
+    // listed under "images" at 1 texel a unit, so a sprite made from that file draws from
+    // the atlas and batches with its frames.
+    std::string file;
 };
 
 struct AtlasResult {

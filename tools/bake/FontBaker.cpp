@@ -124,7 +124,9 @@ void over(uint8_t* dst, const Color& c, float a) {
     dst[3] = static_cast<uint8_t>(std::lround(255 * oa));
 }
 
-void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::path& root, FT_Library lib) {
+// Fills `forAtlas` (when given) with the used part of the page and its file name.
+void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::path& root, FT_Library lib,
+                    AtlasFrame* forAtlas) {
     FT_Face face = nullptr;
     if (FT_New_Face(lib, fontFile.c_str(), 0, &face)) throw std::runtime_error("cannot open " + fontFile.string());
     std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> faceOwner(face, &FT_Done_Face);
@@ -211,6 +213,19 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
     const fs::path fntFile = assetPath(root, recipe.name);
     const std::string pageName = fntFile.stem().string() + ".png";
     writePng(page, fntFile.parent_path() / pageName);
+    if (forAtlas) {
+        // Up to the glyphs' far edges and their one clear texel; the rest of the page is clear.
+        int usedW = 1, usedH = 1;
+        for (const Glyph& g : glyphs)
+            if (g.image.width > 0) {
+                usedW = std::max(usedW, std::min(width, g.x + g.image.width + 1));
+                usedH = std::max(usedH, std::min(height, g.y + g.image.height + 1));
+            }
+        Image used(usedW, usedH);
+        for (int y = 0; y < usedH; ++y) std::copy(page.at(0, y), page.at(0, y) + usedW * 4, used.at(0, y));
+        forAtlas->image = std::move(used);
+        forAtlas->file = assetPath(fs::path(), recipe.name).parent_path().generic_string() + "/" + pageName;
+    }
     std::ofstream out(fntFile);
     out << "info face=\"" << face->family_name << "\" size=" << size
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
@@ -242,16 +257,22 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
 
 }  // namespace
 
-void bakeFonts(const fs::path& recipeFile, const fs::path& root) {
+std::vector<std::pair<std::string, AtlasFrame>> bakeFonts(const fs::path& recipeFile, const fs::path& root) {
     FtLibrary ft;
+    std::vector<std::pair<std::string, AtlasFrame>> pages;
     for (const Recipe& recipe : readRecipes(recipeFile)) {
         const fs::path fontFile = findFont(recipe);
         if (recipe.has("copy")) {
             const fs::path target = assetPath(root, recipe.name);
             fs::create_directories(target.parent_path());
             fs::copy_file(fontFile, target, fs::copy_options::overwrite_existing);
+        } else if (recipe.has("atlas")) {
+            AtlasFrame page;
+            bakeBitmapFont(recipe, fontFile, root, ft.lib, &page);
+            pages.emplace_back(recipe.text("atlas"), std::move(page));
         } else {
-            bakeBitmapFont(recipe, fontFile, root, ft.lib);
+            bakeBitmapFont(recipe, fontFile, root, ft.lib, nullptr);
         }
     }
+    return pages;
 }

@@ -52,10 +52,11 @@ int main(int argc, char** argv) {
                 soundFailure = std::current_exception();
             }
         });
-        const ArtSummary art = bakeArt(src / "art", out, jobs);
+        // Fonts first: pages that join an atlas are packed with the art.
+        auto fontPages = bakeFonts(src / "fonts" / "fonts.txt", out);
+        const ArtSummary art = bakeArt(src / "art", out, jobs, std::move(fontPages));
         bakeAnimations(src / "art" / "animations.txt", out, art.frames);
         bakeParticles(src / "art" / "particles.txt", out);
-        bakeFonts(src / "fonts" / "fonts.txt", out);
         const int levels = copyLevels(src / "levels", out);
         sounds.join();
         if (soundFailure) std::rethrow_exception(soundFailure);

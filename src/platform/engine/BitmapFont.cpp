@@ -8,6 +8,8 @@
 // unit. Errors name their line (1-based; 0 for a fault of the whole file).
 #include "platform/engine/BitmapFont.h"
 
+#include "platform/engine/SpriteFrame.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
@@ -251,19 +253,27 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
     auto font = std::make_shared<BitmapFont>();
     const std::string dir = FileUtils::directoryOf(path);
     for (const std::string& page : data->pages) {
+        if (auto copy = SpriteFrameCache::getInstance().getImageFrame(dir + page)) {
+            const Rect& r = copy->rectInTexels;
+            font->pages_.push_back(copy->texture);
+            font->pageRects_.push_back({static_cast<int>(r.minX()), static_cast<int>(r.minY()),
+                                        static_cast<int>(r.size.width), static_cast<int>(r.size.height)});
+            continue;
+        }
         std::string why;
         auto texture = TextureCache::getInstance().addImage(dir + page, &why);
         if (!texture) {
             ENGINE_LOG_ERROR("font \"%s\": page \"%s\": %s", fntFile.c_str(), page.c_str(), why.c_str());
             return nullptr;
         }
+        font->pageRects_.push_back({0, 0, texture->width(), texture->height()});
         font->pages_.push_back(std::move(texture));
     }
     for (const auto& [code, g] : data->glyphs) {
-        const Texture2D& page = *font->pages_[g.page];
-        if (g.x + g.width > page.width() || g.y + g.height > page.height()) {
+        const PageRect& page = font->pageRects_[g.page];
+        if (g.x + g.width > page.width || g.y + g.height > page.height) {
             ENGINE_LOG_ERROR("font \"%s\": glyph %d lies outside its %dx%d page", fntFile.c_str(), code,
-                             page.width(), page.height());
+                             page.width, page.height);
             return nullptr;
         }
     }

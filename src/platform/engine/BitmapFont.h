@@ -36,10 +36,17 @@ public:
     static void purgeCache();
     const BitmapFontData& data() const { return data_; }
     const std::shared_ptr<Texture2D>& page(int i) const { return pages_.at(i); }
+    // Where page i lies in its texture: the whole texture, or its rectangle in an atlas
+    // that holds a copy of the page file.
+    struct PageRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    const PageRect& pageRect(int i) const { return pageRects_.at(i); }
 
 private:
     BitmapFontData data_;
     std::vector<std::shared_ptr<Texture2D>> pages_;
+    std::vector<PageRect> pageRects_;
 };
 
 } // namespace engine

@@ -59,6 +59,7 @@ void ClippingNode::visit(RenderQueue& queue, const AffineTransform& parentToWorl
     // Draw the stencil into a scratch list first: a mask without quads marks nothing, so
     // the content shows everywhere when inverted and nowhere otherwise.
     RenderQueue mask;
+    mask.setMerging(false);  // its quads are copied below, blends and alpha as drawn
     if (stencil_ && stencil_->isVisible()) {
         const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
         stencil_->visit(mask, toWorld, true);

@@ -95,6 +95,7 @@ void Director::reset() {
     TextureCache::getInstance().removeAllTextures();
 
     d.queue.clear();
+    d.queue.setMerging(true);
     d.lastDrawCalls = 0;
     design_ = Size(480, 800);
     frame_ = Size(480, 800);
@@ -341,6 +342,10 @@ void Director::composeFrame(bool render) {
 }
 
 int Director::lastDrawCalls() const { return impl_->lastDrawCalls; }
+
+const RenderQueue& Director::lastRenderQueue() const { return impl_->queue; }
+
+void Director::setBatchMerging(bool on) { impl_->queue.setMerging(on); }
 
 double Director::lastOverdraw() const { return impl_->queue.overdraw(designToPixels(), frame_.width, frame_.height); }
 

@@ -109,6 +109,11 @@ public:
     int lastDrawCalls() const;
     // Screens covered by the last frame's quads (see RenderQueue::overdraw).
     double lastOverdraw() const;
+    // The last frame's draw list, for tests and benchmarks that look at its batches.
+    const RenderQueue& lastRenderQueue() const;
+    // Lets quads join earlier draw calls they do not overlap and additive quads batch with
+    // normal ones (on by default; see RenderQueue).
+    void setBatchMerging(bool on);
 
 private:
     Director();

@@ -223,12 +223,14 @@ void Label::relayout() {
             prev = cp;
             if (g.width > 0 && g.height > 0) {
                 const Texture2D& page = *m.font->page(g.page);
+                const BitmapFont::PageRect& at = m.font->pageRect(g.page);
                 const float pw = static_cast<float>(page.width()), ph = static_cast<float>(page.height());
+                const float gx = static_cast<float>(at.x + g.x), gy = static_cast<float>(at.y + g.y);
                 Impl::GlyphQuad q;
                 // y relative to the line's top, downwards; flipped below.
                 q.local = Rect(pen + g.xoffset, static_cast<float>(g.yoffset), static_cast<float>(g.width),
                                static_cast<float>(g.height));
-                q.tex = {g.x / pw, g.y / ph, (g.x + g.width) / pw, (g.y + g.height) / ph};
+                q.tex = {gx / pw, gy / ph, (gx + g.width) / pw, (gy + g.height) / ph};
                 q.page = g.page;
                 placed.push_back(q);
                 ++lines.back().count;

@@ -34,6 +34,7 @@
 #include "platform/engine/Plist.h"
 #include "platform/engine/QuadBuilder.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ float randomMinus1To1() { return Random::shared().unit() * 2.0f - 1.0f; }
 
 struct ParticleSystem::Impl {
     std::shared_ptr<Texture2D> texture;
+    TexRect uv;  // the whole texture, or the picture's place in an atlas holding a copy
     int maxParticles = 0;
     float duration = -1, emissionRate = 0;
     float life = 1, lifeVar = 0, angle = 0, angleVar = 0, speed = 0, speedVar = 0;
@@ -192,7 +194,14 @@ std::shared_ptr<const ParticleSystem::Impl> ParticleSystem::prototype(const std:
         return nullptr;
     }
     std::string whyNot;
-    impl->texture = TextureCache::getInstance().addImage(*texture->string(), &whyNot);
+    if (auto copy = SpriteFrameCache::getInstance().getImageFrame(*texture->string())) {
+        const Rect& r = copy->rectInTexels;
+        const float tw = static_cast<float>(copy->texture->width()), th = static_cast<float>(copy->texture->height());
+        impl->texture = copy->texture;
+        impl->uv = TexRect{r.minX() / tw, r.minY() / th, r.maxX() / tw, r.maxY() / th};
+    } else {
+        impl->texture = TextureCache::getInstance().addImage(*texture->string(), &whyNot);
+    }
     if (!impl->texture) {
         ENGINE_LOG_ERROR("particles \"%s\": texture: %s", plistFile.c_str(), whyNot.c_str());
         return nullptr;
@@ -328,7 +337,7 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& toWorld) {
         const Color4B c{to8(p.color.r * tint.r / 255.0f), to8(p.color.g * tint.g / 255.0f),
                         to8(p.color.b * tint.b / 255.0f), to8(p.color.a * opacity)};
         Vertex quad[4];
-        buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), TexRect{}, premultiplied(c),
+        buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), m.uv, premultiplied(c),
                   quad);
         // Held for the parent: the effects beside this one share its draw call.
         if (const Node* parent = getParent())

@@ -9,22 +9,101 @@
 
 namespace engine {
 
+namespace {
+// Lookback bounds: a frame has a few dozen commands; beyond these a quad starts a new call.
+constexpr size_t kMaxLookbackCommands = 24;
+constexpr uint32_t kMaxQuadsCompared = 2048;
+// Quads closer than this count as overlapping, so edges that only touch stay in order too.
+constexpr float kTouch = 1e-3f;
+}  // namespace
+
 void RenderQueue::clear() {
     deferred_.clear();
     commands_.clear();
+    bounds_.clear();
     vertices_.clear();
     stencilDepth_ = 0;
+    inMask_ = false;
+}
+
+RenderQueue::Box RenderQueue::boxOf(const Vertex* quad) {
+    Box b{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.x0 = std::min(b.x0, quad[i].x);
+        b.y0 = std::min(b.y0, quad[i].y);
+        b.x1 = std::max(b.x1, quad[i].x);
+        b.y1 = std::max(b.y1, quad[i].y);
+    }
+    return b;
+}
+
+namespace {
+template <typename B>
+bool overlap(const B& a, const B& b) {
+    return a.x0 < b.x1 + kTouch && b.x0 < a.x1 + kTouch && a.y0 < b.y1 + kTouch && b.y0 < a.y1 + kTouch;
+}
+}  // namespace
+
+void RenderQueue::push(const RenderCommand& cmd, const Box& box) {
+    commands_.push_back(cmd);
+    bounds_.push_back(box);
+}
+
+long RenderQueue::joinable(uint32_t texture, BlendFunc blend, const Box& box) const {
+    uint32_t compared = 0;
+    for (size_t i = commands_.size(), seen = 0; i-- > 0 && seen < kMaxLookbackCommands; ++seen) {
+        const RenderCommand& cmd = commands_[i];
+        if (cmd.type != RenderCommand::Type::Quads) return -1;  // never across a stencil step
+        if (cmd.texture == texture && cmd.blend == blend) return static_cast<long>(i);
+        if (!overlap(bounds_[i], box)) continue;
+        // The union is coarse (a row of cells spans the board): look at each quad.
+        if (cmd.quadCount > kMaxQuadsCompared - compared) return -1;
+        compared += cmd.quadCount;
+        for (uint32_t q = 0; q < cmd.quadCount; ++q)
+            if (overlap(boxOf(&vertices_[cmd.firstVertex + q * 4]), box)) return -1;
+    }
+    return -1;
+}
+
+void RenderQueue::joinInto(size_t index, const Vertex (&quad)[4], const Box& box) {
+    RenderCommand& cmd = commands_[index];
+    const uint32_t at = cmd.firstVertex + cmd.quadCount * 4;
+    vertices_.insert(vertices_.begin() + at, quad, quad + 4);
+    ++cmd.quadCount;
+    Box& b = bounds_[index];
+    b = {std::min(b.x0, box.x0), std::min(b.y0, box.y0), std::max(b.x1, box.x1), std::max(b.y1, box.y1)};
+    for (size_t i = index + 1; i < commands_.size(); ++i)
+        if (commands_[i].type == RenderCommand::Type::Quads) commands_[i].firstVertex += 4;
 }
 
 void RenderQueue::addQuad(uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]) {
+    if (merge_ && !inMask_ && blend == BlendFunc::additive()) {
+        Vertex folded[4] = {quad[0], quad[1], quad[2], quad[3]};
+        for (Vertex& v : folded) v.a = 0;
+        append(texture, BlendFunc::alphaPremultiplied(), folded);
+        return;
+    }
+    append(texture, blend, quad);
+}
+
+void RenderQueue::append(uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]) {
     const auto first = static_cast<uint32_t>(vertices_.size());
+    const Box box = boxOf(quad);
     if (!commands_.empty()) {
         RenderCommand& last = commands_.back();
         if (last.type == RenderCommand::Type::Quads && last.texture == texture && last.blend == blend &&
             last.firstVertex + last.quadCount * 4 == first) {
             ++last.quadCount;
             vertices_.insert(vertices_.end(), quad, quad + 4);
+            Box& b = bounds_.back();
+            b = {std::min(b.x0, box.x0), std::min(b.y0, box.y0), std::max(b.x1, box.x1), std::max(b.y1, box.y1)};
             return;
+        }
+        if (merge_) {
+            if (const long into = joinable(texture, blend, box); into >= 0) {
+                joinInto(static_cast<size_t>(into), quad, box);
+                return;
+            }
         }
     }
     RenderCommand cmd;
@@ -33,7 +112,7 @@ void RenderQueue::addQuad(uint32_t texture, BlendFunc blend, const Vertex (&quad
     cmd.blend = blend;
     cmd.firstVertex = first;
     cmd.quadCount = 1;
-    commands_.push_back(cmd);
+    push(cmd, box);
     vertices_.insert(vertices_.end(), quad, quad + 4);
 }
 
@@ -65,8 +144,9 @@ void RenderQueue::beginStencil(bool inverted, float alphaThreshold) {
     cmd.type = RenderCommand::Type::StencilBegin;
     cmd.inverted = inverted;
     cmd.alphaThreshold = alphaThreshold;
-    commands_.push_back(cmd);
+    push(cmd, {});
     ++stencilDepth_;
+    inMask_ = true;
 }
 
 void RenderQueue::beginStencilContent() {
@@ -76,7 +156,8 @@ void RenderQueue::beginStencilContent() {
     }
     RenderCommand cmd;
     cmd.type = RenderCommand::Type::StencilContent;
-    commands_.push_back(cmd);
+    push(cmd, {});
+    inMask_ = false;
 }
 
 void RenderQueue::endStencil() {
@@ -86,7 +167,7 @@ void RenderQueue::endStencil() {
     }
     RenderCommand cmd;
     cmd.type = RenderCommand::Type::StencilEnd;
-    commands_.push_back(cmd);
+    push(cmd, {});
     --stencilDepth_;
 }
 

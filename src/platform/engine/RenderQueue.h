@@ -2,7 +2,12 @@
 // The draw list a frame produces: textured quads and stencil steps, in draw order. The
 // scene graph fills it without any GL; a render backend submits it. Batching rule shared
 // by every backend: consecutive quads with equal texture and blend function inside the
-// same stencil state form one draw call.
+// same stencil state form one draw call. A quad may also join an earlier call of its
+// texture and blend when nothing drawn since then overlaps it: quads that share no pixel
+// give the same picture in either order, and HUD pictures, labels and effects from
+// several textures interleave a lot without touching. Additive quads are drawn with the
+// normal premultiplied blend and a zero alpha (src + dst either way, the framebuffer's
+// alpha stays 1), so glows and sparkles batch with the pictures around them.
 #include <cstdint>
 #include <vector>
 
@@ -47,8 +52,13 @@ struct RenderCommand {
 class RenderQueue {
 public:
     void clear();
-    // Appends one quad; merges into the previous command when texture and blend match.
+    // Appends one quad; merges into the previous command when texture and blend match, or
+    // into an earlier one of the same stencil state that nothing since overlaps (above).
     void addQuad(uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]);
+    // Joining earlier commands and folding additive into the normal blend are on by
+    // default; off keeps strict draw order and the blends asked for (stencil masks, whose
+    // alpha threshold needs the real alpha, and tests comparing the two pictures).
+    void setMerging(bool on) { merge_ = on; }
     // Holds a quad back until flushDeferred(scope): the quads held for one scope come out
     // grouped by texture and blend, so many small effects under one parent cost one draw call
     // per texture instead of one each. Nodes flush their children's quads before a sibling
@@ -77,11 +87,23 @@ private:
         BlendFunc blend;
         Vertex quad[4];
     };
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    static Box boxOf(const Vertex* quad);
     void flushDeferredSlow(const void* scope);
+    void push(const RenderCommand& cmd, const Box& box);
+    // The earlier command this quad may join, or -1.
+    long joinable(uint32_t texture, BlendFunc blend, const Box& box) const;
+    void joinInto(size_t index, const Vertex (&quad)[4], const Box& box);
+    void append(uint32_t texture, BlendFunc blend, const Vertex (&quad)[4]);
     std::vector<Deferred> deferred_;
     std::vector<RenderCommand> commands_;
+    std::vector<Box> bounds_;  // per command: what its quads cover, in world units
     std::vector<Vertex> vertices_;
     int stencilDepth_ = 0;
+    bool inMask_ = false;  // between a stencil's begin and its content
+    bool merge_ = true;
 };
 
 } // namespace engine

@@ -30,7 +30,13 @@ Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 namespace {
 
+// The picture of an image file: its copy in a loaded atlas when there is one, else the file.
 std::shared_ptr<SpriteFrame> wholeTextureFrame(const std::string& imageFile) {
+    if (auto copy = SpriteFrameCache::getInstance().getImageFrame(imageFile)) {
+        auto frame = std::make_shared<SpriteFrame>(*copy);
+        frame->name = imageFile;
+        return frame;
+    }
     std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(imageFile);
     if (!texture) return nullptr;
     auto frame = std::make_shared<SpriteFrame>();

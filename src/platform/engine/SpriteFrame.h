@@ -31,6 +31,9 @@ public:
     bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     void addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name);
+    // Where a loaded atlas holds a copy of this picture file (its "images"); null when none.
+    // The name is looked up as FileUtils finds files.
+    std::shared_ptr<SpriteFrame> getImageFrame(const std::string& imageFile);
     bool isLoaded(const std::string& plist) const;
     // True the first time a missing frame name is reported, so each is logged once.
     bool firstMiss(const std::string& name);
@@ -39,7 +42,12 @@ public:
 
 private:
     SpriteFrameCache();
+    static std::string normalPath(const std::string& path);
     std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> frames_;
+    std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> imageFrames_;  // by normal full path
+    // Answers of getImageFrame by asked name (null too), for one FileUtils generation.
+    std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> imageLookups_;
+    uint64_t lookupGeneration_ = 0;
     std::set<std::string> loadedFiles_;  // resolved paths
     std::set<std::string> missed_;
 };

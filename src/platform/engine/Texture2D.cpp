@@ -269,6 +269,12 @@ std::shared_ptr<Texture2D> TextureCache::getTextureForKey(const std::string& nam
     return nullptr;
 }
 
+std::shared_ptr<Texture2D> TextureCache::getTextureForId(uint32_t id) const {
+    for (const auto& [path, texture] : textures_)
+        if (texture->id() == id) return texture;
+    return nullptr;
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1)

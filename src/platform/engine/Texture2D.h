@@ -58,6 +58,8 @@ public:
     // the time of the largest. Names that fail are left for addImage to report.
     void preloadImages(const std::vector<std::string>& names);
     std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
+    // The cached texture with this backend id, for naming draw calls; null when none.
+    std::shared_ptr<Texture2D> getTextureForId(uint32_t id) const;
     // Drops cached textures that nothing else references.
     void removeUnusedTextures();
     void removeAllTextures();

@@ -230,6 +230,7 @@ TEST_F(ParticleSystemTest, AdditiveBlendingAndColours) {
     scene->addChild(ps);
     run(0.2f);
     RenderQueue q;
+    q.setMerging(false);  // the blend as the effect asks for it
     scene->visit(q, engine::AffineTransform::identity(), true);
     ASSERT_FALSE(q.commands().empty());
     EXPECT_EQ(q.commands()[0].blend, engine::BlendFunc::additive());
@@ -306,6 +307,7 @@ TEST_F(ParticleSystemTest, EffectsOfOneZOrderAreDrawnInOneCall) {
     scene->addChild(cover, 500);
     run(0.2f);
     RenderQueue q;
+    q.setMerging(false);  // the order and blends the nodes ask for
     scene->visit(q, engine::AffineTransform::identity(), true);
     ASSERT_EQ(q.drawCallCount(), 3);  // the bursts, all the sparks, the cover
     const auto& commands = q.commands();

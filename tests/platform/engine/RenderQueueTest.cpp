@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine/RenderBackend.h"
 
 namespace engine {
@@ -28,6 +30,7 @@ TEST(RenderQueueTest, EqualTextureAndBlendMergeIntoOneDrawCall) {
 
 TEST(RenderQueueTest, TextureOrBlendChangeStartsANewCall) {
     RenderQueue q;
+    q.setMerging(false);
     quad(q, 1);
     quad(q, 2);
     quad(q, 2, BlendFunc::additive());
@@ -161,6 +164,113 @@ TEST(RenderQueueTest, DeferredQuadsComeOutGroupedAtTheirScopesFlush) {
     q.clear();
     q.flushDeferred(&a);
     EXPECT_EQ(q.quadCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A quad over [x0, x1] x [y0, y1] whose vertices carry `mark` in red, to follow it.
+void box(RenderQueue& q, uint32_t texture, float x0, float y0, float x1, float y1, uint8_t mark,
+         BlendFunc blend = BlendFunc::alphaPremultiplied()) {
+    const Vertex v[4] = {{x0, y0, 0, 0, mark, 9, 9, 200}, {x1, y0, 0, 0, mark, 9, 9, 200},
+                         {x1, y1, 0, 0, mark, 9, 9, 200}, {x0, y1, 0, 0, mark, 9, 9, 200}};
+    q.addQuad(texture, blend, v);
+}
+
+// The marks of each quads command, in submit order.
+std::vector<std::vector<int>> calls(const RenderQueue& q) {
+    std::vector<std::vector<int>> out;
+    for (const RenderCommand& c : q.commands()) {
+        if (c.type != RenderCommand::Type::Quads) continue;
+        out.emplace_back();
+        for (uint32_t i = 0; i < c.quadCount; ++i) out.back().push_back(q.vertices()[c.firstVertex + i * 4].r);
+    }
+    return out;
+}
+
+// A quad joins the last call of its texture when nothing drawn after that call covers any of
+// its pixels; quads that overlap, or only touch, keep their order.
+TEST(RenderQueueTest, AQuadJoinsAnEarlierCallOnlyPastQuadsItDoesNotOverlap) {
+    using Calls = std::vector<std::vector<int>>;
+    struct Case {
+        const char* what;
+        float x0, x1;  // of the third quad (texture 1), beside texture 2's quad at [10, 20]
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"apart", 30, 40, Calls{{1, 3}, {2}}},
+        {"on the quad between", 15, 25, Calls{{1}, {2}, {3}}},
+        {"touching its edge", 20, 30, Calls{{1}, {2}, {3}}},
+        {"on its own earlier quad only", -5, 5, Calls{{1, 3}, {2}}},
+    };
+    for (const Case& c : cases) {
+        RenderQueue q;
+        box(q, 1, 0, 0, 8, 8, 1);
+        box(q, 2, 10, 0, 20, 8, 2);
+        box(q, 1, c.x0, 0, c.x1, 8, 3);
+        EXPECT_EQ(calls(q), c.expected) << c.what;
+    }
+}
+
+TEST(RenderQueueTest, JoiningShiftsTheLaterCallsAndKeepsEveryQuadsVertices) {
+    RenderQueue q;
+    box(q, 1, 0, 0, 8, 8, 1);
+    box(q, 2, 10, 0, 18, 8, 2);
+    box(q, 3, 20, 0, 28, 8, 3);
+    box(q, 1, 30, 0, 38, 8, 4);  // past both
+    box(q, 3, 40, 0, 48, 8, 5);  // the last call's own texture
+    box(q, 2, 50, 0, 58, 8, 6);  // past texture 3's two quads
+    EXPECT_EQ(calls(q), (std::vector<std::vector<int>>{{1, 4}, {2, 6}, {3, 5}}));
+    EXPECT_EQ(q.vertices().size(), 24u);
+    for (size_t i = 0; i < q.vertices().size(); i += 4)  // quads stay whole
+        for (size_t k = 1; k < 4; ++k) EXPECT_EQ(q.vertices()[i + k].r, q.vertices()[i].r);
+    EXPECT_EQ(q.drawCallCount(), 3);
+}
+
+TEST(RenderQueueTest, NothingJoinsACallOnTheOtherSideOfAStencilStep) {
+    RenderQueue q;
+    box(q, 1, 0, 0, 8, 8, 1);
+    q.beginStencil(false, 1.0f);
+    box(q, 1, 100, 0, 108, 8, 2);  // mask
+    q.beginStencilContent();
+    box(q, 1, 200, 0, 208, 8, 3);
+    q.endStencil();
+    box(q, 1, 300, 0, 308, 8, 4);
+    EXPECT_EQ(calls(q), (std::vector<std::vector<int>>{{1}, {2}, {3}, {4}}));
+}
+
+// src + dst either way: additive quads take the normal blend with no alpha, so they batch
+// with the pictures of their texture; a stencil mask keeps its alpha for the threshold.
+TEST(RenderQueueTest, AdditiveQuadsBatchAsPremultipliedOnesWithoutAlpha) {
+    RenderQueue q;
+    box(q, 1, 0, 0, 8, 8, 1);
+    box(q, 1, 4, 0, 12, 8, 2, BlendFunc::additive());
+    ASSERT_EQ(q.drawCallCount(), 1);
+    EXPECT_EQ(q.commands()[0].blend, BlendFunc::alphaPremultiplied());
+    EXPECT_EQ(q.vertices()[0].a, 200);
+    EXPECT_EQ(q.vertices()[4].a, 0);
+    EXPECT_EQ(q.vertices()[4].g, 9);
+
+    q.beginStencil(false, 0.5f);
+    box(q, 1, 0, 0, 8, 8, 3, BlendFunc::additive());
+    q.beginStencilContent();
+    box(q, 1, 0, 0, 8, 8, 4, BlendFunc::additive());
+    q.endStencil();
+    EXPECT_EQ(q.commands()[2].blend, BlendFunc::additive());
+    EXPECT_EQ(q.vertices()[8].a, 200);
+    EXPECT_EQ(q.commands()[4].blend, BlendFunc::alphaPremultiplied());
+    EXPECT_EQ(q.vertices()[12].a, 0);
+
+    RenderQueue strict;
+    strict.setMerging(false);
+    box(strict, 1, 0, 0, 8, 8, 1);
+    box(strict, 2, 10, 0, 18, 8, 2);
+    box(strict, 1, 20, 0, 28, 8, 3, BlendFunc::additive());
+    EXPECT_EQ(calls(strict), (std::vector<std::vector<int>>{{1}, {2}, {3}}));
+    EXPECT_EQ(strict.commands()[2].blend, BlendFunc::additive());
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ TEST_F(SpriteTest, BlendFunctionDefaultsToPremultipliedAndSwitchesToAdditive) {
     parent->addChild(a);
     parent->addChild(b);
     RenderQueue q;
+    q.setMerging(false);  // the blends as the sprites ask for them
     parent->visit(q, engine::AffineTransform::identity(), true);
     EXPECT_EQ(q.drawCallCount(), 1);  // same texture and blend: one batch
 
