@@ -75,6 +75,18 @@ std::string findAssetRoot(const std::string& given) {
     return {};
 }
 
+#ifndef __EMSCRIPTEN__
+// The privacy page lies beside the asset root: build/privacy.html in a build tree,
+// share/bonbon/privacy.html when installed.
+std::vector<fs::path> privacyPageCandidates(const std::string& assets) {
+    std::vector<fs::path> candidates{fs::path(assets) / ".." / "privacy.html"};
+#ifdef BONBON_INSTALL_ASSETS
+    candidates.push_back(fs::path(BONBON_INSTALL_ASSETS) / ".." / "privacy.html");
+#endif
+    return candidates;
+}
+#endif
+
 // "" when read, else why not. A directory opens as a stream on Linux and reads as nothing.
 std::string readFile(const std::string& path, std::string* text) {
     std::error_code ec;
@@ -159,6 +171,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::FileUtils::getInstance().setAssetRoot(assets);
+    options.icon = (fs::path(assets) / "res" / "loading_page_icon.png").string();
 
     const auto seed = flags->seed ? *flags->seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -192,6 +205,7 @@ int main(int argc, char** argv) {
     hostConfig.adsAvailable = !flags->noAds;
     // Without a window nobody would see the page a URL opens.
     hostConfig.openUrls = options.video == engine::RunOptions::Video::Window;
+    hostConfig.privacyUrl = host::firstFileUrl(privacyPageCandidates(assets));
     host::installDesktopHost(host::HostBridge::shared(), hostConfig);
 #endif
 

@@ -1,10 +1,12 @@
 #include "screens/MainPage.h"
 
 #include "board/Constants.h"
+#include "platform/engine/Actions.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
@@ -65,8 +67,7 @@ void MainPage::setup() {
     addLowerButton(this, "rate.png", engine::TextureSource::AtlasFrame, 0.4f, 1, kRateButton, [] { callHost("rateMe"); });
     addLowerButton(this, "pr.png", engine::TextureSource::ImageFile, 0.62f, 1, kPrivacyButton,
                    [] { callHost("privacy"); });
-    addLowerButton(this, "share.png", engine::TextureSource::ImageFile, 0.84f, 1, kShareButton,
-                   [] { callHost("shareApp"); });
+    addLowerButton(this, "share.png", engine::TextureSource::ImageFile, 0.84f, 1, kShareButton, [this] { share(); });
 
     auto keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
@@ -113,6 +114,24 @@ void MainPage::setSoundSwitch(bool on, bool store) {
 void MainPage::restoreSoundSwitch() {
     const bool on = engine::UserSettings::getInstance().getIntegerForKey(kSoundKey, 1) != 0;
     if (on != soundVolume) setSoundSwitch(on, false);
+}
+
+void MainPage::share() {
+    auto& bridge = host::HostBridge::shared();
+    // A host may report after this screen has gone.
+    bridge.onReport(host::HostBridge::kShareCopied, [page = std::weak_ptr<engine::Node>(shared_from_this())] {
+        auto self = page.lock();
+        if (!self) return;
+        self->removeChildByName(kShareToast);
+        auto label = engine::Label::createWithTTF(kShareToastText, "fonts/Marker Felt.ttf", 28);
+        if (!label) return;
+        label->enableOutline(engine::Color4B{0, 0, 0, 255}, 2);
+        label->setPosition(screens::visiblePoint(0.5f, 0.13f));
+        self->addChild(label, 10, kShareToast);
+        label->runAction(
+            engine::Sequence::make(engine::DelayTime::create(kShareToastSeconds), engine::RemoveSelf::create()));
+    });
+    bridge.callStaticVoidMethod("shareApp");
 }
 
 void MainPage::onKeyReleased(engine::KeyCode key, engine::Event* event) {

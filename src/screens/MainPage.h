@@ -18,6 +18,10 @@ public:
     static constexpr const char* kRateButton = "rateButton";
     static constexpr const char* kPrivacyButton = "privacyButton";
     static constexpr const char* kShareButton = "shareButton";
+    // The note the share button leaves when the host has copied the share text.
+    static constexpr const char* kShareToast = "shareToast";
+    static constexpr const char* kShareToastText = "Copied to clipboard";
+    static constexpr float kShareToastSeconds = 1.5f;
 
     // A new scene holding a new title screen.
     static std::shared_ptr<engine::Scene> createScene();
@@ -25,6 +29,8 @@ public:
     void setup();
     void goToPlayPage();
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Asks the host to share; shows kShareToastText when it reports the text copied.
+    void share();
     // The sound switch: flips soundVolume, its picture, the music and the effects, and
     // stores the choice.
     void toggleSound();

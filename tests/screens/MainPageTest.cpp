@@ -1,8 +1,14 @@
 #include "screens/MainPage.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "ScreensFixture.h"
+#include "platform/engine/Label.h"
+#include "platform/host/DesktopHost.h"
 
 using namespace screenstest;
 
@@ -109,6 +115,109 @@ TEST_F(MainPageTest, PlayLeadsToTheWorldMap) {
     stepSeconds(0.05f);
     EXPECT_EQ(screen(), "IslandPageView");  // the incoming scene counts during the fade
     EXPECT_TRUE(waitForScreen("IslandPageView", 30));
+}
+
+// The title screen on the desktop host, with the opener and the clipboard replaced.
+class DesktopTitleTest : public MainPageTest {
+protected:
+    void SetUp() override {
+        MainPageTest::SetUp();
+        if (IsSkipped()) return;
+        host_.reset();
+        install(true);
+    }
+    void TearDown() override {
+        host::HostBridge::shared().clear();
+        MainPageTest::TearDown();
+    }
+    void install(bool clipboardWorks) {
+        host::DesktopHostConfig config;
+        config.privacyUrl = host::firstFileUrl({std::string(BONBON_TEST_ASSETS) + "/../privacy.html"});
+        config.open = [this](const std::string& url) {
+            opened_.push_back(url);
+            return true;
+        };
+        config.copyText = [this, clipboardWorks](const std::string& text) {
+            copied_.push_back(text);
+            return clipboardWorks;
+        };
+        host::installDesktopHost(host::HostBridge::shared(), config);
+    }
+    static engine::Label* toast() { return dynamic_cast<engine::Label*>(find(MainPage::kShareToast)); }
+
+    std::vector<std::string> opened_, copied_;
+};
+
+TEST_F(DesktopTitleTest, RateOpensTheGamesPageInTheSoftwareCentre) {
+    tapNode(MainPage::kRateButton);
+    EXPECT_EQ(opened_, std::vector<std::string>{"appstream://io.github.bonbon.Bonbon"});
+}
+
+TEST_F(DesktopTitleTest, PrivacyOpensTheInstalledPageAtItsRealPath) {
+    tapNode(MainPage::kPrivacyButton);
+    ASSERT_EQ(opened_.size(), 1u);
+    const std::string prefix = "file:///";
+    ASSERT_EQ(opened_[0].rfind(prefix, 0), 0u) << opened_[0];
+    const std::string path = opened_[0].substr(prefix.size() - 1);
+    EXPECT_EQ(path.find(".."), std::string::npos) << path;
+    std::ifstream page(path);  // build paths hold no characters a URL escapes
+    std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("collects nothing about you and sends nothing anywhere"), std::string::npos) << path;
+}
+
+TEST_F(DesktopTitleTest, ShareCopiesTheTextAndSaysSoForASecondAndAHalf) {
+    EXPECT_EQ(toast(), nullptr);
+    tapNode(MainPage::kShareButton);
+    EXPECT_EQ(copied_, std::vector<std::string>{host::kShareText});
+    EXPECT_TRUE(opened_.empty());
+    ASSERT_NE(toast(), nullptr);
+    EXPECT_EQ(toast()->getString(), "Copied to clipboard");
+    EXPECT_TRUE(toast()->isVisible());
+    stepSeconds(1.0f);
+    // A second share starts the note's time again, and there is still one note.
+    tapNode(MainPage::kShareButton);
+    stepSeconds(1.45f);
+    ASSERT_NE(toast(), nullptr);
+    int notes = 0;
+    for (const auto& child : title()->getChildren()) notes += child->getName() == MainPage::kShareToast;
+    EXPECT_EQ(notes, 1);
+    stepSeconds(0.1f);
+    EXPECT_EQ(toast(), nullptr);
+    EXPECT_EQ(screen(), "MainPage");
+}
+
+TEST_F(DesktopTitleTest, NoNoteWhenTheClipboardRefused) {
+    install(false);
+    tapNode(MainPage::kShareButton);
+    EXPECT_EQ(copied_.size(), 1u);
+    stepFrames(1);
+    EXPECT_EQ(toast(), nullptr);
+}
+
+// A report that comes after the title screen has gone reaches nothing.
+TEST_F(DesktopTitleTest, AShareReportedLateFindsNoScreen) {
+    host::HostBridge::shared().registerVoid("shareApp", [] {});
+    tapNode(MainPage::kShareButton);
+    show(MainPage::createScene());
+    stepFrames(2);
+    EXPECT_TRUE(host::HostBridge::shared().report(host::HostBridge::kShareCopied));
+    EXPECT_EQ(toast(), nullptr);
+}
+
+// The real clipboard, on SDL's video driver without a screen.
+TEST_F(DesktopTitleTest, TheDesktopHostPutsTheTextOnSDLsClipboard) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    host::DesktopHostConfig config;
+    config.openUrls = false;
+    host::installDesktopHost(host::HostBridge::shared(), config);
+    tapNode(MainPage::kShareButton);
+    char* text = SDL_GetClipboardText();
+    EXPECT_STREQ(text, host::kShareText);
+    SDL_free(text);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_NE(toast(), nullptr);
 }
 
 }  // namespace

@@ -205,6 +205,14 @@ bool Application::start() {
             return false;
         }
         SDL_GL_MakeCurrent(d.window, d.context);
+        if (!options_.icon.empty() && !offscreen) {
+            if (SDL_Surface* icon = IMG_Load(options_.icon.c_str())) {
+                SDL_SetWindowIcon(d.window, icon);
+                SDL_FreeSurface(icon);
+            } else {
+                ENGINE_LOG_WARN("window icon %s: %s", options_.icon.c_str(), IMG_GetError());
+            }
+        }
         // The virtual clock must not wait for the screen.
         SDL_GL_SetSwapInterval(options_.fast ? 0 : 1);
         auto renderer = createGLRenderer();

@@ -38,6 +38,7 @@ struct RunOptions {
     // Size the first window to the usable screen instead (windowSize is the fallback).
     bool fitToScreen = false;
     std::string title = "Bonbon";
+    std::string icon;          // picture file of the window's icon; none when empty or unreadable
     std::string screenshot;    // PNG of the last frame, written at the end
     // Draw nothing until the last frame (fast offscreen runs that only want the picture).
     bool drawLastFrameOnly = false;

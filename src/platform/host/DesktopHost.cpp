@@ -1,10 +1,13 @@
 #include "platform/host/DesktopHost.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,18 +29,28 @@ std::vector<pid_t>& openers() {
 }
 
 bool acceptableUrl(const std::string& url) {
-    if (url.rfind("https://", 0) != 0 || url.size() == 8) return false;
+    bool known = false;
+    for (const std::string scheme : {"https://", "appstream://", "file:///"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > scheme.size()) known = true;
+    if (!known) return false;
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7f) return false;
     return true;
 }
 
 void openConfigured(const char* what, const std::string& url, const DesktopHostConfig& config) {
+    if (url.empty()) {
+        ENGINE_LOG_WARN("host: %s: no page to open", what);
+        return;
+    }
     if (!config.openUrls) {
         ENGINE_LOG_INFO("host: %s: %s (not opened)", what, url.c_str());
         return;
     }
-    openUrl(config.opener, url);
+    if (config.open)
+        config.open(url);
+    else
+        openUrl(config.opener, url);
 }
 
 } // namespace
@@ -62,7 +75,8 @@ int reapUrlOpeners(bool wait) {
 bool openUrl(const std::string& program, const std::string& url) {
     reapUrlOpeners(false);
     if (!acceptableUrl(url)) {
-        ENGINE_LOG_WARN("host: refusing to open \"%s\": only https:// addresses are opened", url.c_str());
+        ENGINE_LOG_WARN("host: refusing to open \"%s\": only https://, appstream:// and file:/// addresses are opened",
+                        url.c_str());
         return false;
     }
     if (program.empty()) {
@@ -95,11 +109,49 @@ bool openUrl(const std::string& program, const std::string& url) {
     return true;
 }
 
+std::string fileUrl(const std::filesystem::path& absolute) {
+    const std::string path = absolute.string();
+    if (path.empty() || path[0] != '/') return {};
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::string firstFileUrl(const std::vector<std::filesystem::path>& candidates) {
+    for (const auto& candidate : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        const auto real = std::filesystem::canonical(candidate, ec);
+        if (!ec) return fileUrl(real);
+    }
+    return {};
+}
+
+bool copyToClipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        ENGINE_LOG_WARN("host: cannot copy to the clipboard: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
     bridge.registerVoid("closeApp", [] { engine::Director::getInstance().end(); });
     bridge.registerVoid("rateMe", [config] { openConfigured("rateMe", config.rateUrl, config); });
     bridge.registerVoid("privacy", [config] { openConfigured("privacy", config.privacyUrl, config); });
-    bridge.registerVoid("shareApp", [config] { openConfigured("shareApp", config.shareUrl, config); });
+    bridge.registerVoid("shareApp", [config, &bridge] {
+        const bool copied = config.copyText ? config.copyText(config.shareText) : copyToClipboard(config.shareText);
+        if (copied) bridge.report(HostBridge::kShareCopied);
+    });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
     // No video plays on the desktop, so it has ended as soon as it was asked for.
     bridge.registerVoid("showRewardVideo", [&bridge] {

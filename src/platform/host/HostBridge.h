@@ -26,6 +26,8 @@ public:
     // Reports from the host back into the game: the game leaves one listener a report
     // name, the host's report runs it once. False when nobody was waiting.
     static constexpr const char* kRewardVideoEnded = "rewardVideoEnded";
+    // The share text is on the clipboard.
+    static constexpr const char* kShareCopied = "shareCopied";
     void onReport(const std::string& name, std::function<void()> fn);
     bool report(const std::string& name);
 

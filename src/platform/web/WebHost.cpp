@@ -14,34 +14,41 @@ void openInNewTab(const std::string& url) {
     EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
 }
 
-void share(const std::string& url) {
-    ENGINE_LOG_INFO("host: sharing %s", url.c_str());
+// The page's own address goes with the text: it is where the game is played.
+void share(const std::string& text) {
+    ENGINE_LOG_INFO("host: sharing the page's address");
     EM_ASM(
         {
-            const url = UTF8ToString($0);
+            const text = UTF8ToString($0);
+            const url = window.location.href;
             const copy = () => {
-                if (navigator.clipboard) navigator.clipboard.writeText(url).catch(() => {});
+                if (navigator.clipboard) navigator.clipboard.writeText(text + ' ' + url).catch(() => {});
             };
             // A dismissed share sheet rejects too: only a missing or refused one falls back.
             if (navigator.share)
-                navigator.share({title : 'Bonbon', url : url}).catch((e) => {
+                navigator.share({title : 'Bonbon', text : text, url : url}).catch((e) => {
                     if (!e || e.name !== 'AbortError') copy();
                 });
             else
                 copy();
         },
-        url.c_str());
+        text.c_str());
 }
 
 } // namespace
 
 void installWebHost(HostBridge& bridge, const WebHostConfig& config) {
     bridge.registerVoid("closeApp", [] { ENGINE_LOG_INFO("host: closeApp (a page stays open: back to the title)"); });
-    bridge.registerVoid("rateMe", [url = config.rateUrl] { openInNewTab(url); });
+    bridge.registerVoid("rateMe", [] { ENGINE_LOG_INFO("host: rateMe (a browser has no software centre)"); });
     bridge.registerVoid("privacy", [url = config.privacyUrl] { openInNewTab(url); });
-    bridge.registerVoid("shareApp", [url = config.shareUrl] { share(url); });
+    bridge.registerVoid("shareApp", [text = config.shareText] { share(text); });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
-    bridge.registerVoid("showRewardVideo", [] { ENGINE_LOG_INFO("host: showRewardVideo (no ads in the browser)"); });
+    // No video plays in the browser, so it has ended as soon as it was asked for (and the
+    // sound the game turned off for it comes back).
+    bridge.registerVoid("showRewardVideo", [&bridge] {
+        ENGINE_LOG_INFO("host: showRewardVideo (no ads in the browser)");
+        bridge.report(HostBridge::kRewardVideoEnded);
+    });
     bridge.registerVoid("loadRewardedVideoAd", [] { ENGINE_LOG_INFO("host: loadRewardedVideoAd"); });
     bridge.registerVoid("loadIntestial", [] { ENGINE_LOG_INFO("host: loadIntestial"); });
     bridge.registerVoid("showIntestial", [] { ENGINE_LOG_INFO("host: showIntestial"); });

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "../../support/TempDir.h"
@@ -166,12 +167,17 @@ TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {
     EXPECT_EQ(host::reapUrlOpeners(false), 0);
 }
 
-TEST_F(OpenUrlTest, OnlyHttpsAddressesAreOpened) {
-    const char* refused[] = {"http://bonbon.example/", "file:///etc/passwd", "-n https://x", "https://",
-                             "javascript:alert(1)", "https://bonbon.example/\nsecond", ""};
+TEST_F(OpenUrlTest, OnlyTheGamesKindsOfAddressAreOpened) {
+    const char* refused[] = {"http://bonbon.example/", "file://relative/page.html", "-n https://x", "https://",
+                             "appstream://", "file:///", "javascript:alert(1)", "https://bonbon.example/\nsecond",
+                             "appstream://io.github.bonbon.Bonbon\t", ""};
     for (const char* url : refused) EXPECT_FALSE(host::openUrl(opener_, url)) << url;
     EXPECT_EQ(host::reapUrlOpeners(true), 0);
     EXPECT_FALSE(fs::exists(out_));
+    for (const char* url : {"appstream://io.github.bonbon.Bonbon", "file:///usr/share/bonbon/privacy.html"}) {
+        ASSERT_TRUE(host::openUrl(opener_, url)) << url;
+        EXPECT_EQ(recordedArgs(), (std::vector<std::string>{url, "done"}));
+    }
 }
 
 TEST_F(OpenUrlTest, AMissingOpenerIsReportedNotFatal) {
@@ -181,17 +187,78 @@ TEST_F(OpenUrlTest, AMissingOpenerIsReportedNotFatal) {
 TEST_F(OpenUrlTest, DesktopHostOpensItsConfiguredAddresses) {
     host::DesktopHostConfig c;
     c.opener = opener_;
-    c.rateUrl = "https://bonbon.example/rate?x=1&y=2";
+    c.privacyUrl = "file:///usr/share/bonbon/privacy.html";
     host::installDesktopHost(bridge(), c);
     EXPECT_TRUE(bridge().callStaticVoidMethod("rateMe"));
-    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{c.rateUrl, "done"}));
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"appstream://io.github.bonbon.Bonbon", "done"}));
+    EXPECT_TRUE(bridge().callStaticVoidMethod("privacy"));
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{c.privacyUrl, "done"}));
 
-    // Not opened when opening is off.
+    // Not opened when opening is off, nor when no privacy page was found.
     fs::remove(out_);
     c.openUrls = false;
     host::installDesktopHost(bridge(), c);
-    EXPECT_TRUE(bridge().callStaticVoidMethod("shareApp"));
+    EXPECT_TRUE(bridge().callStaticVoidMethod("rateMe"));
+    c.openUrls = true;
+    c.privacyUrl.clear();
+    host::installDesktopHost(bridge(), c);
+    EXPECT_TRUE(bridge().callStaticVoidMethod("privacy"));
     EXPECT_TRUE(recordedArgs().empty());
+}
+
+TEST_F(HostBridgeTest, ShareCopiesItsTextAndReportsOnlyWhenTheClipboardTookIt) {
+    std::vector<std::string> copied;
+    bool clipboardWorks = true;
+    auto c = quietConfig();
+    c.copyText = [&](const std::string& text) {
+        copied.push_back(text);
+        return clipboardWorks;
+    };
+    host::installDesktopHost(bridge(), c);
+    int reports = 0;
+    bridge().onReport(HostBridge::kShareCopied, [&] { ++reports; });
+    EXPECT_TRUE(bridge().callStaticVoidMethod("shareApp"));
+    EXPECT_EQ(copied, std::vector<std::string>{host::kShareText});
+    EXPECT_EQ(reports, 1);
+
+    clipboardWorks = false;
+    bridge().onReport(HostBridge::kShareCopied, [&] { ++reports; });
+    EXPECT_TRUE(bridge().callStaticVoidMethod("shareApp"));
+    EXPECT_EQ(copied.size(), 2u);
+    EXPECT_EQ(reports, 1);
+}
+
+// Without SDL's video the clipboard is not there: a refusal, not a crash.
+TEST_F(HostBridgeTest, TheClipboardWithoutVideoRefuses) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "another test left SDL's video on";
+    EXPECT_FALSE(host::copyToClipboard("text"));
+}
+
+TEST(FileUrlTest, EscapesWhatAUrlCannotHoldAndRefusesRelativePaths) {
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"/usr/share/bonbon/privacy.html", "file:///usr/share/bonbon/privacy.html"},
+        {"/home/a b/x#y?z%.html", "file:///home/a%20b/x%23y%3Fz%25.html"},
+        {"/home/\xc3\xa9l\xc3\xa8ve/p~_-.html", "file:///home/%C3%A9l%C3%A8ve/p~_-.html"},
+        {"relative/privacy.html", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::fileUrl(c.path), c.url) << c.path;
+}
+
+TEST(FileUrlTest, TheFirstExistingFileIsTakenAtItsRealPath) {
+    testsupport::TempDir tmp("bonbon-fileurl-");
+    const fs::path dir = tmp.string();
+    fs::create_directories(dir / "share" / "bonbon");
+    fs::create_directories(dir / "assets");
+    std::ofstream(dir / "share" / "bonbon" / "privacy.html") << "<p>nothing</p>";
+    const std::string real = host::fileUrl(fs::canonical(dir / "share" / "bonbon" / "privacy.html"));
+    EXPECT_EQ(host::firstFileUrl({dir / "missing.html", dir / "assets", dir / "assets" / ".." / "share" / "bonbon" / "privacy.html"}),
+              real);
+    EXPECT_EQ(real.find(".."), std::string::npos);
+    EXPECT_EQ(host::firstFileUrl({dir / "missing.html", dir / "assets"}), "");
 }
 
 } // namespace
