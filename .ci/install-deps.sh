@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth
   fonts-dejavu-core fonts-comic-neue
   imagemagick
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream groff-base libx11-dev
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless
   emscripten chromium dpkg-dev

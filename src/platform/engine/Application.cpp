@@ -15,6 +15,7 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/DisplayScale.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RenderBackend.h"
 
@@ -70,6 +71,11 @@ Size fitWindowToScreen(Size usable, Size design) {
         height = width * design.height / design.width;
     }
     return {std::round(width), std::round(height)};
+}
+
+Size firstWindowSize(Size usable, Size design, float scale) {
+    if (usable.width > 0 && usable.height > 0) return fitWindowToScreen(usable, design);
+    return {std::round(design.width * scale), std::round(design.height * scale)};
 }
 
 struct Application::Impl {
@@ -183,9 +189,14 @@ bool Application::start() {
         if (options_.fullscreen && !offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         d.fullscreen = options_.fullscreen && !offscreen;
         Size windowSize = options_.windowSize;
-        SDL_Rect usable;
-        if (options_.fitToScreen && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            windowSize = fitWindowToScreen(Size(float(usable.w), float(usable.h)), director.getDesignResolutionSize());
+        if (options_.fitToScreen && !offscreen) {
+            SDL_Rect usable{0, 0, 0, 0};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+            // SDL gives X11 windows no scale of their own: the desktop's is in its resources.
+            const float scale = driver && std::strcmp(driver, "x11") == 0 ? x11Scale() : 1.0f;
+            if (scale != 1.0f) ENGINE_LOG_INFO("display scale %.2f (Xft.dpi or GDK_SCALE)", double(scale));
+            windowSize = firstWindowSize(Size(float(usable.w), float(usable.h)), director.getDesignResolutionSize(), scale);
+        }
         std::string error;
         for (int major : {2, 3}) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);

@@ -56,6 +56,9 @@ struct RunOptions {
 // The first window's size on a screen whose usable area is `usable`: about 90 % of its
 // height at the design's aspect ratio, narrowed when the screen is narrower than that.
 Size fitWindowToScreen(Size usable, Size design);
+// The first window: fitted to the usable screen when it is known (SDL gives it in the units
+// windows are made in), else the design size times the screen's scale.
+Size firstWindowSize(Size usable, Size design, float scale);
 
 class Application {
 public:
