@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -30,7 +31,7 @@ std::vector<pid_t>& openers() {
 
 bool acceptableUrl(const std::string& url) {
     bool known = false;
-    for (const std::string scheme : {"https://", "appstream://", "file:///"})
+    for (std::string_view scheme : {"https://", "appstream://", "file:///"})
         if (url.rfind(scheme, 0) == 0 && url.size() > scheme.size()) known = true;
     if (!known) return false;
     for (unsigned char c : url)

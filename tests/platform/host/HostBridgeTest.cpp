@@ -159,7 +159,7 @@ protected:
 };
 
 TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {
-    const std::string url = "https://bonbon.example/a; rm -rf " + dir_ + " $(touch " + dir_ + "/pwned) `id` | x & y";
+    const std::string url = "file:///tmp/a; rm -rf " + dir_ + " $(touch " + dir_ + "/pwned) `id` | x & y";
     ASSERT_TRUE(host::openUrl(opener_, url));
     EXPECT_EQ(recordedArgs(), (std::vector<std::string>{url, "done"}));
     EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
@@ -168,8 +168,8 @@ TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(OpenUrlTest, OnlyTheGamesKindsOfAddressAreOpened) {
-    const char* refused[] = {"http://bonbon.example/", "file://relative/page.html", "-n https://x", "https://",
-                             "appstream://", "file:///", "javascript:alert(1)", "https://bonbon.example/\nsecond",
+    const char* refused[] = {"http://www.debian.org/", "file://relative/page.html", "-n https://x", "https://",
+                             "appstream://", "file:///", "javascript:alert(1)", "https://www.debian.org/\nsecond",
                              "appstream://io.github.bonbon.Bonbon\t", ""};
     for (const char* url : refused) EXPECT_FALSE(host::openUrl(opener_, url)) << url;
     EXPECT_EQ(host::reapUrlOpeners(true), 0);
@@ -181,7 +181,7 @@ TEST_F(OpenUrlTest, OnlyTheGamesKindsOfAddressAreOpened) {
 }
 
 TEST_F(OpenUrlTest, AMissingOpenerIsReportedNotFatal) {
-    EXPECT_FALSE(host::openUrl(dir_ + "/no-such-opener", "https://bonbon.example/"));
+    EXPECT_FALSE(host::openUrl(dir_ + "/no-such-opener", "https://www.debian.org/"));
 }
 
 TEST_F(OpenUrlTest, DesktopHostOpensItsConfiguredAddresses) {
