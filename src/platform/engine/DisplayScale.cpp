@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #ifdef BONBON_HAVE_X11
@@ -23,22 +26,30 @@ std::string_view trimmed(const char* text) {
     return s;
 }
 
-// The whole text as a number, or 0.
-template <typename T>
-T parsed(const char* text) {
+// The whole text as a whole number, or 0.
+long parsedWhole(const char* text) {
     const std::string_view s = trimmed(text);
-    T value{};
+    long value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return !s.empty() && ec == std::errc() && end == s.data() + s.size() ? value : T{};
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size() ? value : 0;
+}
+
+// The whole text as a decimal number, read the same in any locale, or 0.
+double parsedDecimal(const char* text) {
+    std::istringstream in{std::string(trimmed(text))};
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    return in && in.peek() == std::char_traits<char>::eof() ? value : 0;
 }
 
 }  // namespace
 
 float x11ScaleFrom(const char* xftDpi, const char* gdkScale) {
     float scale = 1.0f;
-    if (const long whole = parsed<long>(gdkScale); whole >= 1) {
+    if (const long whole = parsedWhole(gdkScale); whole >= 1) {
         scale = whole > long(kMaxScale) ? kMaxScale : float(whole);
-    } else if (const double dpi = parsed<double>(xftDpi); std::isfinite(dpi) && dpi > 0) {
+    } else if (const double dpi = parsedDecimal(xftDpi); std::isfinite(dpi) && dpi > 0) {
         scale = float(dpi / 96.0);
     }
     return std::clamp(scale, 1.0f, kMaxScale);
