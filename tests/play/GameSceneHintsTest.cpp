@@ -257,7 +257,10 @@ TEST_F(GameSceneHintsTest, AHintNeverHoldsUpABoardThatMovesAgain) {
     stepSeconds(3.0f);
     EXPECT_EQ(at(0, 2)->sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag), 0);
 
-    // Running: an emptied cell is still refilled, and the wiggle stops.
+    // Running: an emptied cell is still refilled, and the wiggle stops. The new board's
+    // records replace the old ones, which a hint the first part re-armed still points at.
+    GameScene::stopHints();
+    GameScene::hintCheck = false;
     draw({"2", "1121"});
     ASSERT_NE(scene_->hints(), nullptr);
     scene_->hint_or_shuffle();
