@@ -28,6 +28,7 @@
 #endif
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
+#include "screens/GameSettings.h"
 #include "screens/LevelTrial.h"
 #include "screens/MainPage.h"
 #include "screens/StateDump.h"
@@ -39,8 +40,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kFullscreenKey = "fullscreen";
 
 bool isAssetRoot(const fs::path& dir) {
     std::error_code ec;
@@ -182,17 +181,13 @@ int main(int argc, char** argv) {
     settings.open(dataDir);
     engine::Audio::getInstance().init();
     // --mute starts this run with the sound switch off; it does not change the stored choice.
-    MainPage::restoreSoundSwitch();
-    if (flags->mute) MainPage::setSoundSwitch(false, false);
+    GameSettings::restoreSound(flags->mute);
+    GameSettings::applyToRun(options, flags->fullscreen, flags->windowed);
 
-    // The last fullscreen choice holds unless a flag says otherwise.
-    options.fullscreen = flags->fullscreen || (!flags->windowed && settings.getIntegerForKey(kFullscreenKey, 0) != 0);
-    options.onFullscreenChanged = [](bool on) {
-        auto& stored = engine::UserSettings::getInstance();
-        stored.setIntegerForKey(kFullscreenKey, on ? 1 : 0);
-        stored.flush();
-    };
-
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    // The page or the activity owns the screen.
+    options.fullscreenSwitch = false;
+#endif
 #ifdef __EMSCRIPTEN__
     // A page gets every finger of a phone; the game is played with one.
     options.firstFingerOnly = true;

@@ -875,6 +875,64 @@ def mini_candies(seq, y=70, x0=24, step=30, scale=0.55, defs_prefix="m"):
     return "".join(out)
 
 
+# ---------------------------------------------------------------- settings panel (title screen)
+def gear_path(cx, cy, outer, inner, teeth=8):
+    """A cog: `teeth` flat-topped teeth between radii inner and outer."""
+    pts = []
+    step = 2 * math.pi / teeth
+    for i in range(teeth):
+        a = i * step - math.pi / 2
+        for da, r in ((-0.36, inner), (-0.2, outer), (0.2, outer), (0.36, inner)):
+            pts.append((cx + r * math.cos(a + da * step * 1.25), cy + r * math.sin(a + da * step * 1.25)))
+    return rounded_polygon(pts, 1.6)
+
+
+def switch_picture(on):
+    w, h = 110, 56
+    grad = "greenbtn" if on else "greybtn"
+    knob_x = w - 28 if on else 28
+    label = text(38 if on else w - 38, 37, 20, "ON" if on else "OFF", stroke="#13712a" if on else "#4b4455", sw=4)
+    return (f'<rect x="3" y="7" width="{w - 6}" height="{h - 10}" rx="{(h - 10) / 2}" fill="#000" opacity="0.28"/>'
+            f'<rect x="3" y="4" width="{w - 6}" height="{h - 10}" rx="{(h - 10) / 2}" fill="url(#{grad})" stroke="#fff" stroke-width="4"/>'
+            f'<rect x="14" y="9" width="{w - 28}" height="10" rx="5" fill="url(#gloss)" opacity="0.55"/>'
+            + label +
+            f'<circle cx="{knob_x}" cy="{h / 2 + 1}" r="18" fill="#000" opacity="0.25"/>'
+            f'<circle cx="{knob_x}" cy="{h / 2 - 1}" r="18" fill="#fff" stroke="#5a1f3c" stroke-width="1.5"/>'
+            f'<ellipse cx="{knob_x - 4}" cy="{h / 2 - 8}" rx="9" ry="5" fill="url(#gloss)" opacity="0.8"/>')
+
+
+def setting_row(icon, grad, label):
+    """A row's label: a small round icon and its name, on nothing (the panel shows through)."""
+    return (f'<g transform="translate(2 4) scale(0.62)">{round_button(90, grad, icon)}</g>'
+            + text(70, 44, 28, label, fill="#c2317c", stroke="#fff", sw=5, anchor="start"))
+
+
+def settings_art():
+    emit("settings.png", 90, 90, round_button(90, "purplebtn",
+         f'<path d="{gear_path(45, 46, 29, 21)}" fill="#fff" stroke="#5d23a8" stroke-width="2.5" stroke-linejoin="round"/>'
+         '<circle cx="45" cy="46" r="9" fill="url(#purplebtn)" stroke="#5d23a8" stroke-width="2"/>'), "image")
+    emit("settings_panel.png", 420, 460, panel(420, 460, "Settings"), "image")
+    note = ('<path d="M38,60 L38,28 L62,22 L62,54" fill="none" stroke="#fff" stroke-width="5" stroke-linejoin="round"/>'
+            '<ellipse cx="32" cy="61" rx="8" ry="6" fill="#fff"/><ellipse cx="56" cy="55" rx="8" ry="6" fill="#fff"/>')
+    speaker = ('<path d="M22,38 L32,38 L44,27 L44,63 L32,52 L22,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'
+               '<path d="M51,36 Q57,45 51,54 M57,30 Q67,45 57,60" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round"/>')
+    corners = ('<path d="M24,38 L24,24 L38,24 M52,24 L66,24 L66,38 M66,52 L66,66 L52,66 M38,66 L24,66 L24,52" '
+               'fill="none" stroke="#fff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
+    emit("set_music.png", 240, 64, setting_row(note, "pinkbar", "Music"), "image")
+    emit("set_effects.png", 240, 64, setting_row(speaker, "bluebtn", "Sound effects"), "image")
+    emit("set_fullscreen.png", 240, 64, setting_row(corners, "orangebtn", "Fullscreen"), "image")
+    emit("toggle_on.png", 110, 56, switch_picture(True), "image")
+    emit("toggle_off.png", 110, 56, switch_picture(False), "image")
+    emit("reset_btn.png", 280, 64, pill(280, 64, "orangebtn", "Reset progress", 28, stroke="#a84300"), "image")
+    question = (panel(400, 300, "Reset progress?")
+                + text(200, 112, 22, "All stars and best scores", fill="#7a1f52", stroke="#fff", sw=4)
+                + text(200, 142, 22, "go, and only level 1", fill="#7a1f52", stroke="#fff", sw=4)
+                + text(200, 172, 22, "stays open. Sure?", fill="#7a1f52", stroke="#fff", sw=4))
+    emit("reset_panel.png", 400, 300, question, "image")
+    emit("yes_btn.png", 150, 64, pill(150, 64, "pinkbar", "Yes", 30, stroke="#9c1f6b"), "image")
+    emit("no_btn.png", 150, 64, pill(150, 64, "greenbtn", "No", 30, stroke="#13712a"), "image")
+
+
 # ---------------------------------------------------------------- the pictures
 def build():
     os.makedirs(SVG_DIR, exist_ok=True)
@@ -1000,6 +1058,8 @@ def build():
     emit("vdpanel.png", 380, 300, vd, "panelsnew,image")
     emit("watchvideo.png", 200, 64, pill(200, 64, "greenbtn", "Watch", 30, stroke="#13712a"), "panelsnew,image")
     emit("vdclose.png", 52, 52, round_button(52, "pinkbar", '<path d="M18,18 L34,34 M34,18 L18,34" stroke="#fff" stroke-width="5" stroke-linecap="round"/>'), "panelsnew,image")
+
+    settings_art()
 
     # World map and level pages (worlds atlas).
     for k in range(4):

@@ -140,7 +140,7 @@ void exitPanel(engine::Node* panel, engine::Node* hudLayer, Destination destinat
         })));
     if (won) hudLayer->runAction(engine::Sequence::make(engine::DelayTime::create(1.8f), engine::RemoveSelf::create()));
     takeAllTouches(hudLayer);
-    if (MainPage::soundVolume) engine::Audio::getInstance().resumeBackgroundMusic();
+    if (GameSettings::musicOn()) engine::Audio::getInstance().resumeBackgroundMusic();
 }
 
 void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, const char* name, float fx, float fy,
@@ -156,7 +156,7 @@ void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, c
 }
 
 void openPanel() {
-    if (MainPage::soundVolume) engine::Audio::getInstance().pauseBackgroundMusic();
+    if (GameSettings::musicOn()) engine::Audio::getInstance().pauseBackgroundMusic();
     host::HostBridge::shared().callStaticVoidMethod("loadIntestial");
 }
 

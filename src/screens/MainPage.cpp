@@ -10,10 +10,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
-#include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #include "screens/IslandPageView.h"
 #include "screens/ScreenLayout.h"
+#include "screens/SettingsPanel.h"
 
 bool MainPage::soundVolume = true;
 
@@ -73,7 +73,9 @@ void MainPage::setup() {
     keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
-    if (soundVolume) engine::Audio::getInstance().playBackgroundMusic(kMusic, true);
+    SettingsPanel::addGearButton(this, [this] { openSettings(); });
+
+    if (GameSettings::musicOn()) engine::Audio::getInstance().playBackgroundMusic(kMusic, true);
 }
 
 void MainPage::goToPlayPage() {
@@ -81,39 +83,18 @@ void MainPage::goToPlayPage() {
 }
 
 void MainPage::toggleSound() {
-    const bool on = !soundVolume;
+    setSoundSwitch(!soundVolume, true);
+    refreshSoundButton();
+}
+
+void MainPage::refreshSoundButton() {
     if (soundButton_)
-        soundButton_->loadTextureNormal(on ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame);
-    setSoundSwitch(on, true);
+        soundButton_->loadTextureNormal(soundVolume ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame);
 }
 
-void MainPage::setSoundSwitch(bool on, bool store) {
-    auto& audio = engine::Audio::getInstance();
-    if (on) {
-        audio.resumeAllEffects();
-        // A run that started muted has no music yet.
-        if (audio.currentMusic().empty() && engine::Director::getInstance().getRunningScene())
-            audio.playBackgroundMusic(kMusic, true);
-        else
-            audio.resumeBackgroundMusic();
-        // Above the top of the range: full volume.
-        audio.setEffectsVolume(10);
-    } else {
-        audio.pauseAllEffects();
-        audio.pauseBackgroundMusic();
-        audio.setEffectsVolume(0);
-    }
-    soundVolume = on;
-    if (store) {
-        auto& settings = engine::UserSettings::getInstance();
-        settings.setIntegerForKey(kSoundKey, on ? 1 : 0);
-        settings.flush();
-    }
-}
-
-void MainPage::restoreSoundSwitch() {
-    const bool on = engine::UserSettings::getInstance().getIntegerForKey(kSoundKey, 1) != 0;
-    if (on != soundVolume) setSoundSwitch(on, false);
+void MainPage::openSettings() {
+    if (getChildByName(SettingsPanel::kName)) return;
+    addChild(SettingsPanel::create([this] { refreshSoundButton(); }), SettingsPanel::kZOrder);
 }
 
 void MainPage::share() {

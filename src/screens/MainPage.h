@@ -5,6 +5,7 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
+#include "screens/GameSettings.h"
 
 namespace engine {
 class Button;
@@ -34,12 +35,16 @@ public:
     // The sound switch: flips soundVolume, its picture, the music and the effects, and
     // stores the choice.
     void toggleSound();
+    // The switch's picture as soundVolume stands (the settings panel changes it too).
+    void refreshSoundButton();
+    // The settings panel over the title (the gear button).
+    void openSettings();
     // Sets the switch (music, effects, soundVolume) without a title screen; `store` keeps
-    // the choice for the next start.
-    static void setSoundSwitch(bool on, bool store);
+    // the choice for the next start. GameSettings says how it agrees with the panel.
+    static void setSoundSwitch(bool on, bool store) { GameSettings::setSound(on, store); }
     // At start: the switch as the player last left it (on when never set).
-    static void restoreSoundSwitch();
-    static constexpr const char* kSoundKey = "soundOn";
+    static void restoreSoundSwitch() { GameSettings::restoreSound(false); }
+    static constexpr const char* kSoundKey = GameSettings::kSoundKey;
 
     // Sound effects play only while this is on; on at first start, then as last stored.
     static bool soundVolume;

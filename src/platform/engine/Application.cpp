@@ -148,6 +148,8 @@ bool Application::start() {
     if (options_.video == RunOptions::Video::Headless) {
         director.setRenderer(std::make_unique<NullRenderer>(options_.headlessDrawLists));
         director.setFrameSize(options_.windowSize);
+        // No window to fill, but the game sees the state it asked for.
+        d.fullscreen = options_.fullscreen;
     } else {
         const bool offscreen = options_.video == RunOptions::Video::Offscreen;
         const char* requested = std::getenv("SDL_VIDEODRIVER");

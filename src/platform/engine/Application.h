@@ -51,6 +51,9 @@ struct RunOptions {
     bool headlessDrawLists = true;
     // Called when the player switches fullscreen (F11, Alt+Enter), with the new state.
     std::function<void(bool)> onFullscreenChanged;
+    // False where the host owns the screen (a browser page, an Android activity): the game
+    // offers no fullscreen switch there.
+    bool fullscreenSwitch = true;
 };
 
 // The first window's size on a screen whose usable area is `usable`: about 90 % of its
@@ -88,8 +91,10 @@ public:
     void enterForeground();
     bool isInBackground() const;
     // Desktop fullscreen on or off (F11 and Alt+Enter switch it); reports the change.
+    // Without a window (headless, offscreen) only the state changes.
     void setFullscreen(bool on);
     bool isFullscreen() const;
+    bool canSwitchFullscreen() const { return options_.fullscreenSwitch; }
     // Writes the last drawn frame as PNG; false without pixels (headless) or on error.
     bool saveScreenshot(const std::string& path);
 
