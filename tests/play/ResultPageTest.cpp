@@ -9,6 +9,7 @@
 #include "../screens/ScreensFixture.h"
 #include "HudSceneFixture.h"
 #include "platform/engine/Sprite.h"
+#include "screens/GameSettings.h"
 
 using namespace screenstest;
 
@@ -292,6 +293,21 @@ TEST_F(ResultPageTest, SoundOffMeansNoPauseNoEffectsNoResume) {
     engine::Audio::getInstance().resumeBackgroundMusic();
     EXPECT_FALSE(engine::Audio::getInstance().isMusicPaused());
     EXPECT_EQ(engine::Audio::getInstance().effectsPlayed(), 0);
+}
+
+// Music switched off in the settings, effects on: the panel's effects play and leaving it
+// does not start the music again.
+TEST_F(ResultPageTest, MusicOffStaysOffWhileEffectsPlay) {
+    auto& audio = engine::Audio::getInstance();
+    audio.playBackgroundMusic(MainPage::kMusic);
+    GameSettings::setMusic(false);
+    ASSERT_TRUE(MainPage::soundVolume);
+    win(1, 10);
+    stepSeconds(2.8f);
+    EXPECT_EQ(audio.lastEffect(), "sound/level_won.ogg");
+    tapNode(ResultPage::kHomeButton);
+    stepSeconds(2.0f);
+    EXPECT_TRUE(audio.isMusicPaused());
 }
 
 struct ExitCase {

@@ -32,6 +32,7 @@
 #include "play/ResultPage.h"
 #include "platform/engine/Application.h"
 #include "screens/GameApplication.h"
+#include "screens/GameSettings.h"
 #include "screens/IslandPageView.h"
 #include "screens/Loading.h"
 #include "screens/MainPage.h"
@@ -159,8 +160,9 @@ protected:
         ScreensFixture::TearDown();
     }
 
-    // Starts a new run on the same data dir, with progress in memory as at program start.
-    void launch(int directLevel = 0, std::vector<engine::ScriptEvent> input = {}) {
+    // Starts a new run on the same data dir, with progress in memory as at program start and
+    // the settings restored as the game's start does (`mute`: the --mute flag).
+    void launch(int directLevel = 0, std::vector<engine::ScriptEvent> input = {}, bool mute = false) {
         app_.reset();
         auto& director = engine::Director::getInstance();
         director.reset();
@@ -173,6 +175,8 @@ protected:
         options.video = engine::RunOptions::Video::Headless;
         options.fast = true;
         options.input = std::move(input);
+        GameSettings::restoreSound(mute);
+        GameSettings::applyToRun(options, false, false);
         game_ = std::make_unique<GameApplication>(directLevel);
         app_ = std::make_unique<engine::Application>(*game_, options);
         ASSERT_TRUE(app_->start());

@@ -122,6 +122,18 @@ const Wanted kWanted[] = {
     {"volume.png", kOne, kNone, Kind::Frame},
     {"mute.png", kOne, kNone, Kind::Frame},
     {"rate.png", kOne, kNone, Kind::Frame},
+    // Settings panel of the title screen.
+    {"settings.png", kOne, kNone, Kind::Image},
+    {"settings_panel.png", kOne, kNone, Kind::Image},
+    {"set_music.png", kOne, kNone, Kind::Image},
+    {"set_effects.png", kOne, kNone, Kind::Image},
+    {"set_fullscreen.png", kOne, kNone, Kind::Image},
+    {"toggle_on.png", kOne, kNone, Kind::Image},
+    {"toggle_off.png", kOne, kNone, Kind::Image},
+    {"reset_btn.png", kOne, kNone, Kind::Image},
+    {"reset_panel.png", kOne, kNone, Kind::Image},
+    {"yes_btn.png", kOne, kNone, Kind::Image},
+    {"no_btn.png", kOne, kNone, Kind::Image},
     // World map and level pages.
     {"world%d.png", 1, 4, Kind::Frame},
     {"island_cloud1.png", kOne, kNone, Kind::Frame},
