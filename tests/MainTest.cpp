@@ -292,6 +292,70 @@ TEST(MainAssetRoot, ARelativeRootLoadsTheAtlases) {
     EXPECT_EQ(readText(log).find("atlas"), std::string::npos) << readText(log);
 }
 
+// Mean difference per channel over the opaque pixels of `ref`, drawn into the box of `shot`
+// at (x0, y0) of size w x h (nearest pixel); only rows ref[top, bottom) count.
+double opaqueDifference(const Picture& ref, const Picture& shot, double x0, double y0, double w, double h, int top = 0,
+                        int bottom = -1) {
+    if (bottom < 0) bottom = ref.height;
+    double total = 0;
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < ref.width; ++x) {
+            const uint8_t* want = ref.at(x, y);
+            if (want[3] < 255) continue;
+            const int u = int(x0 + (x + 0.5) * w / ref.width), v = int(y0 + (y + 0.5) * h / ref.height);
+            if (u < 0 || v < 0 || u >= shot.width || v >= shot.height) return 255;
+            const uint8_t* got = shot.at(u, v);
+            for (int c = 0; c < 3; ++c) total += std::abs(int(want[c]) - int(got[c]));
+            ++n;
+        }
+    return n ? total / (3.0 * n) : 255;
+}
+
+// The title with --mute shows the muted switch and the gear; the gear opens the settings
+// panel, drawn with its own picture over the shade.
+TEST(SettingsPanel, TheTitleAndThePanelShowTheirPictures) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    const testsupport::TempDir tmp("bonbon-settings-");
+    const fs::path script = tmp.path() / "open.txt", title = tmp.path() / "title.png", open = tmp.path() / "open.png";
+    {
+        FILE* f = std::fopen(script.string().c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("150 tap 454 774\n", f);  // the gear, in the top right corner
+        std::fclose(f);
+    }
+    const std::string common = "--offscreen --fast --seed 5 --size 480x800 --data-dir '" + (tmp.path() / "d").string() + "'";
+    const int rc = runGame(common + " --mute --frames 140 --screenshot '" + title.string() + "'", tmp.path() / "log.txt");
+    if (rc != 0 && readText(tmp.path() / "log.txt").find("no display") != std::string::npos)
+        GTEST_SKIP() << "no GL context";
+    ASSERT_EQ(rc, 0) << readText(tmp.path() / "log.txt");
+    ASSERT_EQ(runGame(common + " --frames 170 --input '" + script.string() + "' --screenshot '" + open.string() + "'",
+                      tmp.path() / "log.txt"),
+              0)
+        << readText(tmp.path() / "log.txt");
+
+    const fs::path res = fs::path(BONBON_TEST_ASSETS) / "res";
+    Picture shot, mute, volume, gear, panel;
+    ASSERT_TRUE(load(title, shot));
+    ASSERT_TRUE(load(res / "mute.png", mute));
+    ASSERT_TRUE(load(res / "volume.png", volume));
+    ASSERT_TRUE(load(res / "settings.png", gear));
+    ASSERT_TRUE(load(res / "settings_panel.png", panel));
+    // The switch: 0.75 of 90 units at (0.18, 0.23) of the visible area.
+    const double side = 67.5, sx = 0.18 * 480 - side / 2, sy = 800 - 0.23 * 800 - side / 2;
+    const double toMute = opaqueDifference(mute, shot, sx, sy, side, side);
+    EXPECT_LT(toMute, 16.0);
+    EXPECT_LT(toMute * 3, opaqueDifference(volume, shot, sx, sy, side, side));
+    EXPECT_LT(opaqueDifference(gear, shot, 480 - 4 - 44, 4, 44, 44), 16.0);
+
+    ASSERT_TRUE(load(open, shot));
+    // Centred at its own size; the strips under its title and under the last button hold
+    // only the picture.
+    const double left = 240 - panel.width / 2.0, top = 400 - panel.height / 2.0;
+    EXPECT_LT(opaqueDifference(panel, shot, left, top, panel.width, panel.height, 62, 86), 12.0);
+    EXPECT_LT(opaqueDifference(panel, shot, left, top, panel.width, panel.height, 414, 430), 12.0);
+}
+
 // Flags that cannot work stop at once with a message and exit code 2.
 TEST(MainExitCodes, FlagsThatCannotWorkExitWithTwo) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
