@@ -23,6 +23,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
 #include "screens/GameApplication.h"
+#include "screens/Loading.h"
 #include "screens/StateDump.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,7 @@ void BM_StartToTitleFrame(benchmark::State& state) {
     double firstFrame = 0, title = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        Loading::prefetchPictures();  // as the game does before its display is made
         GameApplication game(0);
         engine::RunOptions options;
         options.video = engine::RunOptions::Video::Offscreen;

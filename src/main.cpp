@@ -30,6 +30,7 @@
 #include "screens/GameApplication.h"
 #include "screens/GameSettings.h"
 #include "screens/LevelTrial.h"
+#include "screens/Loading.h"
 #include "screens/MainPage.h"
 #include "screens/StateDump.h"
 
@@ -211,6 +212,9 @@ int main(int argc, char** argv) {
             *dumpWritten = StateDump::write(path, app ? app->frame() : 0);
         };
     }
+
+    // Pictures decode while the display and its GL context are made.
+    if (options.video != engine::RunOptions::Video::Headless) Loading::prefetchPictures();
 
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames after main has returned: the game lives on the heap.

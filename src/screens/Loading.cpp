@@ -1,5 +1,8 @@
 #include "screens/Loading.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/Animation.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/LoadingBar.h"
@@ -16,12 +19,22 @@ std::shared_ptr<engine::Scene> Loading::createScene() {
     return scene;
 }
 
+namespace {
+// In this order; their pictures are decoded side by side.
+const std::vector<std::string> kAtlases = {"res/assests/gameplay.plist", "res/assests/panelplist.plist",
+                                           "res/assests/panelsnew.plist", "res/assests/worlds.plist",
+                                           "res/assests/tilelist.plist"};
+}  // namespace
+
+void Loading::prefetchPictures() {
+    // The search paths are not set yet: the bar's fill is named where "res" finds it.
+    engine::SpriteFrameCache::getInstance().prefetchTextures(
+        kAtlases, {"res/loading_page.jpg", "res/loading_page_icon.png", "res/loading_page_bar.png",
+                   "res/loading_page_barfill.png"});
+}
+
 bool Loading::preloadAssets() {
-    bool ok = true;
-    // In this order; their pictures are decoded side by side.
-    ok = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFiles(
-        {"res/assests/gameplay.plist", "res/assests/panelplist.plist", "res/assests/panelsnew.plist",
-         "res/assests/worlds.plist", "res/assests/tilelist.plist"});
+    bool ok = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFiles(kAtlases);
     auto& animations = engine::AnimationCache::getInstance();
     for (const char* file : {"res/assests/myanimatio.plist", "res/assests/levelpageanimation.plist"})
         ok = animations.addAnimationsWithFile(file) && ok;

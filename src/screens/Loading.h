@@ -19,6 +19,10 @@ public:
 
     // Loads the five atlases and two animation files; false when one is missing or broken.
     static bool preloadAssets();
+    // Starts decoding this screen's pictures and the atlases' textures on worker threads, so
+    // that building the screen and the preload step only upload them. For runs that draw;
+    // called before the display is made, whose set-up it overlaps.
+    static void prefetchPictures();
 
     int counter() const { return counter_; }
     bool isLoaded() const { return loaded_; }

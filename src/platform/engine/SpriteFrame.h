@@ -29,6 +29,9 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     // Several atlases at once, their textures decoded in parallel; true when all loaded.
     bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
+    // Starts decoding the textures of these atlases, after the image files `before`, on
+    // worker threads (TextureCache::prefetchImages); loading them later only uploads.
+    void prefetchTextures(const std::vector<std::string>& plists, std::vector<std::string> before = {});
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     void addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name);
     // Where a loaded atlas holds a copy of this picture file (its "images"); null when none.
@@ -43,6 +46,7 @@ public:
 private:
     SpriteFrameCache();
     static std::string normalPath(const std::string& path);
+    std::vector<std::string> texturesOf(const std::vector<std::string>& plists) const;
     std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> frames_;
     std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> imageFrames_;  // by normal full path
     // Answers of getImageFrame by asked name (null too), for one FileUtils generation.

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -169,10 +172,97 @@ bool decodeImageFile(const std::string& path, int& width, int& height, std::vect
     return true;
 }
 
+// Decodes started ahead of need. Each file has its slot; a worker fills it and says so.
+struct TextureCache::Prefetch {
+    struct Slot {
+        std::string path;  // lexically normal
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        bool done = false, ok = false, taken = false;
+    };
+    std::vector<Slot> slots;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};  // a run that ends early does not wait for the rest
+    std::vector<std::thread> workers;
+
+    void work() {
+        for (size_t i = next++; i < slots.size() && !stop; i = next++) {
+            Surface surface = loadRGBA(slots[i].path);
+            std::vector<uint8_t> pixels;
+            if (surface) {
+                auto* px = static_cast<uint8_t*>(surface->pixels);
+                const size_t count = static_cast<size_t>(surface->w) * surface->h;
+                premultiply(px, count);
+                pixels.assign(px, px + count * 4);
+            }
+            std::lock_guard lock(mutex);
+            slots[i].ok = surface != nullptr;
+            if (surface) {
+                slots[i].width = surface->w;
+                slots[i].height = surface->h;
+                slots[i].pixels = std::move(pixels);
+            }
+            slots[i].done = true;
+            finished.notify_all();
+        }
+    }
+    ~Prefetch() {
+        stop = true;
+        for (std::thread& t : workers) t.join();
+    }
+};
+
+namespace {
+std::string normalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
+}  // namespace
+
 TextureCache::TextureCache() {
     // Textures release their ids through the director's renderer, so the director must
     // outlive this cache: constructing it first makes it destroyed last.
     Director::getInstance();
+}
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::prefetchImages(const std::vector<std::string>& names) {
+#ifdef __EMSCRIPTEN__
+    (void)names;  // no threads in the browser build: decoded when asked for, as before
+#else
+    auto prefetch = std::make_unique<Prefetch>();
+    for (const std::string& name : names) {
+        std::string path = FileUtils::getInstance().fullPathForFilename(name);
+        if (path.empty() || textures_.count(path)) continue;
+        path = normalPath(path);
+        if (std::none_of(prefetch->slots.begin(), prefetch->slots.end(),
+                         [&](const Prefetch::Slot& s) { return s.path == path; }))
+            prefetch->slots.push_back({std::move(path), {}, 0, 0, false, false, false});
+    }
+    if (prefetch->slots.empty()) return;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // set up here, not racing on the workers
+    const size_t workers = std::min<size_t>(prefetch->slots.size(), std::max(1u, std::thread::hardware_concurrency()));
+    Prefetch* p = prefetch.get();
+    prefetch_.reset();  // an earlier one is finished with first
+    for (size_t i = 0; i < workers; ++i) p->workers.emplace_back([p] { p->work(); });
+    prefetch_ = std::move(prefetch);
+#endif
+}
+
+bool TextureCache::takePrefetched(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
+    if (!prefetch_) return false;
+    Prefetch& p = *prefetch_;
+    const std::string key = normalPath(path);
+    auto slot = std::find_if(p.slots.begin(), p.slots.end(), [&](const Prefetch::Slot& s) { return s.path == key; });
+    if (slot == p.slots.end() || slot->taken) return false;
+    std::unique_lock lock(p.mutex);
+    p.finished.wait(lock, [&] { return slot->done; });
+    slot->taken = true;
+    if (!slot->ok) return false;
+    width = slot->width;
+    height = slot->height;
+    pixels = std::move(slot->pixels);
+    return true;
 }
 
 TextureCache& TextureCache::getInstance() {
@@ -215,7 +305,15 @@ std::shared_ptr<Texture2D> TextureCache::load(const std::string& name, std::stri
     if (path.empty()) return fail("image \"" + name + "\" not found");
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     std::string why;
-    auto texture = Texture2D::createFromFile(path, &why);
+    std::shared_ptr<Texture2D> texture;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    if (!Director::getInstance().getRenderer().isNull() && takePrefetched(path, width, height, pixels)) {
+        texture = Texture2D::create(width, height, pixels.data(), path);
+        texture->sourceFile_ = path;
+    } else {
+        texture = Texture2D::createFromFile(path, &why);
+    }
     if (!texture) return fail(why);
     textures_.emplace(path, texture);
     resolved_.emplace(name, std::move(path));
@@ -228,13 +326,30 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     struct Job {
         std::string path;
         Surface surface;
+        std::vector<uint8_t> prefetched;  // when decoded ahead: premultiplied pixels
+        int width = 0, height = 0;
     };
     std::vector<Job> jobs;
     for (const std::string& name : names) {
         std::string path = FileUtils::getInstance().fullPathForFilename(name);
         if (path.empty() || textures_.count(path)) continue;
         if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; }))
-            jobs.push_back({std::move(path), nullptr});
+            jobs.push_back({std::move(path), nullptr, {}, 0, 0});
+    }
+    if (jobs.empty()) return;
+    std::vector<Job> ahead;  // decoded by a prefetch: only uploaded here
+    for (auto it = jobs.begin(); it != jobs.end();) {
+        if (takePrefetched(it->path, it->width, it->height, it->prefetched)) {
+            ahead.push_back(std::move(*it));
+            it = jobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Job& job : ahead) {
+        auto texture = Texture2D::create(job.width, job.height, job.prefetched.data(), job.path);
+        texture->sourceFile_ = job.path;
+        textures_.emplace(job.path, std::move(texture));
     }
     if (jobs.empty()) return;
     // The decoders set themselves up on first use; do that here, not racing on the workers.
@@ -285,6 +400,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    prefetch_.reset();
     textures_.clear();
     resolved_.clear();
     failed_.clear();

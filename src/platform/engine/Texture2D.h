@@ -57,6 +57,11 @@ public:
     // on this thread (the GL context belongs to it), so several large atlases load in about
     // the time of the largest. Names that fail are left for addImage to report.
     void preloadImages(const std::vector<std::string>& names);
+    // Starts decoding the named image files on worker threads and returns at once (before
+    // the GL context exists, say): addImage and preloadImages of those files then take the
+    // decoded pixels, waiting for them if need be, and only upload them. Names not found
+    // are left out; nothing is uploaded here.
+    void prefetchImages(const std::vector<std::string>& names);
     std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
     // The cached texture with this backend id, for naming draw calls; null when none.
     std::shared_ptr<Texture2D> getTextureForId(uint32_t id) const;
@@ -67,12 +72,18 @@ public:
 
 private:
     TextureCache();
+    ~TextureCache();
+    struct Prefetch;
+    // The decoded pixels of a prefetched file (premultiplied, packed rows), waited for;
+    // false when the file was not prefetched or its decode failed.
+    bool takePrefetched(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels);
     std::shared_ptr<Texture2D> load(const std::string& name, std::string* whyNot, bool& firstFailure);
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;  // by resolved path
     // Answers of earlier lookups by requested name, valid for one FileUtils generation.
     std::unordered_map<std::string, std::string> resolved_;
     std::unordered_map<std::string, std::string> failed_;  // name -> why it failed
     uint64_t generation_ = 0;
+    std::unique_ptr<Prefetch> prefetch_;
 };
 
 // Decodes a PNG or JPEG file into straight-alpha RGBA (top row first); false when the file

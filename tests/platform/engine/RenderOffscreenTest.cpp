@@ -236,6 +236,35 @@ TEST_F(RenderOffscreenTest, NestedClipsCombine) {
     expectColor(300, 400, kBase);
 }
 
+// Pictures decoded ahead (before the context exists) draw as if loaded when asked for; a
+// name that is missing or a file that cannot be decoded still fails with its reason then.
+TEST_F(RenderOffscreenTest, PrefetchedPicturesDrawAsLoadedOnesAndFailuresStillReport) {
+    {
+        std::ofstream broken(dir_ / "broken.png", std::ios::binary);
+        broken << "\x89PNG\r\n\x1a\n not really";
+    }
+    TextureCache::getInstance().removeAllTextures();
+    TextureCache::getInstance().prefetchImages({"atlas.png", "missing.png", "broken.png", "atlas.png"});
+    std::string why;
+    REQUIRE_GL(drawFrame([&why](Scene& s) {
+        s.addChild(rect(kBaseColor, 0, 0, 480, 800));
+        auto picture = Sprite::create("atlas.png");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getContentSize().width, 64);
+        picture->setPosition(100, 100);
+        picture->setScale(2);
+        s.addChild(picture);
+        EXPECT_EQ(TextureCache::getInstance().addImage("broken.png", &why), nullptr);
+        EXPECT_EQ(TextureCache::getInstance().addImage("missing.png"), nullptr);
+    }));
+    EXPECT_NE(why.find("broken.png"), std::string::npos) << why;
+    // 128 x 64 from (36, 68): red top-left, green below it, white, clear right.
+    expectColor(50, 120, {255, 0, 0, 255});
+    expectColor(50, 80, {0, 255, 0, 255});
+    expectColor(120, 100, {255, 255, 255, 255});
+    expectColor(155, 100, kBase);
+}
+
 TEST_F(RenderOffscreenTest, BitmapFontLabelDrawsItsGlyph) {
     REQUIRE_GL(drawFrame([](Scene& s) {
         s.addChild(rect(kBaseColor, 0, 0, 480, 800));
