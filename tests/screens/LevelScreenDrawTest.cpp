@@ -172,7 +172,7 @@ TEST_F(LevelScreenDrawTest, HudPicturesFromTheAtlasMatchTheirOwnFiles) {
     director.replaceScene(build());
     app_->stepFrame();
     const Shot fromAtlas = draw();
-    EXPECT_EQ(fromAtlas.drawCalls, 2);  // the HUD atlas, and the gameplay atlas for the sweep
+    EXPECT_EQ(fromAtlas.drawCalls, 3);  // the bar and score from panelplist, the count from worlds, the sweep
 
     engine::SpriteFrameCache::getInstance().removeAll();
     engine::BitmapFont::purgeCache();
