@@ -8,7 +8,6 @@
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
-#include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
@@ -16,8 +15,8 @@
 #include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/MySprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ void GameScene::_resetCandyProprty(Candy* piece) {
 }
 
 void GameScene::blast(int row, int column, int colour) {
-    if (MainPage::soundVolume) engine::Audio::getInstance().playEffect("sound/match3.ogg");
+    playGameEffect("sound/match3.ogg");
     const engine::Vec2 centre = Utility::get_X_and_Y(row, column);
 
     const Candy* piece = (row >= 0 && row < 16 && column >= 0 && column < 8)

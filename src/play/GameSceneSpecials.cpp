@@ -6,7 +6,6 @@
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
-#include "platform/engine/Audio.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
@@ -15,9 +14,9 @@
 #include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/MySprite.h"
 #include "play/SpecialTargetSprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ void GameScene::generateSpecial(Candy* piece, const std::string& prefix, int spe
     if (panels) panels->updateScore(score);
     if (moveBonusRunning && LevelReadFromJson::moves > 0) {
         if (panels) panels->updateMove();
-        if (MainPage::soundVolume) engine::Audio::getInstance().playEffect("sound/specialgenrate.ogg");
+        playGameEffect("sound/specialgenrate.ogg");
     }
 
     piece->sprite->setSpriteFrame(engine::format("%s%d.png", prefix.c_str(), colour));

@@ -9,13 +9,12 @@
 #include "board/Tiles.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
-#include "platform/engine/Audio.h"
 #include "platform/engine/Scene.h"
 #include "play/CommonActions.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/MySprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ void GameScene::swap(int rowStep, int columnStep) {
         CommonActions::animateSprite(touched, neighbour);
         return;
     } else {
-        if (MainPage::soundVolume) engine::Audio::getInstance().playEffect("sound/no_match.ogg");
+        playGameEffect("sound/no_match.ogg");
         CommonActions::reverseAnimate(touched, neighbour);
         return;
     }
