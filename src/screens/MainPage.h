@@ -46,7 +46,8 @@ public:
     static void restoreSoundSwitch() { GameSettings::restoreSound(false); }
     static constexpr const char* kSoundKey = GameSettings::kSoundKey;
 
-    // Sound effects play only while this is on; on at first start, then as last stored.
+    // The sound switch: nothing plays while it is off (GameSettings: with music and effects);
+    // on at first start, then as last stored.
     static bool soundVolume;
 
 private:
