@@ -205,15 +205,17 @@ GameScene::GameScene(engine::Node* hostNode) : host(hostNode) {
     gamePlayLayer->schedule([this](float) { settleTick(); }, kSettleInterval, engine::Node::kRepeatForever,
                             kSettleInterval, "detectmatchschedular");
 
-    // Score bar with its three star marks at 50, 75 and 95 %.
+    // Score bar with its three star marks at 50, 75 and 95 %, as far under the visible top
+    // (where the HUD stands) as on the design area, also on windows taller than 3:5.
     const engine::Size size = visibleSize();
+    const float barY = visibleOrigin().y + size.height - designSize.height * 0.11f;
     if (auto base = engine::Sprite::create("res/bar_base.png")) {
-        base->setPosition(240, size.height * 0.89f);
+        base->setPosition(240, barY);
         gamePlayLayer->addChild(base, kZScoreBar);
     }
     if (auto bar = engine::ProgressBar::create("res/bar.png")) {
         bar->setAnchorPoint(engine::Vec2(0, 0.5f));
-        bar->setPosition(110, size.height * 0.89f);
+        bar->setPosition(110, barY);
         bar->setPercentage(0);
         scoreBar = bar.get();
         const engine::Size barSize = bar->getContentSize();

@@ -211,4 +211,23 @@ TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsItsWinScore) {
     EXPECT_TRUE(goalShown);
 }
 
+// The score bar stands in the visible area just under the HUD's upper panel, on a design-size
+// window and on a tall one, whose visible bottom lies below the design area.
+TEST_F(GameSceneTargetsTest, ScoreBarStandsUnderTheUpperPanelOnEveryWindowShape) {
+    for (const engine::Size frame : {engine::Size{480, 800}, engine::Size{480, 1067}}) {
+        SCOPED_TRACE(frame.height);
+        engine::Director::getInstance().setFrameSize(frame);
+        build();
+        ASSERT_TRUE(ready_);
+        ASSERT_NE(scene_->scoreBar, nullptr);
+        const engine::Node* upper = hud()->getChildByName("upperpanel");
+        ASSERT_NE(upper, nullptr);
+        const engine::Rect bar = scene_->scoreBar->getBoundingBox();
+        const engine::Rect panel = upper->getBoundingBox();
+        EXPECT_LE(bar.maxY(), panel.minY() + 2) << "tucked under the panel's rim at most";
+        EXPECT_GT(bar.minY(), panel.minY() - 2 * bar.size.height) << "right under the panel";
+        scene_.reset();
+    }
+}
+
 }  // namespace
