@@ -29,8 +29,8 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     // Several atlases at once, their textures decoded in parallel; true when all loaded.
     bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
-    // Starts decoding the textures of these atlases, after the image files `before`, on
-    // worker threads (TextureCache::prefetchImages); loading them later only uploads.
+    // Starts decoding the textures of these atlases on worker threads once the image files
+    // `before` are decoded (TextureCache::prefetchImages); loading them later only uploads.
     void prefetchTextures(const std::vector<std::string>& plists, std::vector<std::string> before = {});
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     void addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name);

@@ -23,8 +23,9 @@ std::vector<std::string> SpriteFrameCache::texturesOf(const std::vector<std::str
 
 void SpriteFrameCache::prefetchTextures(const std::vector<std::string>& plists, std::vector<std::string> before) {
     std::vector<std::string> textures = texturesOf(plists);
+    const size_t first = before.size();
     before.insert(before.end(), textures.begin(), textures.end());
-    TextureCache::getInstance().prefetchImages(before);
+    TextureCache::getInstance().prefetchImages(before, first);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {

@@ -185,10 +185,16 @@ struct TextureCache::Prefetch {
     std::condition_variable finished;
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};  // a run that ends early does not wait for the rest
+    size_t urgent = 0, urgentDone = 0;  // slots [0, urgent) are decoded before any other starts
     std::vector<std::thread> workers;
 
     void work() {
         for (size_t i = next++; i < slots.size() && !stop; i = next++) {
+            if (i >= urgent) {
+                std::unique_lock lock(mutex);
+                finished.wait(lock, [&] { return stop || urgentDone >= urgent; });
+                if (stop) return;
+            }
             Surface surface = loadRGBA(slots[i].path);
             std::vector<uint8_t> pixels;
             if (surface) {
@@ -205,11 +211,16 @@ struct TextureCache::Prefetch {
                 slots[i].pixels = std::move(pixels);
             }
             slots[i].done = true;
+            if (i < urgent) ++urgentDone;
             finished.notify_all();
         }
     }
     ~Prefetch() {
-        stop = true;
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        finished.notify_all();
         for (std::thread& t : workers) t.join();
     }
 };
@@ -226,12 +237,15 @@ TextureCache::TextureCache() {
 
 TextureCache::~TextureCache() = default;
 
-void TextureCache::prefetchImages(const std::vector<std::string>& names) {
+void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t first) {
 #ifdef __EMSCRIPTEN__
     (void)names;  // no threads in the browser build: decoded when asked for, as before
+    (void)first;
 #else
     auto prefetch = std::make_unique<Prefetch>();
-    for (const std::string& name : names) {
+    for (size_t n = 0; n < names.size(); ++n) {
+        if (n == first) prefetch->urgent = prefetch->slots.size();
+        const std::string& name = names[n];
         std::string path = FileUtils::getInstance().fullPathForFilename(name);
         if (path.empty() || textures_.count(path)) continue;
         path = normalPath(path);
@@ -239,6 +253,7 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names) {
                          [&](const Prefetch::Slot& s) { return s.path == path; }))
             prefetch->slots.push_back({std::move(path), {}, 0, 0, false, false, false});
     }
+    if (first >= names.size()) prefetch->urgent = prefetch->slots.size();
     if (prefetch->slots.empty()) return;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // set up here, not racing on the workers
     const size_t workers = std::min<size_t>(prefetch->slots.size(), std::max(1u, std::thread::hardware_concurrency()));

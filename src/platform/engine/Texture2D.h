@@ -60,8 +60,9 @@ public:
     // Starts decoding the named image files on worker threads and returns at once (before
     // the GL context exists, say): addImage and preloadImages of those files then take the
     // decoded pixels, waiting for them if need be, and only upload them. Names not found
-    // are left out; nothing is uploaded here.
-    void prefetchImages(const std::vector<std::string>& names);
+    // are left out; nothing is uploaded here. The first `first` names (the pictures needed
+    // soonest) are decoded before any other starts, so they do not wait behind the rest.
+    void prefetchImages(const std::vector<std::string>& names, size_t first = 0);
     std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
     // The cached texture with this backend id, for naming draw calls; null when none.
     std::shared_ptr<Texture2D> getTextureForId(uint32_t id) const;
