@@ -41,6 +41,7 @@ TEST(PlaytestCodecTest, RunSurvivesTheTripWithAnyTextInItsFault) {
     r.frames = 1234567;
     r.movesUsed = -1;
     r.eagerSwipes = 3;
+    r.scoreAtEnd = 980;
     r.fault = "cell (7, 6): a \"run\"\\n\nsecond line 12:34";
     r.board = " 7 |5   --  \n 6 |..\\_ \n";
     const std::string line = playbot::encodeRun(42, r);
@@ -57,6 +58,7 @@ TEST(PlaytestCodecTest, RunSurvivesTheTripWithAnyTextInItsFault) {
     EXPECT_EQ(b.frames, 1234567);
     EXPECT_EQ(b.movesUsed, -1);
     EXPECT_EQ(b.eagerSwipes, 3);
+    EXPECT_EQ(b.scoreAtEnd, 980);
     EXPECT_EQ(b.fault, r.fault);
     EXPECT_EQ(b.board, r.board);
 }

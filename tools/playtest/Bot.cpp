@@ -170,6 +170,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
         if (!scene->levelRunning && !endSeen) {
             endSeen = true;
             result.movesLeft = LevelReadFromJson::moves > 0 ? LevelReadFromJson::moves : 0;
+            result.scoreAtEnd = scene->score;
         }
         if (const int panel = LevelDriver::panel()) {
             result.end = panel > 0 ? RunResult::End::Won : RunResult::End::Lost;

@@ -44,6 +44,7 @@ struct RunResult {
     int movesLeft = 0;   // when the level ended, before the move bonus used them up
     int refused = 0;     // swaps the game bounced back
     int score = 0;       // final score, move bonus included
+    int scoreAtEnd = 0;  // when the level ended, before the move bonus
     int goal = 0;
     int stars = 0;
     int targetsLeft = 0; // sum of the target counters at the end

@@ -173,10 +173,10 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
         const RunResult& r = runs[i];
         text += engine::format(
             "%s\n  {\"level\": %d, \"seed\": %llu, \"policy\": \"%s\", \"end\": \"%s\", \"movesUsed\": %d, "
-            "\"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"stars\": %d, \"targetsLeft\": %d, \"frames\": %lld, "
+            "\"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"scoreAtEnd\": %d, \"stars\": %d, \"targetsLeft\": %d, \"frames\": %lld, "
             "\"settles\": %d, \"swipesWhileMoving\": %d, \"fault\": \"%s\"}",
             i ? "," : "", r.level, static_cast<unsigned long long>(r.seed), policyName(r.policy), endName(r.end),
-            r.movesUsed, r.movesLeft, r.refused, r.score, r.stars, r.targetsLeft, static_cast<long long>(r.frames),
+            r.movesUsed, r.movesLeft, r.refused, r.score, r.scoreAtEnd, r.stars, r.targetsLeft, static_cast<long long>(r.frames),
             r.settles, r.eagerSwipes, escaped(r.fault).c_str());
     }
     text += "\n]}\n";

@@ -59,7 +59,7 @@ std::string encodeRun(size_t index, const RunResult& r) {
           static_cast<long long>(r.movesLeft), static_cast<long long>(r.refused), static_cast<long long>(r.score),
           static_cast<long long>(r.goal), static_cast<long long>(r.stars), static_cast<long long>(r.targetsLeft),
           static_cast<long long>(r.frames), static_cast<long long>(r.settles), static_cast<long long>(r.faultMove),
-          static_cast<long long>(r.eagerSwipes)}) {
+          static_cast<long long>(r.eagerSwipes), static_cast<long long>(r.scoreAtEnd)}) {
         out += ' ';
         out += std::to_string(value);
     }
@@ -93,7 +93,7 @@ std::optional<std::pair<size_t, RunResult>> decodeRun(const std::string& escaped
     if (line.rfind("run ", 0) != 0) return std::nullopt;
     const std::string fields = line.substr(3);
     Reader in(fields);
-    long long v[16];
+    long long v[17];
     for (long long& value : v)
         if (!in.number(&value)) return std::nullopt;
     RunResult r;
@@ -114,6 +114,7 @@ std::optional<std::pair<size_t, RunResult>> decodeRun(const std::string& escaped
     r.settles = static_cast<int>(v[13]);
     r.faultMove = static_cast<int>(v[14]);
     r.eagerSwipes = static_cast<int>(v[15]);
+    r.scoreAtEnd = static_cast<int>(v[16]);
     if (!in.number(&r.seed) || !in.text(&r.fault) || !in.text(&r.board) || !in.done()) return std::nullopt;
     return std::pair{static_cast<size_t>(v[0]), r};
 }
