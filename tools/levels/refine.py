@@ -33,7 +33,7 @@ THREE_STAR_SHARE = 0.36
 # Aims of the hand-drawn levels: the first eight are won nearly always, then a saw-tooth
 # into level 13.
 HAND_AIMS = {1: 0.985, 2: 0.985, 3: 0.985, 4: 0.985, 5: 0.985, 6: 0.985, 7: 0.985, 8: 0.985,
-             9: 0.86, 10: 0.93, 11: 0.80, 12: 0.90}
+             9: 0.82, 10: 0.88, 11: 0.70, 12: 0.80}
 # Win rates inside aim +- TOLERANCE are left alone.
 TOLERANCE = 0.04
 
@@ -55,46 +55,111 @@ def round_goal(score):
     return max(step, int(round(score / step)) * step)
 
 
-def bonus_per_move(wins):
-    """Points one move left at the win brings in: the slope of the final score on moves left."""
-    xs = [r["movesLeft"] for r in wins]
-    ys = [r["score"] for r in wins]
-    if len(xs) < 8:
-        return 400.0
-    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
-    var = sum((x - mx) ** 2 for x in xs)
-    if var == 0:
-        return 400.0
-    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / var
-    return min(1500.0, max(150.0, slope))
+class Game:
+    """One game of the sweep, as the model replays it on other terms."""
+
+    def __init__(self, run, moves, score_only):
+        self.won = run["end"] == "won"
+        used = max(1, run["movesUsed"])
+        if self.won:
+            # Points a move while playing, and the move at which the targets were done.
+            self.rate = run["scoreAtEnd"] / used
+            self.done = 0 if score_only else run["movesUsed"]
+            self.bonus = run["score"] - run["scoreAtEnd"]
+            self.left = run["movesLeft"]
+        else:
+            self.rate = run["score"] / max(1, moves)
+            # A lost target level stays lost on the same or fewer moves; a lost score-only
+            # level is won on a lower goal.
+            self.done = 0 if score_only else 10 ** 6
+            self.bonus, self.left = 0, 0
 
 
-def new_moves(n, games, moves):
+def bonus_line(games):
+    """The move bonus as c + per_move * (moves left + 1), fitted over the wins."""
+    pts = [(g.left + 1, g.bonus) for g in games if g.won]
+    if len(pts) < 8:
+        return 0.0, 400.0
+    mx = sum(x for x, _ in pts) / len(pts)
+    my = sum(y for _, y in pts) / len(pts)
+    var = sum((x - mx) ** 2 for x, _ in pts)
+    per_move = sum((x - mx) * (y - my) for x, y in pts) / var if var else my / mx
+    per_move = min(2000.0, max(100.0, per_move))
+    return max(0.0, my - per_move * mx), per_move
+
+
+def predict(games, line, moves, goal, extra=()):
+    """Win rate and 3-star share of the wins on these terms."""
+    c, per_move = line
+    wins = three = 0
+    need = (goal + 1) // 2
+    for g in list(games) + list(extra):
+        if g.rate <= 0 and need > 0:
+            continue
+        reach = max(g.done, -(-need // g.rate) if g.rate > 0 else 0)
+        if reach > moves:
+            continue
+        wins += 1
+        final = g.rate * reach + c + per_move * (moves - reach + 1)
+        three += final >= 0.95 * goal
+    n = len(games) + len(extra)
+    return wins / n, (three / wins if wins else 0.0)
+
+
+def choose(n, runs, moves, goal, score_only, goals_only):
+    games = [Game(r, moves, score_only) for r in runs if r["end"] in ("won", "lost")]
+    if not games:
+        return moves, goal, None
+    line = bonus_line(games)
     aim = aim_of(n)
-    wins = [r for r in games if r["end"] == "won"]
-    rate = len(wins) / len(games)
-    if abs(rate - aim) <= TOLERANCE:
-        return moves
-    used = sorted(r["movesUsed"] for r in wins)
-    if rate > aim:
-        for m in range(1, moves + 1):
-            if sum(u <= m for u in used) / len(games) >= aim:
-                return max(m, 5)
-        return moves
-    # Won too rarely: the share the last three moves of the limit brought, per move.
-    gained = sum(u > moves - 3 for u in used) / len(games) / 3
-    if gained <= 0.005:
-        return moves + 3
-    return moves + max(1, min(8, round((aim - rate) / gained)))
+    # Games won in the last moves of the limit stand for those that more moves would win.
+    late = [g for g in games if g.won and g.done > moves - 3 and not score_only]
+    best = None
+    move_range = [moves] if goals_only else range(max(5, moves - 12), moves + (21 if n <= 12 else 11))
+    for m in move_range:
+        extra = []
+        if m > moves and late:
+            per = len(late) / 3
+            k = 0
+            while len(extra) < per * (m - moves) and k < 10 ** 4:
+                g = late[k % len(late)]
+                clone = Game.__new__(Game)
+                clone.__dict__ = dict(g.__dict__, done=g.done + (m - moves))
+                extra.append(clone)
+                k += 1
+            games_m = [g for g in games]
+            # The new winners come out of the losses.
+            losses = [g for g in games_m if not g.won]
+            for _ in range(min(len(extra), len(losses))):
+                games_m.remove(losses.pop())
+        else:
+            games_m = games
+        def three_at(G):
+            return predict(games_m, line, m, G, extra)[1]
 
+        def goal_for(share):
+            # The 3-star share falls as the goal rises.
+            lo, hi = 1, max(100, int(4 * (max(g.rate for g in games) * m + line[0] + line[1] * (m + 1))))
+            for _ in range(22):
+                mid = (lo + hi) // 2
+                if three_at(mid) > share:
+                    lo = mid + 1
+                else:
+                    hi = mid
+            return lo
 
-def new_goal(games, moves, moves_before):
-    wins = [r for r in games if r["end"] == "won"]
-    if not wins:
-        return None
-    per_move = bonus_per_move(wins)
-    finals = [r["score"] + per_move * (moves - moves_before) for r in wins]
-    return round_goal(quantile(finals, 1 - THREE_STAR_SHARE) / 0.95)
+        high, low = goal_for(0.15), goal_for(0.58)
+        for i in range(17):
+            G = round_goal(low + (high - low) * i / 16)
+            win, three = predict(games_m, line, m, G, extra)
+            # The win rate is the aim; the 3-star share only has to stay well inside its band.
+            outside = max(0.0, three - 0.52) + max(0.0, 0.20 - three)
+            err = (abs(win - aim) / 0.03 + outside / 0.01 + abs(three - THREE_STAR_SHARE) / 0.5
+                   + 0.03 * abs(m - moves))
+            if best is None or err < best[0]:
+                best = (err, m, G, win, three)
+    _, m, G, win, three = best
+    return m, round_goal(G), (win, three)
 
 
 def terms_of(n, tuning):
@@ -135,18 +200,20 @@ def main():
     tuning_path = os.path.join(HERE, "tuning.json")
     tuning = json.load(open(tuning_path))
 
-    print("level  aim   win%  3*%   moves        goal")
+    print("level  aim   win%  3*%   moves        goal    predicted win% 3*%")
     for n in sorted(wanted):
         games = runs.get(n, [])
         if not games:
             continue
         moves, goal = terms_of(n, tuning)
+        score_only = n > 12 and not next(e for e in design.LEVELS if e["number"] == n)["targets"].split()
         wins = [r for r in games if r["end"] == "won"]
         rate = len(wins) / len(games)
         three = sum(r["stars"] == 3 for r in wins) / len(wins) if wins else 0
-        m = moves if args.goals_only else new_moves(n, games, moves)
-        g = new_goal(games, m, moves) or goal
-        print(f"{n:5d}  {aim_of(n):.2f}  {100 * rate:5.1f} {100 * three:5.1f}  {moves:3d} -> {m:3d}  {goal:6d} -> {g:6d}")
+        m, g, guess = choose(n, games, moves, goal, score_only, args.goals_only)
+        guess = f"{100 * guess[0]:5.1f} {100 * guess[1]:5.1f}" if guess else ""
+        print(f"{n:5d}  {aim_of(n):.2f}  {100 * rate:5.1f} {100 * three:5.1f}  {moves:3d} -> {m:3d}  {goal:6d} -> {g:6d}"
+              f"    {guess}")
         if args.dry_run:
             continue
         if n <= 12:
