@@ -93,7 +93,7 @@ struct Screen {
 const Screen kScreens[] = {
     {"title", "--frames 200"},
     {"level", "--level 1 --frames 400"},
-    {"win", "--frames 2900 --input '" + fixture("scripts/win-level1.txt") + "'"},
+    {"win", "--frames 5100 --input '" + fixture("scripts/win-level1.txt") + "'"},
 };
 
 class ScreenShapes : public ::testing::TestWithParam<const char*> {
@@ -249,7 +249,7 @@ TEST(VideoOffer, ThePanelShowsItsOwnPicture) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     const testsupport::TempDir tmp("bonbon-offer-");
     const fs::path png = tmp.path() / "offer.png";
-    const int rc = runGame("--offscreen --fast --seed 5 --frames 1688 --data-dir '" + (tmp.path() / "d").string() +
+    const int rc = runGame("--offscreen --fast --seed 5 --frames 3402 --data-dir '" + (tmp.path() / "d").string() +
                                "' --input '" + fixture("scripts/fail-level1.txt") + "' --screenshot '" + png.string() +
                                "'",
                            tmp.path() / "log.txt");

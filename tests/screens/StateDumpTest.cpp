@@ -120,7 +120,7 @@ TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
         const std::filesystem::path data = dir / ("data" + std::to_string(run));
         const std::filesystem::path dump = dir / ("dump" + std::to_string(run) + ".json");
         const std::string command = "SDL_AUDIODRIVER=dummy '" + binary.string() + "' --headless --fast --no-ads --seed 5" +
-                                    " --frames 2900 --input '" + BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" +
+                                    " --frames 5100 --input '" + BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" +
                                     " --data-dir '" + data.string() + "' --dump '" + dump.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         dumps[run] = readFile(dump.string());

@@ -108,7 +108,7 @@ function expectEqual(actual, expected, what) {
     return page;
   };
 
-  const win = ['--seed', '5', '--no-ads', '--fast', '--frames', '2900'];
+  const win = ['--seed', '5', '--no-ads', '--fast', '--frames', '5100'];
 
   await test('level-1 win replay: the dump equals the native one', async () => {
     // Headless on both sides: the page runs the same steps without drawing them.
