@@ -30,16 +30,24 @@ import make_levels
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The share of the wins that should reach 3 stars, inside the 15 to 60 % asked for.
 THREE_STAR_SHARE = 0.36
-# Aims of the hand-drawn levels: the first eight are won nearly always, then a saw-tooth
-# into level 13.
-HAND_AIMS = {1: 0.985, 2: 0.985, 3: 0.985, 4: 0.985, 5: 0.985, 6: 0.985, 7: 0.985, 8: 0.985,
-             9: 0.82, 10: 0.88, 11: 0.70, 12: 0.80}
+# Aims of the hand-drawn levels: the first eight are won nearly always, in a small
+# saw-tooth of their own (two drops in a row would break it, even among 97 and 99 %), then
+# a saw-tooth into level 13.
+HAND_AIMS = {1: 0.985, 2: 0.999, 3: 0.97, 4: 0.985, 5: 0.999, 6: 0.965, 7: 0.985, 8: 0.999,
+             9: 0.80, 10: 0.90, 11: 0.72, 12: 0.86}
+# Levels whose own aim is out of reach (a combination or bomb target the casual player
+# seldom makes): the neighbours move so that the saw-tooth holds around them.
+AIM_OVERRIDE = {94: 0.65, 106: 0.86, 108: 0.66, 166: 0.70}
+# After the first eight levels none is won every time.
+HIGHEST_AIM = 0.92
 # Win rates inside aim +- TOLERANCE are left alone.
 TOLERANCE = 0.04
 
 
 def aim_of(n):
-    return HAND_AIMS[n] if n in HAND_AIMS else design.aim(n)
+    if n in HAND_AIMS:
+        return HAND_AIMS[n]
+    return AIM_OVERRIDE.get(n, min(HIGHEST_AIM, design.aim(n)))
 
 
 def quantile(values, q):
@@ -194,7 +202,7 @@ def main():
 
     text = open(args.runs).read()
     runs = {}
-    for run in json.loads(text[text.index("{"):])["runs"]:
+    for run in json.JSONDecoder().raw_decode(text[text.index("{"):])[0]["runs"]:
         if run.get("policy", "casual") == "casual":
             runs.setdefault(run["level"], []).append(run)
     tuning_path = os.path.join(HERE, "tuning.json")
