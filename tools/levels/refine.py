@@ -40,6 +40,11 @@ HAND_AIMS = {1: 0.985, 2: 0.999, 3: 0.97, 4: 0.985, 5: 0.999, 6: 0.965, 7: 0.985
 AIM_OVERRIDE = {94: 0.65, 106: 0.86, 108: 0.66, 166: 0.70}
 # After the first eight levels none is won every time.
 HIGHEST_AIM = 0.92
+# The reader takes move limits below 100; a level that needs more is not worth the wait.
+MOST_MOVES = 90
+# The scoring rate of the sweep's games, measured up to their win, flatters a longer game a
+# little: the model asks this much more of it.
+NEED_MARGIN = 1.04
 # Win rates inside aim +- TOLERANCE are left alone.
 TOLERANCE = 0.04
 
@@ -100,7 +105,7 @@ def predict(games, line, moves, goal, extra=()):
     """Win rate and 3-star share of the wins on these terms."""
     c, per_move = line
     wins = three = 0
-    need = (goal + 1) // 2
+    need = (goal + 1) // 2 * NEED_MARGIN
     for g in list(games) + list(extra):
         if g.rate <= 0 and need > 0:
             continue
@@ -123,7 +128,7 @@ def choose(n, runs, moves, goal, score_only, goals_only):
     # Games won in the last moves of the limit stand for those that more moves would win.
     late = [g for g in games if g.won and g.done > moves - 3 and not score_only]
     best = None
-    move_range = [moves] if goals_only else range(max(5, moves - 12), moves + (21 if n <= 12 else 11))
+    move_range = [moves] if goals_only else range(max(5, moves - 12), min(MOST_MOVES, moves + (21 if n <= 12 else 11)) + 1)
     for m in move_range:
         extra = []
         if m > moves and late:
@@ -218,7 +223,10 @@ def main():
         wins = [r for r in games if r["end"] == "won"]
         rate = len(wins) / len(games)
         three = sum(r["stars"] == 3 for r in wins) / len(wins) if wins else 0
+        if abs(rate - aim_of(n)) <= TOLERANCE and 0.22 <= three <= 0.50:
+            continue
         m, g, guess = choose(n, games, moves, goal, score_only, args.goals_only)
+        m = min(m, MOST_MOVES)
         guess = f"{100 * guess[0]:5.1f} {100 * guess[1]:5.1f}" if guess else ""
         print(f"{n:5d}  {aim_of(n):.2f}  {100 * rate:5.1f} {100 * three:5.1f}  {moves:3d} -> {m:3d}  {goal:6d} -> {g:6d}"
               f"    {guess}")
