@@ -14,6 +14,7 @@
 
 #include "../support/BakedAssets.h"
 #include "../support/GameStatics.h"
+#include "../support/LibraryLeaksIgnored.h"
 #include "../support/TempDir.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/BitmapFont.h"
@@ -113,6 +114,7 @@ protected:
         }
     }
 
+    testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;  // Mesa's software driver
     testsupport::TempDir data_{"bonbon-leveldraw-"};
     std::unique_ptr<GameApplication> game_;
     std::unique_ptr<engine::Application> app_;

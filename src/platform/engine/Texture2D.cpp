@@ -20,6 +20,15 @@
 namespace engine {
 
 namespace {
+
+// A decoder that fails sets SDL's error text, kept per thread; SDL frees it only for threads
+// it made itself, so a worker of ours drops it before it ends. Never on the main thread: the
+// current GL context is kept there too.
+void releaseThreadState() { SDL_TLSCleanup(); }
+
+}  // namespace
+
+namespace {
 // Larger than any texture a GL ES 2 device is sure to take; also caps memory on bad input.
 constexpr int kMaxTextureSide = 8192;
 
@@ -259,7 +268,11 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
     const size_t workers = std::min<size_t>(prefetch->slots.size(), std::max(1u, std::thread::hardware_concurrency()));
     Prefetch* p = prefetch.get();
     prefetch_.reset();  // an earlier one is finished with first
-    for (size_t i = 0; i < workers; ++i) p->workers.emplace_back([p] { p->work(); });
+    for (size_t i = 0; i < workers; ++i)
+        p->workers.emplace_back([p] {
+            p->work();
+            releaseThreadState();
+        });
     prefetch_ = std::move(prefetch);
 #endif
 }
@@ -380,7 +393,11 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     };
     const size_t workers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back([&work] {
+            work();
+            releaseThreadState();
+        });
     work();
     for (std::thread& t : threads) t.join();
     for (Job& job : jobs) {
