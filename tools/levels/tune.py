@@ -12,6 +12,10 @@ games reached. Pass 2 plays the target levels at their new move limit, again wit
 nobody reaches, to see the score a game has made by the time its targets are done; the goal
 is half the median of that, so it asks for some play without deciding the level.
 Writes tuning.json; run make_levels.py afterwards to write the level files.
+
+This is the first cut of a new level's terms. A level is won at its first star (half the
+goal), so the goals set here decide little; refine.py then sets the moves and goals that
+ship, from a sweep of the finished levels.
 """
 import argparse
 import json
