@@ -72,4 +72,16 @@ TEST(PackagingTest, TheRateButtonAsksForTheMetainfosComponent) {
     EXPECT_NE(std::string(host::kShareText).find(host::DesktopHostConfig{}.rateUrl), std::string::npos);
 }
 
+// A version raised in the build shows in the man page's header and the metainfo's releases.
+TEST(PackagingTest, TheManPageAndTheMetainfoCarryTheBuildsVersion) {
+    const std::string version = BONBON_TEST_VERSION;
+    std::smatch m;
+    const std::string page = packagingFile("bonbon.6");
+    ASSERT_TRUE(std::regex_search(page, m, std::regex(R"re(^\.TH BONBON 6 \S+ "Bonbon ([^"]+)")re")));
+    EXPECT_EQ(m[1], version);
+    const std::string metainfo = packagingFile(std::string(host::kComponentId) + ".metainfo.xml");
+    ASSERT_TRUE(std::regex_search(metainfo, m, std::regex(R"re(<release version="([^"]+)")re")));
+    EXPECT_EQ(m[1], version) << "the newest release comes first";
+}
+
 }  // namespace
