@@ -100,7 +100,7 @@ void MainPage::openSettings() {
 void MainPage::share() {
     auto& bridge = host::HostBridge::shared();
     // A host may report after this screen has gone.
-    bridge.onReport(host::HostBridge::kShareCopied, [page = std::weak_ptr<engine::Node>(shared_from_this())] {
+    bridge.onReport(host::HostBridge::kShareCopied, [page = weak_from_this()] {
         auto self = page.lock();
         if (!self) return;
         self->removeChildByName(kShareToast);
