@@ -26,6 +26,7 @@ import sys
 
 import design
 import make_levels
+from tune import quantile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The share of the wins that should reach 3 stars, inside the 15 to 60 % asked for.
@@ -53,14 +54,6 @@ def aim_of(n):
     if n in HAND_AIMS:
         return HAND_AIMS[n]
     return AIM_OVERRIDE.get(n, min(HIGHEST_AIM, design.aim(n)))
-
-
-def quantile(values, q):
-    values = sorted(values)
-    if not values:
-        return 0
-    i = min(len(values) - 1, max(0, int(q * len(values))))
-    return values[i]
 
 
 def round_goal(score):
