@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -357,6 +358,35 @@ TEST(SettingsPanel, TheTitleAndThePanelShowTheirPictures) {
 }
 
 // Flags that cannot work stop at once with a message and exit code 2.
+// The recorded level-1 win in real time, its sound mixed into a file by SDL's disk driver:
+// cascades and the move bonus start dozens of effects together, and no sample of the mix
+// reaches full scale.
+TEST(MainSound, TheMixOfARecordedWinNeverClips) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    testsupport::TempDir tmp{"bonbon-mix-"};
+    const fs::path raw = tmp.path() / "mix.raw", log = tmp.path() / "log.txt";
+    const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "' '" + binary().string() +
+                                "' --headless --no-ads --seed 5 --data-dir '" + (tmp.path() / "data").string() +
+                                "' --frames 5100 --input '" + fixture("scripts/win-level1.txt") + "' >'" +
+                                log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(log);
+    const std::string mix = readText(raw);
+    if (mix.empty()) GTEST_SKIP() << "no disk audio driver: " << readText(log);
+    EXPECT_NE(readText(log).find("loadIntestial"), std::string::npos) << "the result panel came";
+    int fullScale = 0, peak = 0;
+    for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+        int16_t sample = 0;
+        std::memcpy(&sample, mix.data() + i, 2);
+        const int level = std::abs(int(sample));
+        peak = std::max(peak, level);
+        fullScale += level >= 32767;
+    }
+    EXPECT_GT(mix.size(), size_t(60) * 44100 * 4) << "a minute and more of stereo sound";
+    EXPECT_EQ(fullScale, 0);
+    EXPECT_GT(peak, 8000) << "and not silent";
+}
+
 TEST(MainExitCodes, FlagsThatCannotWorkExitWithTwo) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     const testsupport::TempDir tmp("bonbon-flags-");
