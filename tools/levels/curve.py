@@ -39,8 +39,7 @@ def main():
     parser.add_argument("--json")
     parser.add_argument("--policy", default="casual")
     args = parser.parse_args()
-    first, _, last = args.levels.partition("-")
-    levels = list(range(int(first), int(last or first) + 1))
+    levels = sorted(tune.parse_levels(args.levels))
 
     runs = tune.play(os.path.abspath(args.playtest), os.path.abspath(args.assets), levels, args.seeds, args.jobs,
                      args.first_seed, args.policy)

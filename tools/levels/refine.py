@@ -26,7 +26,7 @@ import sys
 
 import design
 import make_levels
-from tune import quantile
+from tune import parse_levels, quantile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The share of the wins that should reach 3 stars, inside the 15 to 60 % asked for.
@@ -193,10 +193,7 @@ def main():
     parser.add_argument("--goals-only", action="store_true")
     parser.add_argument("--dry-run", action="store_true")
     args = parser.parse_args()
-    wanted = set()
-    for part in args.levels.split(","):
-        first, _, last = part.partition("-")
-        wanted.update(range(int(first), int(last or first) + 1))
+    wanted = parse_levels(args.levels)
 
     text = open(args.runs).read()
     runs = {}

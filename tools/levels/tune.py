@@ -69,6 +69,15 @@ def play(playtest, root, levels, seeds, jobs, first_seed=1, policy="casual"):
     return runs
 
 
+def parse_levels(text):
+    """"13-20,25" -> the set of level numbers it names."""
+    wanted = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        wanted.update(range(int(first), int(last or first) + 1))
+    return wanted
+
+
 def quantile(values, q):
     values = sorted(values)
     if not values:
@@ -90,10 +99,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=12)
     parser.add_argument("--levels", default="13-192")
     args = parser.parse_args()
-    wanted = set()
-    for part in args.levels.split(","):
-        first, _, last = part.partition("-")
-        wanted.update(range(int(first), int(last or first) + 1))
+    wanted = parse_levels(args.levels)
 
     path = os.path.join(HERE, "tuning.json")
     tuning = json.load(open(path)) if os.path.exists(path) else {}
