@@ -29,30 +29,19 @@ bool GameSettings::musicOn() { return MainPage::soundVolume && stored(kMusicKey)
 
 bool GameSettings::effectsOn() { return MainPage::soundVolume && stored(kEffectsKey); }
 
-void GameSettings::setMusic(bool on) {
-    if (on && !MainPage::soundVolume) {
-        // The effects were silent with the switch: they stay so.
-        store(kEffectsKey, false);
-        MainPage::soundVolume = true;
-        store(kSoundKey, true);
-    }
-    store(kMusicKey, on);
-    if (!on && !effectsOn()) {
-        MainPage::soundVolume = false;
-        store(kSoundKey, false);
-    }
-    applySound();
-    flush();
-}
+void GameSettings::setMusic(bool on) { setChoice(kMusicKey, kEffectsKey, on); }
 
-void GameSettings::setEffects(bool on) {
+void GameSettings::setEffects(bool on) { setChoice(kEffectsKey, kMusicKey, on); }
+
+void GameSettings::setChoice(const char* key, const char* other, bool on) {
     if (on && !MainPage::soundVolume) {
-        store(kMusicKey, false);
+        // The other choice was silent with the switch: it stays so.
+        store(other, false);
         MainPage::soundVolume = true;
         store(kSoundKey, true);
     }
-    store(kEffectsKey, on);
-    if (!on && !musicOn()) {
+    store(key, on);
+    if (!on && !(MainPage::soundVolume && stored(other))) {
         MainPage::soundVolume = false;
         store(kSoundKey, false);
     }

@@ -51,6 +51,8 @@ public:
     static bool resetProgress();
 
 private:
+    // One of the two sound choices, `other` the second: keeps the switch in step with them.
+    static void setChoice(const char* key, const char* other, bool on);
     static bool stored(const char* key);
     static void store(const char* key, bool on);
 };
