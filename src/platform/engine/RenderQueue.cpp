@@ -39,6 +39,11 @@ RenderQueue::Box RenderQueue::boxOf(const Vertex* quad) {
 
 namespace {
 template <typename B>
+void grow(B& b, const B& box) {
+    b = {std::min(b.x0, box.x0), std::min(b.y0, box.y0), std::max(b.x1, box.x1), std::max(b.y1, box.y1)};
+}
+
+template <typename B>
 bool overlap(const B& a, const B& b) {
     return a.x0 < b.x1 + kTouch && b.x0 < a.x1 + kTouch && a.y0 < b.y1 + kTouch && b.y0 < a.y1 + kTouch;
 }
@@ -70,8 +75,7 @@ void RenderQueue::joinInto(size_t index, const Vertex (&quad)[4], const Box& box
     const uint32_t at = cmd.firstVertex + cmd.quadCount * 4;
     vertices_.insert(vertices_.begin() + at, quad, quad + 4);
     ++cmd.quadCount;
-    Box& b = bounds_[index];
-    b = {std::min(b.x0, box.x0), std::min(b.y0, box.y0), std::max(b.x1, box.x1), std::max(b.y1, box.y1)};
+    grow(bounds_[index], box);
     for (size_t i = index + 1; i < commands_.size(); ++i)
         if (commands_[i].type == RenderCommand::Type::Quads) commands_[i].firstVertex += 4;
 }
@@ -95,8 +99,7 @@ void RenderQueue::append(uint32_t texture, BlendFunc blend, const Vertex (&quad)
             last.firstVertex + last.quadCount * 4 == first) {
             ++last.quadCount;
             vertices_.insert(vertices_.end(), quad, quad + 4);
-            Box& b = bounds_.back();
-            b = {std::min(b.x0, box.x0), std::min(b.y0, box.y0), std::max(b.x1, box.x1), std::max(b.y1, box.y1)};
+            grow(bounds_.back(), box);
             return;
         }
         if (merge_) {
