@@ -180,7 +180,6 @@ int main(int argc, char** argv) {
     if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
     auto& settings = engine::UserSettings::getInstance();
     settings.open(dataDir);
-    engine::Audio::getInstance().init();
     // --mute starts this run with the sound switch off; it does not change the stored choice.
     GameSettings::restoreSound(flags->mute);
     GameSettings::applyToRun(options, flags->fullscreen, flags->windowed);
@@ -204,6 +203,9 @@ int main(int argc, char** argv) {
     hostConfig.privacyUrl = host::firstFileUrl(privacyPageCandidates(assets));
     host::installDesktopHost(host::HostBridge::shared(), hostConfig);
 #endif
+
+    // The sound drivers answer slowly; the first frames need no sound.
+    options.beforeLaunch = [] { engine::Audio::getInstance().initInBackground(); };
 
     auto dumpWritten = std::make_shared<bool>(true);
     if (!flags->dump.empty()) {

@@ -125,6 +125,8 @@ Application::Application(ApplicationDelegate& delegate, RunOptions options)
     : impl_(std::make_unique<Impl>()), delegate_(delegate), options_(std::move(options)) {}
 
 Application::~Application() {
+    // A device still being opened would start SDL's audio while the video shuts down.
+    Audio::getInstance().waitForInit();
     if (impl_->background) Audio::getInstance().unsuspend();
     Director& director = Director::getInstance();
     if (impl_->started) {
@@ -240,6 +242,7 @@ bool Application::start() {
     }
 
     d.started = true;
+    if (options_.beforeLaunch) options_.beforeLaunch();
     if (!delegate_.applicationDidFinishLaunching()) {
         ENGINE_LOG_ERROR("the game did not finish launching");
         return false;
@@ -426,10 +429,12 @@ bool Application::stepFrame() {
         if (options_.fast) director.getRenderer().finish();
     }
     ++frame_;
+    const bool last = d.quit || director.isEnding() || (options_.frames >= 0 && frame_ >= options_.frames);
 
 #ifndef __EMSCRIPTEN__
-    // In a browser the page's animation frames pace the loop.
-    if (!options_.fast) {
+    // In a browser the page's animation frames pace the loop. Nothing follows the last frame
+    // to wait for.
+    if (!options_.fast && !last) {
         using namespace std::chrono;
         auto now = steady_clock::now();
         d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
@@ -441,9 +446,7 @@ bool Application::stepFrame() {
     }
 #endif
 
-    if (d.quit || director.isEnding()) return false;
-    if (options_.frames >= 0 && frame_ >= options_.frames) return false;
-    return true;
+    return !last;
 }
 
 // --- run and shutdown ----------------------------------------------------------------------

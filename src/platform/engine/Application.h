@@ -44,6 +44,9 @@ struct RunOptions {
     bool drawLastFrameOnly = false;
     std::vector<ScriptEvent> input;  // scripted events by frame number
     bool firstFingerOnly = false;    // fingers that land while one is down are ignored
+    // Called once the display is made, just before the game launches: from here SDL's
+    // other subsystems may be started, on any thread (e.g. the audio device).
+    std::function<void()> beforeLaunch;
     // Called once after the last frame (e.g. to write a state dump).
     std::function<void()> onFinish;
     // Headless frames still build the draw lists nothing submits, so their draw calls can

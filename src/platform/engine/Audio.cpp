@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -88,6 +92,41 @@ void limitMix(void* limiter, Uint8* stream, int bytes) {
     static_cast<Limiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream), bytes / 2);
 }
 
+// The part of opening that talks to the sound drivers. It touches no state of the game's,
+// so it may run on a worker thread; what it has to say is logged by whoever reads it.
+struct Opening {
+    bool sdlAudio = false;
+    bool mixInit = false;
+    bool open = false;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    std::vector<std::string> warnings;
+
+    void run() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            warnings.push_back(std::string("no audio device (") + SDL_GetError() + "); running silent");
+            return;
+        }
+        sdlAudio = true;
+        const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
+        const int got = Mix_Init(wanted);
+        mixInit = true;
+        if ((got & wanted) != wanted) warnings.push_back(std::string("some decoders are missing: ") + Mix_GetError());
+        const char* driver = SDL_GetCurrentAudioDriver();
+        const bool unheard = driver && std::string(driver) == "dummy";
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, unheard ? kDummyChunkSize : kChunkSize) != 0) {
+            warnings.push_back(std::string("cannot open the audio device (") + Mix_GetError() + "); running silent");
+            // Unloading the drivers that failed takes longer than a frame: done here too.
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            mixInit = sdlAudio = false;
+            return;
+        }
+        open = true;
+        if (!Mix_QuerySpec(&frequency, &format, &channels)) frequency = channels = 0;
+    }
+};
+
 } // namespace
 
 struct Audio::Impl {
@@ -110,6 +149,8 @@ struct Audio::Impl {
     std::map<Mix_Chunk*, Start> lastStart;
     bool suspended = false;
     bool effectsPaused = false;  // by the game
+    std::thread opener;          // initInBackground's, until waited for
+    Opening opening;
 
     // What the game asked for, kept in silent mode too.
     std::string lastEffect;
@@ -148,7 +189,46 @@ struct Audio::Impl {
         return n;
     }
 
+    // Takes over a device opened by `opening`: the mixer's set-up that follows from what
+    // the game asked for so far.
+    bool adopt() {
+        for (const std::string& warning : opening.warnings) ENGINE_LOG_WARN("audio: %s", warning.c_str());
+        sdlAudio = opening.sdlAudio;
+        mixInit = opening.mixInit;
+        open = opening.open;
+        const Opening done = std::exchange(opening, Opening{});
+        if (!open) {
+            close();
+            return false;
+        }
+        Mix_AllocateChannels(kMixChannels);
+        Mix_Volume(-1, toMixVolume(effectsVolume, kEffectLevel));
+        Mix_VolumeMusic(toMixVolume(musicVolume, kMusicLevel));
+        if (done.format == AUDIO_S16SYS && done.channels > 0 && done.frequency > 0) {
+            limiter.channels = done.channels;
+            limiter.release = 1.0f / (kReleaseSeconds * float(done.frequency));
+            limiter.gain = 1.0f;
+            Mix_SetPostMix(limitMix, &limiter);
+            limiting = true;
+        } else {
+            ENGINE_LOG_WARN("audio: the device's format is not 16-bit; mixing without the limiter");
+        }
+        if (suspended) {
+            Mix_Pause(-1);
+            Mix_PauseMusic();
+        }
+        return true;
+    }
+
+    // Waits for the worker of initInBackground, if one runs, and takes its device.
+    void settle() {
+        if (!opener.joinable()) return;
+        opener.join();
+        adopt();
+    }
+
     void close() {
+        settle();
         if (open) {
             Mix_HaltChannel(-1);
             Mix_HaltMusic();
@@ -185,54 +265,37 @@ bool Audio::init(bool mute) {
         ENGINE_LOG_INFO("audio: muted; running silent");
         return false;
     }
+    d.settle();
     if (d.open) return true;
-
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ENGINE_LOG_WARN("audio: no audio device (%s); running silent", SDL_GetError());
-        return false;
-    }
-    d.sdlAudio = true;
-
-    int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
-    int got = Mix_Init(wanted);
-    d.mixInit = true;
-    if ((got & wanted) != wanted) ENGINE_LOG_WARN("audio: some decoders are missing: %s", Mix_GetError());
-
-    const char* driver = SDL_GetCurrentAudioDriver();
-    const bool unheard = driver && std::string(driver) == "dummy";
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, unheard ? kDummyChunkSize : kChunkSize) != 0) {
-        ENGINE_LOG_WARN("audio: cannot open the audio device (%s); running silent", Mix_GetError());
-        d.close();
-        return false;
-    }
-    d.open = true;
-    Mix_AllocateChannels(kMixChannels);
-    Mix_Volume(-1, toMixVolume(d.effectsVolume, kEffectLevel));
-    Mix_VolumeMusic(toMixVolume(d.musicVolume, kMusicLevel));
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS && channels > 0 && frequency > 0) {
-        d.limiter.channels = channels;
-        d.limiter.release = 1.0f / (kReleaseSeconds * float(frequency));
-        d.limiter.gain = 1.0f;
-        Mix_SetPostMix(limitMix, &d.limiter);
-        d.limiting = true;
-    } else {
-        ENGINE_LOG_WARN("audio: the device's format is not 16-bit; mixing without the limiter");
-    }
-    if (d.suspended) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    }
-    return true;
+    d.opening.run();
+    return d.adopt();
 }
+
+void Audio::initInBackground() {
+    Impl& d = *impl_;
+    if (d.open || d.opener.joinable()) return;
+#ifdef __EMSCRIPTEN__
+    init();  // no threads in the page; opening there is quick
+#else
+    d.opener = std::thread([&opening = d.opening] {
+        opening.run();
+        SDL_TLSCleanup();  // the error text SDL keeps for this thread
+    });
+#endif
+}
+
+void Audio::waitForInit() { impl_->settle(); }
 
 void Audio::shutdown() { impl_->close(); }
 
-bool Audio::isSilent() const { return !impl_->open; }
+bool Audio::isSilent() const {
+    impl_->settle();
+    return !impl_->open;
+}
 
 int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float /*pan*/, float gain) {
     Impl& d = *impl_;
+    d.settle();
     d.lastEffect = file;
     ++d.effectsPlayed;
     if (!d.open) return -1;
@@ -309,6 +372,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     d.currentMusic = file;
     d.musicRequested = true;
     d.musicPaused = false;
+    d.settle();
     if (!d.open) return;
     Mix_HaltMusic();
     std::string full = d.resolve(file);

@@ -15,6 +15,13 @@ public:
     static Audio& getInstance();
     // Opens the device; false (and silent mode) when there is none. Safe to call again.
     bool init(bool mute = false);
+    // Opens the device on a worker thread: probing the sound drivers can take a tenth of a
+    // second, which start-up need not wait for. Until it is open the calls below behave as
+    // in silent mode but keep what was asked (volumes, pauses, the background); playing a
+    // sound, init(), isSilent() and shutdown() first wait for the device.
+    void initInBackground();
+    // Waits for a device being opened by initInBackground; at once when there is none.
+    void waitForInit();
     void shutdown();
     bool isSilent() const;
 

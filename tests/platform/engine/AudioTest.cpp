@@ -203,6 +203,49 @@ TEST_F(AudioTest, SoundSwitchOffAndOnReturnsToTheFirstState) {
     EXPECT_EQ(Mix_Paused(ch), 0);
 }
 
+// What the game asks for while the device is still being opened is what it gets once it
+// is open: volumes, the background, the sound switch; a sound asked for waits for it.
+TEST_F(AudioTest, ADeviceOpenedInTheBackgroundKeepsWhatWasAskedMeanwhile) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio().initInBackground();
+    audio().initInBackground();  // once is enough
+    audio().setEffectsVolume(0.5f);
+    audio().setBackgroundMusicVolume(0);
+    audio().pauseAllEffects();
+    audio().resumeAllEffects();
+    audio().suspend();
+    audio().playBackgroundMusic("sound/gameplay.wav", true);
+    if (audio().isSilent()) GTEST_SKIP() << "no dummy audio driver";
+    EXPECT_EQ(audio().currentMusic(), "sound/gameplay.wav");
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 1);  // held: the app is in the background
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    audio().unsuspend();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    const int ch = audio().playEffect("sound/level_won.wav");
+    ASSERT_GE(ch, 0);
+    audio().setEffectsVolume(1);
+    const int full = Mix_Volume(ch, -1);
+    audio().setEffectsVolume(0.5f);
+    EXPECT_EQ(Mix_Volume(ch, -1), full / 2);
+}
+
+// No device: opening in the background ends silent like init(), and the run can end at any
+// moment of it.
+TEST_F(AudioTest, NoDeviceInTheBackgroundRunsSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audio().initInBackground();
+    EXPECT_EQ(audio().playEffect("sound/level_won.wav"), -1);
+    EXPECT_TRUE(audio().isSilent());
+    EXPECT_EQ(audio().effectsPlayed(), 1);
+    audio().initInBackground();
+    audio().shutdown();  // waits for the worker
+    EXPECT_TRUE(audio().isSilent());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio().waitForInit();  // nothing to wait for
+    EXPECT_TRUE(audio().isSilent());
+}
+
 TEST_F(AudioTest, ShutdownReleasesTheDeviceAndAllowsAnotherInit) {
     if (!openDummy()) GTEST_SKIP() << "no dummy audio driver";
     audio().playEffect("sound/level_won.wav");
