@@ -8,6 +8,7 @@
 #include "platform/engine/LoadingBar.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SpriteFrame.h"
+#include "platform/engine/Texture2D.h"
 #include "screens/MainPage.h"
 #include "screens/ScreenLayout.h"
 
@@ -67,6 +68,9 @@ void Loading::setup() {
         [this](float) {
             preloadAssets();
             loaded_ = true;
+            // Decoded while the bar fills, the title's pictures only need uploading when
+            // it comes, so its first frame is not late.
+            engine::TextureCache::getInstance().prefetchImages(MainPage::imageFiles());
         },
         0.02f, "Loading");
     scheduleUpdate();

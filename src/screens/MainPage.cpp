@@ -46,6 +46,11 @@ std::shared_ptr<engine::Scene> MainPage::createScene() {
     return scene;
 }
 
+std::vector<std::string> MainPage::imageFiles() {
+    return {engine::format("%smain.jpg", backgroundPath), "title.png", "play_btn.png", "pr.png", "share.png",
+            SettingsPanel::kGearPicture};
+}
+
 void MainPage::setup() {
     screens::addFullScreenBackground(this, engine::format("%smain.jpg", backgroundPath));
     if (auto title = engine::Sprite::create("title.png")) {

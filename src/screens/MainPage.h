@@ -2,6 +2,8 @@
 // The title screen: play button (to the world map), sound switch, and the rate, privacy
 // and share buttons that call the host.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
@@ -26,6 +28,8 @@ public:
 
     // A new scene holding a new title screen.
     static std::shared_ptr<engine::Scene> createScene();
+    // The image files the title shows (its other pictures are atlas frames).
+    static std::vector<std::string> imageFiles();
 
     void setup();
     void goToPlayPage();

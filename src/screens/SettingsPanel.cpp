@@ -20,7 +20,7 @@ constexpr float kPanelWidth = 420, kPanelHeight = 460;
 constexpr float kQuestionWidth = 400, kQuestionHeight = 300;
 constexpr float kRowStep = 84;
 // The gear as shown, and its gap to the visible area's edges.
-constexpr float kGearSize = 44, kGearMargin = 4, kGearPicture = 90;
+constexpr float kGearSize = 44, kGearMargin = 4, kGearPictureSize = 90;
 
 const char* switchPicture(bool on) { return on ? "toggle_on.png" : "toggle_off.png"; }
 
@@ -64,12 +64,12 @@ void swallowTouches(engine::Node* node) {
 }  // namespace
 
 engine::Button* SettingsPanel::addGearButton(engine::Node* title, std::function<void()> onPress) {
-    auto gear = engine::Button::create("settings.png");
+    auto gear = engine::Button::create(kGearPicture);
     if (!gear) return nullptr;
     const engine::Vec2 corner = screens::visiblePoint(1, 1);
     const float half = kGearSize / 2;
     gear->setPosition(engine::Vec2(corner.x - kGearMargin - half, corner.y - kGearMargin - half));
-    gear->setScale(kGearSize / kGearPicture);
+    gear->setScale(kGearSize / kGearPictureSize);
     gear->setSwallowTouches(true);
     gear->setName(kGearButton);
     gear->addClickEventListener([fn = std::move(onPress)](engine::Button*) { fn(); });

@@ -19,6 +19,7 @@ public:
     // Names of the nodes, for tests and scripts.
     static constexpr const char* kName = "settingsPanel";
     static constexpr const char* kGearButton = "settingsButton";
+    static constexpr const char* kGearPicture = "settings.png";
     static constexpr const char* kMusicToggle = "musicToggle";
     static constexpr const char* kEffectsToggle = "effectsToggle";
     static constexpr const char* kFullscreenToggle = "fullscreenToggle";

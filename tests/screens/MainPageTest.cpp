@@ -8,6 +8,7 @@
 
 #include "ScreensFixture.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/host/DesktopHost.h"
 
 using namespace screenstest;
@@ -115,6 +116,19 @@ TEST_F(MainPageTest, PlayLeadsToTheWorldMap) {
     stepSeconds(0.05f);
     EXPECT_EQ(screen(), "IslandPageView");  // the incoming scene counts during the fade
     EXPECT_TRUE(waitForScreen("IslandPageView", 30));
+}
+
+// The loading screen decodes these ahead: a picture missing from the list would be decoded
+// in the title's first frame, one listed in vain for nothing.
+TEST_F(MainPageTest, ItsImageFilesAreTheOnesItLoads) {
+    auto& textures = engine::TextureCache::getInstance();
+    show(engine::Scene::create());
+    textures.removeUnusedTextures();
+    const size_t before = textures.size();
+    show(MainPage::createScene());
+    const std::vector<std::string> files = MainPage::imageFiles();
+    for (const std::string& file : files) EXPECT_NE(textures.getTextureForKey(file), nullptr) << file;
+    EXPECT_EQ(textures.size() - before, files.size());
 }
 
 // The title screen on the desktop host, with the opener and the clipboard replaced.

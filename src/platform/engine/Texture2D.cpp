@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +28,17 @@ namespace {
 // it made itself, so a worker of ours drops it before it ends. Never on the main thread: the
 // current GL context is kept there too.
 void releaseThreadState() { SDL_TLSCleanup(); }
+
+// The processors this process may run on (fewer than the machine has under taskset or a
+// container's limit, where more decoders than that would only take turns).
+size_t usableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return size_t(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 }  // namespace
 
@@ -265,7 +279,8 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
     if (first >= names.size()) prefetch->urgent = prefetch->slots.size();
     if (prefetch->slots.empty()) return;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // set up here, not racing on the workers
-    const size_t workers = std::min<size_t>(prefetch->slots.size(), std::max(1u, std::thread::hardware_concurrency()));
+    // The calling thread goes on to make the display meanwhile: leave it a processor.
+    const size_t workers = std::clamp<size_t>(usableProcessors() - 1, 1, prefetch->slots.size());
     Prefetch* p = prefetch.get();
     prefetch_.reset();  // an earlier one is finished with first
     for (size_t i = 0; i < workers; ++i)
@@ -391,7 +406,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
                             static_cast<size_t>(jobs[i].surface->w) * jobs[i].surface->h);
         }
     };
-    const size_t workers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const size_t workers = std::min(jobs.size(), usableProcessors());
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i)
         threads.emplace_back([&work] {
