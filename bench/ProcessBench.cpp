@@ -5,12 +5,19 @@
 //                         second with the start-up and exit included;
 //   BM_StartToTitleFrame  launch to the title screen's first frame in real time (paced to
 //                         60 frames per second, offscreen GL), measured in-process from
-//                         before the window opens.
+//                         before the window opens;
+//   BM_ProcessStartToFrame  the same from outside, from the process's start: to the end of
+//                         the first frame (1) and of the title's first frame (101), with the
+//                         sound drivers the machine has.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +107,81 @@ void BM_StartToTitleFrame(benchmark::State& state) {
     state.counters["title_frame_ms"] = title / n;
 }
 BENCHMARK(BM_StartToTitleFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game writes its state dump after its last frame; written into a pipe, the dump's
+// first byte tells when that frame ended. Nothing waits after the last frame.
+void BM_ProcessStartToFrame(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    const char* screen = frames > 100 ? "\"screen\":\"MainPage\"" : "\"screen\":\"Loading\"";
+    if (!fs::exists(binary())) {
+        state.SkipWithError("no bonbon beside the baked assets");
+        return;
+    }
+    const fs::path scratch = fs::temp_directory_path() / ("bonbon-bench-start-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path pipe = scratch / "dump";
+    if (::mkfifo(pipe.c_str(), 0600) != 0) {
+        state.SkipWithError("no named pipe");
+        return;
+    }
+    for (auto _ : state) {
+        fs::remove_all(scratch / "data");
+        // Opened before the child starts, so its dump never waits for a reader.
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            const std::string bin = binary().string(), count = std::to_string(frames), dump = pipe.string(),
+                              dir = (scratch / "data").string();
+            std::vector<const char*> args = {bin.c_str(), "--offscreen", "--seed", "5", "--no-ads", "--frames",
+                                             count.c_str(), "--dump", dump.c_str(), "--data-dir", dir.c_str(), nullptr};
+            if (!::freopen("/dev/null", "w", stderr)) ::_exit(127);
+            ::execv(bin.c_str(), const_cast<char* const*>(args.data()));
+            ::_exit(127);
+        }
+        std::string text;
+        double seconds = 0;
+        for (bool running = true; running && text.empty();) {
+            pollfd wait{reader, POLLIN, 0};
+            if (::poll(&wait, 1, 50) > 0 && (wait.revents & POLLIN)) {
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                char buffer[256];
+                for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+            } else {
+                running = ::waitpid(child, nullptr, WNOHANG) == 0;
+            }
+        }
+        // The rest of the dump, then the child's end.
+        ::fcntl(reader, F_SETFL, 0);
+        for (char buffer[4096]; ::read(reader, buffer, sizeof buffer) > 0;) {
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(reader);
+        if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        if (text.find(screen) == std::string::npos) {
+            state.SkipWithError("the last frame was not on the screen expected");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    fs::remove_all(scratch);
+    state.SetLabel(frames > 100 ? "title's first frame" : "first frame");
+}
+BENCHMARK(BM_ProcessStartToFrame)
+    ->Arg(1)
+    ->Arg(101)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A removed piece's sparks: the emitter file is read once, every later effect is a copy.
 void BM_ParticleEffectCreate(benchmark::State& state) {
