@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
     auto& settings = engine::UserSettings::getInstance();
     settings.open(dataDir);
+    options.programCache = (fs::path(dataDir) / "gl-programs.bin").string();
     // --mute starts this run with the sound switch off; it does not change the stored choice.
     GameSettings::restoreSound(flags->mute);
     GameSettings::applyToRun(options, flags->fullscreen, flags->windowed);

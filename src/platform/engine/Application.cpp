@@ -230,7 +230,7 @@ bool Application::start() {
         }
         // The virtual clock must not wait for the screen.
         SDL_GL_SetSwapInterval(options_.fast ? 0 : 1);
-        auto renderer = createGLRenderer();
+        auto renderer = createGLRenderer(options_.programCache);
         if (!renderer) {
             reportNoDisplay("the OpenGL ES shaders could not be set up");
             d.shutdownVideo();

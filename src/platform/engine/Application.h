@@ -40,6 +40,9 @@ struct RunOptions {
     std::string title = "Bonbon";
     std::string icon;          // picture file of the window's icon; none when empty or unreadable
     std::string screenshot;    // PNG of the last frame, written at the end
+    // A file that keeps the GL programs between runs, so later starts skip the shader
+    // compiler; none when empty.
+    std::string programCache;
     // Draw nothing until the last frame (fast offscreen runs that only want the picture).
     bool drawLastFrameOnly = false;
     std::vector<ScriptEvent> input;  // scripted events by frame number

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ProgramCache.h"
 #include "platform/engine/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 
@@ -89,13 +91,31 @@ struct Program {
     GLint mvp = -1, tex = -1, threshold = -1;
 };
 
-Program link(const char* vs, const char* fs) {
+// The uniforms of a linked program.
+Program describe(GLuint id) {
     Program p;
+    p.id = id;
+    p.mvp = glGetUniformLocation(id, "u_mvp");
+    p.tex = glGetUniformLocation(id, "u_tex");
+    p.threshold = glGetUniformLocation(id, "u_threshold");
+    return p;
+}
+
+// GL ES 3's program binaries, looked up at run time: the headers are ES 2's.
+using ProgramBinaryFn = void (*)(GLuint, GLenum, const void*, GLsizei);
+using GetProgramBinaryFn = void (*)(GLuint, GLsizei, GLsizei*, GLenum*, void*);
+using ProgramParameteriFn = void (*)(GLuint, GLenum, GLint);
+constexpr GLenum kProgramBinaryRetrievableHint = 0x8257, kProgramBinaryLength = 0x8741,
+                 kNumProgramBinaryFormats = 0x87FE;
+
+// 0 when the program does not link (logged). `keepBinary` asks the driver to keep what it
+// made for glGetProgramBinary.
+GLuint linkSources(const char* vs, const char* fs, ProgramParameteriFn keepBinary) {
     GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
-        return p;
+        return 0;
     }
     GLuint id = glCreateProgram();
     glAttachShader(id, v);
@@ -103,6 +123,7 @@ Program link(const char* vs, const char* fs) {
     glBindAttribLocation(id, kPos, "a_pos");
     glBindAttribLocation(id, kUV, "a_uv");
     glBindAttribLocation(id, kColor, "a_color");
+    if (keepBinary) keepBinary(id, kProgramBinaryRetrievableHint, GL_TRUE);
     glLinkProgram(id);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -113,18 +134,14 @@ Program link(const char* vs, const char* fs) {
         glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
         ENGINE_LOG_ERROR("GL program does not link: %s", buf);
         glDeleteProgram(id);
-        return p;
+        return 0;
     }
-    p.id = id;
-    p.mvp = glGetUniformLocation(id, "u_mvp");
-    p.tex = glGetUniformLocation(id, "u_tex");
-    p.threshold = glGetUniformLocation(id, "u_threshold");
-    return p;
+    return id;
 }
 
 class GLRenderer : public RenderBackend {
 public:
-    bool init();
+    bool init(const std::string& programCache);
     ~GLRenderer() override;
     uint32_t createTexture(int width, int height, const uint8_t* pixels) override;
     void destroyTexture(uint32_t id) override;
@@ -137,6 +154,8 @@ private:
         bool inverted = false;
     };
     void use(const Program& p);
+    // From the cache when it holds this program for this driver, else compiled (and kept).
+    Program linkProgram(const char* vs, const char* fs, ProgramCache& cache);
     void drawQuads(const RenderCommand& cmd);
     void applyContentTest();
 
@@ -160,7 +179,40 @@ private:
     ClientWaitSyncFn clientWaitSync_ = nullptr;
     DeleteSyncFn deleteSync_ = nullptr;
     void* lastFence_ = nullptr;
+    ProgramBinaryFn programBinary_ = nullptr;
+    GetProgramBinaryFn getProgramBinary_ = nullptr;
+    ProgramParameteriFn programParameteri_ = nullptr;
 };
+
+Program GLRenderer::linkProgram(const char* vs, const char* fs, ProgramCache& cache) {
+    const uint64_t key = ProgramCache::keyOf(vs, fs);
+    if (const ProgramCache::Binary* binary = programBinary_ ? cache.find(key) : nullptr) {
+        GLuint id = glCreateProgram();
+        programBinary_(id, binary->format, binary->bytes.data(), GLsizei(binary->bytes.size()));
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (ok) return describe(id);
+        // A driver update, say: compiled again below.
+        glDeleteProgram(id);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    const GLuint id = linkSources(vs, fs, programParameteri_);
+    if (!id) return {};
+    GLint size = 0;
+    if (getProgramBinary_) glGetProgramiv(id, kProgramBinaryLength, &size);
+    if (size > 0) {
+        ProgramCache::Binary binary;
+        binary.bytes.resize(size_t(size));
+        GLsizei written = 0;
+        GLenum format = 0;
+        getProgramBinary_(id, size, &written, &format, binary.bytes.data());
+        binary.bytes.resize(size_t(std::clamp<GLsizei>(written, 0, size)));
+        binary.format = format;
+        if (glGetError() == GL_NO_ERROR) cache.store(key, std::move(binary));
+    }
+    return describe(id);
+}
 
 void GLRenderer::finish() {
     if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) {
@@ -179,17 +231,34 @@ void GLRenderer::finish() {
     if (!fence) glFinish();
 }
 
-bool GLRenderer::init() {
+bool GLRenderer::init(const std::string& programCache) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    // "OpenGL ES 3.x" or later has fences, whatever version was asked for.
+    // "OpenGL ES 3.x" or later has fences and program binaries, whatever version was asked for.
     if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3') {
         fenceSync_ = reinterpret_cast<FenceSyncFn>(SDL_GL_GetProcAddress("glFenceSync"));
         clientWaitSync_ = reinterpret_cast<ClientWaitSyncFn>(SDL_GL_GetProcAddress("glClientWaitSync"));
         deleteSync_ = reinterpret_cast<DeleteSyncFn>(SDL_GL_GetProcAddress("glDeleteSync"));
+        GLint formats = 0;
+        glGetIntegerv(kNumProgramBinaryFormats, &formats);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        if (formats > 0) {
+            programBinary_ = reinterpret_cast<ProgramBinaryFn>(SDL_GL_GetProcAddress("glProgramBinary"));
+            getProgramBinary_ = reinterpret_cast<GetProgramBinaryFn>(SDL_GL_GetProcAddress("glGetProgramBinary"));
+            programParameteri_ = reinterpret_cast<ProgramParameteriFn>(SDL_GL_GetProcAddress("glProgramParameteri"));
+        }
     }
-    normal_ = link(kVertexShader, kFragmentShader);
-    mask_ = link(kVertexShader, kMaskFragmentShader);
+    auto text = [](GLenum name) {
+        const char* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "");
+    };
+    const bool binaries = programBinary_ && getProgramBinary_;
+    ProgramCache cache(binaries ? programCache : std::string(),
+                       text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION));
+    normal_ = linkProgram(kVertexShader, kFragmentShader, cache);
+    mask_ = linkProgram(kVertexShader, kMaskFragmentShader, cache);
     if (!normal_.id || !mask_.id) return false;
+    cache.save();
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -430,13 +499,13 @@ bool GLRenderer::readPixels(std::vector<uint8_t>& out, int& width, int& height) 
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> createGLRenderer() {
+std::unique_ptr<RenderBackend> createGLRenderer(const std::string& programCache) {
     if (!SDL_GL_GetCurrentContext()) {
         ENGINE_LOG_ERROR("GL renderer needs a current GL context");
         return nullptr;
     }
     auto r = std::make_unique<GLRenderer>();
-    if (!r->init()) return nullptr;
+    if (!r->init(programCache)) return nullptr;
     return r;
 }
 

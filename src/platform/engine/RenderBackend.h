@@ -72,6 +72,7 @@ private:
 };
 
 // Needs a current GL ES 2+ context; returns null (with a log line) when shaders fail.
-std::unique_ptr<RenderBackend> createGLRenderer();
+// `programCache` names a file that keeps the linked programs between runs (none if empty).
+std::unique_ptr<RenderBackend> createGLRenderer(const std::string& programCache = {});
 
 } // namespace engine

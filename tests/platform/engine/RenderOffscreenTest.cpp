@@ -7,6 +7,7 @@
 #include "../../support/LibraryLeaksIgnored.h"
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,7 @@ protected:
         RunOptions options;
         options.video = RunOptions::Video::Offscreen;
         options.fast = true;
+        options.programCache = programCache_;
         app_ = std::make_unique<Application>(*delegate_, options);
         if (!app_->start()) return false;
         app_->stepFrame();
@@ -152,6 +154,7 @@ protected:
     fs::path dir_ = tmp_.path();
     std::unique_ptr<SceneDelegate> delegate_;
     std::unique_ptr<Application> app_;
+    std::string programCache_;
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0;
 };
@@ -234,6 +237,41 @@ TEST_F(RenderOffscreenTest, NestedClipsCombine) {
     expectColor(410, 400, kBase);               // the inner hole
     expectColor(410, 250, kBase);               // outside the outer clip
     expectColor(300, 400, kBase);
+}
+
+// The programs the driver made on an earlier run draw as the ones it compiles; a damaged
+// file is compiled anew and written again.
+TEST_F(RenderOffscreenTest, ProgramsKeptFromAnEarlierRunDrawAsCompiledOnes) {
+    programCache_ = (dir_ / "gl-programs.bin").string();
+    auto clips = [](Scene& s) {  // both programs: content and stencil mask
+        s.addChild(rect(kBaseColor, 0, 0, 480, 800));
+        auto clip = ClippingNode::create(rect({255, 255, 255, 255}, 100, 100, 200, 200));
+        clip->addChild(rect({255, 0, 255, 255}, 0, 0, 480, 800));
+        s.addChild(clip);
+    };
+    REQUIRE_GL(drawFrame(clips));
+    app_.reset();
+    const std::vector<uint8_t> compiled = pixels_;
+    if (!fs::exists(programCache_)) GTEST_SKIP() << "this driver keeps no program binaries";
+    const auto size = fs::file_size(programCache_);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(programCache_, old);
+
+    REQUIRE_GL(drawFrame(clips));
+    app_.reset();
+    EXPECT_EQ(pixels_, compiled);
+    EXPECT_EQ(fs::last_write_time(programCache_), old);  // nothing new to keep: both came from it
+
+    {
+        std::fstream file(programCache_, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(std::streamoff(size / 2));
+        file.write("damaged", 7);
+    }
+    REQUIRE_GL(drawFrame(clips));
+    app_.reset();
+    EXPECT_EQ(pixels_, compiled);
+    EXPECT_NE(fs::last_write_time(programCache_), old);
+    EXPECT_EQ(fs::file_size(programCache_), size);
 }
 
 // Pictures decoded ahead (before the context exists) draw as if loaded when asked for; a
