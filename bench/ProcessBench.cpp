@@ -5,7 +5,8 @@
 //                         second with the start-up and exit included;
 //   BM_StartToTitleFrame  launch to the title screen's first frame in real time (paced to
 //                         60 frames per second, offscreen GL), measured in-process from
-//                         before the window opens;
+//                         before the window opens, and the first frame from the end of the
+//                         engine's launch;
 //   BM_ProcessStartToFrame  the same from outside, from the process's start: to the end of
 //                         the first frame (1) and of the title's first frame (101), with the
 //                         sound drivers the machine has.
@@ -85,25 +86,34 @@ void BM_StartToTitleFrame(benchmark::State& state) {
         return;
     }
     playbot::PlaySession session(BONBON_BENCH_ASSETS);
-    double firstFrame = 0, title = 0;
+    // As a player's second start: the GL programs from the first.
+    const fs::path programs = fs::temp_directory_path() / ("bonbon-bench-programs-" + std::to_string(::getpid()));
+    double firstFrame = 0, afterLaunch = 0, title = 0;
+    using Ms = std::chrono::duration<double, std::milli>;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         Loading::prefetchPictures();  // as the game does before its display is made
         GameApplication game(0);
         engine::RunOptions options;
         options.video = engine::RunOptions::Video::Offscreen;
+        options.programCache = programs.string();
         engine::Application app(game, options);
         if (!app.start()) {
             state.SkipWithError("no GL context");
             return;
         }
+        const auto launched = std::chrono::steady_clock::now();
         bool more = app.stepFrame();
-        firstFrame += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto first = std::chrono::steady_clock::now();
+        firstFrame += Ms(first - start).count();
+        afterLaunch += Ms(first - launched).count();
         while (more && StateDump::screenName(StateDump::runningScreen()) != "MainPage") more = app.stepFrame();
-        title += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        title += Ms(std::chrono::steady_clock::now() - start).count();
     }
+    fs::remove(programs);
     const double n = static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = firstFrame / n;
+    state.counters["launched_to_first_frame_ms"] = afterLaunch / n;
     state.counters["title_frame_ms"] = title / n;
 }
 BENCHMARK(BM_StartToTitleFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

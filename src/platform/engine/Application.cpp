@@ -128,6 +128,9 @@ Application::~Application() {
     // A device still being opened would start SDL's audio while the video shuts down.
     Audio::getInstance().waitForInit();
     if (impl_->background) Audio::getInstance().unsuspend();
+    // A software driver takes some 60 ms to let its context go: the player's window goes
+    // at once.
+    if (impl_->window) SDL_HideWindow(impl_->window);
     Director& director = Director::getInstance();
     if (impl_->started) {
         // Textures go back to the renderer while its context still lives.
