@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Bot.h"
@@ -118,8 +119,49 @@ void BM_StartToTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToTitleFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game writes its state dump after its last frame; written into a pipe, the dump's
-// first byte tells when that frame ended. Nothing waits after the last frame.
+// Starts the game offscreen for `frames` frames with its state dump going into `pipe`; the
+// seconds from the start to the dump's first byte (the end of the last frame, as nothing
+// waits after it) and the dump's text. Seconds < 0 when the run failed.
+std::pair<double, std::string> timeToLastFrame(int frames, const fs::path& pipe, const fs::path& data) {
+    // Opened before the child starts, so its dump never waits for a reader.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::string bin = binary().string(), count = std::to_string(frames), dump = pipe.string(),
+                          dir = data.string();
+        std::vector<const char*> args = {bin.c_str(), "--offscreen", "--seed", "5", "--no-ads", "--frames",
+                                         count.c_str(), "--dump", dump.c_str(), "--data-dir", dir.c_str(), nullptr};
+        if (!::freopen("/dev/null", "w", stderr)) ::_exit(127);
+        ::execv(bin.c_str(), const_cast<char* const*>(args.data()));
+        ::_exit(127);
+    }
+    std::string text;
+    double seconds = -1;
+    for (bool running = true; running && text.empty();) {
+        pollfd wait{reader, POLLIN, 0};
+        if (::poll(&wait, 1, 50) > 0 && (wait.revents & POLLIN)) {
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            char buffer[256];
+            for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        } else {
+            running = ::waitpid(child, nullptr, WNOHANG) == 0;
+        }
+    }
+    // The rest of the dump, then the child's end.
+    ::fcntl(reader, F_SETFL, 0);
+    for (char buffer[4096]; ::read(reader, buffer, sizeof buffer) > 0;) {
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(reader);
+    if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) seconds = -1;
+    return {seconds, text};
+}
+
+// A player's usual start: the data dir holds what an earlier start left (the progress, the
+// GL programs).
 void BM_ProcessStartToFrame(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     const char* screen = frames > 100 ? "\"screen\":\"MainPage\"" : "\"screen\":\"Loading\"";
@@ -130,51 +172,19 @@ void BM_ProcessStartToFrame(benchmark::State& state) {
     const fs::path scratch = fs::temp_directory_path() / ("bonbon-bench-start-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    const fs::path pipe = scratch / "dump";
+    const fs::path pipe = scratch / "dump", data = scratch / "data";
     if (::mkfifo(pipe.c_str(), 0600) != 0) {
         state.SkipWithError("no named pipe");
         return;
     }
+    if (timeToLastFrame(1, pipe, data).first < 0) state.SkipWithError("the first start failed");
     for (auto _ : state) {
-        fs::remove_all(scratch / "data");
-        // Opened before the child starts, so its dump never waits for a reader.
-        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            const std::string bin = binary().string(), count = std::to_string(frames), dump = pipe.string(),
-                              dir = (scratch / "data").string();
-            std::vector<const char*> args = {bin.c_str(), "--offscreen", "--seed", "5", "--no-ads", "--frames",
-                                             count.c_str(), "--dump", dump.c_str(), "--data-dir", dir.c_str(), nullptr};
-            if (!::freopen("/dev/null", "w", stderr)) ::_exit(127);
-            ::execv(bin.c_str(), const_cast<char* const*>(args.data()));
-            ::_exit(127);
-        }
-        std::string text;
-        double seconds = 0;
-        for (bool running = true; running && text.empty();) {
-            pollfd wait{reader, POLLIN, 0};
-            if (::poll(&wait, 1, 50) > 0 && (wait.revents & POLLIN)) {
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                char buffer[256];
-                for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-            } else {
-                running = ::waitpid(child, nullptr, WNOHANG) == 0;
-            }
-        }
-        // The rest of the dump, then the child's end.
-        ::fcntl(reader, F_SETFL, 0);
-        for (char buffer[4096]; ::read(reader, buffer, sizeof buffer) > 0;) {
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(reader);
-        if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const auto [seconds, dump] = timeToLastFrame(frames, pipe, data);
+        if (seconds < 0) {
             state.SkipWithError("the run failed");
             break;
         }
-        if (text.find(screen) == std::string::npos) {
+        if (dump.find(screen) == std::string::npos) {
             state.SkipWithError("the last frame was not on the screen expected");
             break;
         }
