@@ -138,9 +138,11 @@ int main(int argc, char** argv) {
     options.fast = flags->fast;
     options.frames = flags->frames;
     options.screenshot = flags->screenshot;
-    // Nobody sees the frames of a fast offscreen run: only the picture asked for is drawn.
-    options.drawLastFrameOnly = options.video == engine::RunOptions::Video::Offscreen && options.fast &&
-                                !options.screenshot.empty();
+    // Nobody sees the frames of a fast headless run, nor those of a fast offscreen one that
+    // asks for a picture: only the last is drawn (for the picture and the dump's draw calls).
+    options.drawLastFrameOnly =
+        options.fast && (options.video == engine::RunOptions::Video::Headless ||
+                         (options.video == engine::RunOptions::Video::Offscreen && !options.screenshot.empty()));
     if (flags->width > 0) {
         options.windowSize = engine::Size(float(flags->width), float(flags->height));
     } else {

@@ -387,6 +387,31 @@ TEST(MainSound, TheMixOfARecordedWinNeverClips) {
     EXPECT_GT(peak, 8000) << "and not silent";
 }
 
+// A fast headless run draws only its last frame, which nobody sees either: its dump still
+// counts that frame's draw calls as a run that drew every frame does.
+TEST(MainDump, AFastHeadlessRunCountsTheDrawCallsOfItsLastFrame) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    testsupport::TempDir tmp{"bonbon-dump-"};
+    auto drawCalls = [&](const std::string& video, const std::string& flags) {
+        const fs::path dump = tmp.path() / "dump.json", log = tmp.path() / "log.txt";
+        fs::remove(dump);
+        const int rc = runGame(video + " --fast --no-ads --seed 5 --data-dir '" + (tmp.path() / "data").string() +
+                                   "' --dump '" + dump.string() + "' " + flags,
+                               log);
+        const std::string text = readText(dump);
+        const size_t at = text.find("\"drawCalls\":");
+        return rc == 0 && at != std::string::npos ? std::atoi(text.c_str() + at + 12) : -1;
+    };
+    for (const char* flags : {"--frames 200", "--level 1 --frames 400"}) {
+        SCOPED_TRACE(flags);
+        const int headless = drawCalls("--headless", flags);
+        const int drawn = drawCalls("--offscreen", flags);
+        if (drawn < 0) GTEST_SKIP() << "no GL context";
+        EXPECT_GT(headless, 0);
+        EXPECT_EQ(headless, drawn);
+    }
+}
+
 TEST(MainExitCodes, FlagsThatCannotWorkExitWithTwo) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     const testsupport::TempDir tmp("bonbon-flags-");

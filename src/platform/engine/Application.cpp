@@ -155,6 +155,7 @@ bool Application::start() {
         director.setFrameSize(options_.windowSize);
         // No window to fill, but the game sees the state it asked for.
         d.fullscreen = options_.fullscreen;
+        if (options_.drawLastFrameOnly) director.setDrawing(false);
     } else {
         const bool offscreen = options_.video == RunOptions::Video::Offscreen;
         const char* requested = std::getenv("SDL_VIDEODRIVER");
@@ -488,8 +489,14 @@ int Application::run() {
 
 int Application::finish() {
     int rc = 0;
+    Director& director = Director::getInstance();
+    if (options_.drawLastFrameOnly && impl_->started && !director.isDrawing()) {
+        director.setDrawing(true);
+        // The screenshot draws it too.
+        if (director.getRenderer().isNull()) director.drawScene();
+    }
     if (!options_.screenshot.empty()) {
-        if (Director::getInstance().getRenderer().isNull()) {
+        if (director.getRenderer().isNull()) {
             std::fprintf(stderr, "bonbon: no screenshot written: screenshots need --offscreen or a window\n");
         } else if (!saveScreenshot(options_.screenshot)) {
             std::fprintf(stderr, "bonbon: could not write the screenshot %s\n", options_.screenshot.c_str());

@@ -43,7 +43,8 @@ struct RunOptions {
     // A file that keeps the GL programs between runs, so later starts skip the shader
     // compiler; none when empty.
     std::string programCache;
-    // Draw nothing until the last frame (fast offscreen runs that only want the picture).
+    // Draw nothing until the run ends, then the last frame once: for runs nobody watches,
+    // which only want its picture or its draw calls.
     bool drawLastFrameOnly = false;
     std::vector<ScriptEvent> input;  // scripted events by frame number
     bool firstFingerOnly = false;    // fingers that land while one is down are ignored
