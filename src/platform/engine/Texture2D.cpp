@@ -29,8 +29,8 @@ namespace {
 // current GL context is kept there too.
 void releaseThreadState() { SDL_TLSCleanup(); }
 
-// The processors this process may run on (fewer than the machine has under taskset or a
-// container's limit, where more decoders than that would only take turns).
+// The processors this process may run on: fewer than the machine has under taskset or a
+// container's cpuset, where more decoders than that would only take turns.
 size_t usableProcessors() {
 #ifdef __linux__
     cpu_set_t set;
