@@ -64,18 +64,13 @@ void swallowTouches(engine::Node* node) {
 }  // namespace
 
 engine::Button* SettingsPanel::addGearButton(engine::Node* title, std::function<void()> onPress) {
-    auto gear = engine::Button::create(kGearPicture);
-    if (!gear) return nullptr;
     const engine::Vec2 corner = screens::visiblePoint(1, 1);
     const float half = kGearSize / 2;
-    gear->setPosition(engine::Vec2(corner.x - kGearMargin - half, corner.y - kGearMargin - half));
-    gear->setScale(kGearSize / kGearPictureSize);
-    gear->setSwallowTouches(true);
-    gear->setName(kGearButton);
-    gear->addClickEventListener([fn = std::move(onPress)](engine::Button*) { fn(); });
-    engine::Button* raw = gear.get();
-    title->addChild(gear, 1);
-    return raw;
+    engine::Button* gear = addButton(title, kGearPicture, kGearButton,
+                                     engine::Vec2(corner.x - kGearMargin - half, corner.y - kGearMargin - half),
+                                     std::move(onPress));
+    if (gear) gear->setScale(kGearSize / kGearPictureSize);
+    return gear;
 }
 
 std::shared_ptr<SettingsPanel> SettingsPanel::create(std::function<void()> onSoundChanged) {
