@@ -108,6 +108,13 @@ using ProgramParameteriFn = void (*)(GLuint, GLenum, GLint);
 constexpr GLenum kProgramBinaryRetrievableHint = 0x8257, kProgramBinaryLength = 0x8741,
                  kNumProgramBinaryFormats = 0x87FE;
 
+// Forgets errors a probe may leave (a query a driver does not know, a binary it refuses).
+// Bounded: a lost context may keep reporting itself.
+void clearErrors() {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 // 0 when the program does not link (logged). `keepBinary` asks the driver to keep what it
 // made for glGetProgramBinary.
 GLuint linkSources(const char* vs, const char* fs, ProgramParameteriFn keepBinary) {
@@ -194,8 +201,7 @@ Program GLRenderer::linkProgram(const char* vs, const char* fs, ProgramCache& ca
         if (ok) return describe(id);
         // A driver update, say: compiled again below.
         glDeleteProgram(id);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        clearErrors();
     }
     const GLuint id = linkSources(vs, fs, programParameteri_);
     if (!id) return {};
@@ -240,8 +246,7 @@ bool GLRenderer::init(const std::string& programCache) {
         deleteSync_ = reinterpret_cast<DeleteSyncFn>(SDL_GL_GetProcAddress("glDeleteSync"));
         GLint formats = 0;
         glGetIntegerv(kNumProgramBinaryFormats, &formats);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        clearErrors();
         if (formats > 0) {
             programBinary_ = reinterpret_cast<ProgramBinaryFn>(SDL_GL_GetProcAddress("glProgramBinary"));
             getProgramBinary_ = reinterpret_cast<GetProgramBinaryFn>(SDL_GL_GetProcAddress("glGetProgramBinary"));
