@@ -41,6 +41,22 @@ namespace {
 
 fs::path binary() { return fs::path(BONBON_BENCH_ASSETS).parent_path() / "bonbon"; }
 
+// Starts the game with `flags`, its errors thrown away: offscreen GL or none, and SDL's
+// dummy sound driver or the machine's own.
+pid_t startGame(const std::vector<std::string>& flags, bool offscreen, bool dummyAudio) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (dummyAudio) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string bin = binary().string();
+    std::vector<const char*> args = {bin.c_str()};
+    for (const std::string& flag : flags) args.push_back(flag.c_str());
+    args.push_back(nullptr);
+    if (!::freopen("/dev/null", "w", stderr)) ::_exit(127);
+    ::execv(bin.c_str(), const_cast<char* const*>(args.data()));
+    ::_exit(127);
+}
+
 void BM_ProcessRun(benchmark::State& state) {
     const bool gl = state.range(0) != 0;
     if (!fs::exists(binary())) {
@@ -54,18 +70,9 @@ void BM_ProcessRun(benchmark::State& state) {
     for (auto _ : state) {
         fs::remove_all(data);
         const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (gl) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            const std::string bin = binary().string(), frames = std::to_string(kFrames), dir = data.string();
-            std::vector<const char*> args = {bin.c_str(), gl ? "--offscreen" : "--headless", "--fast", "--seed", "5",
-                                             "--no-ads", "--frames", frames.c_str(), "--input", script.c_str(),
-                                             "--data-dir", dir.c_str(), nullptr};
-            if (!::freopen("/dev/null", "w", stderr)) ::_exit(127);
-            ::execv(bin.c_str(), const_cast<char* const*>(args.data()));
-            ::_exit(127);
-        }
+        const pid_t child = startGame({gl ? "--offscreen" : "--headless", "--fast", "--seed", "5", "--no-ads", "--frames",
+                                       std::to_string(kFrames), "--input", script, "--data-dir", data.string()},
+                                      gl, true);
         int status = 0;
         struct rusage usage {};
         ::wait4(child, &status, 0, &usage);
@@ -126,17 +133,9 @@ std::pair<double, std::string> timeToLastFrame(int frames, const fs::path& pipe,
     // Opened before the child starts, so its dump never waits for a reader.
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        const std::string bin = binary().string(), count = std::to_string(frames), dump = pipe.string(),
-                          dir = data.string();
-        std::vector<const char*> args = {bin.c_str(), "--offscreen", "--seed", "5", "--no-ads", "--frames",
-                                         count.c_str(), "--dump", dump.c_str(), "--data-dir", dir.c_str(), nullptr};
-        if (!::freopen("/dev/null", "w", stderr)) ::_exit(127);
-        ::execv(bin.c_str(), const_cast<char* const*>(args.data()));
-        ::_exit(127);
-    }
+    const pid_t child = startGame({"--offscreen", "--seed", "5", "--no-ads", "--frames", std::to_string(frames),
+                                   "--dump", pipe.string(), "--data-dir", data.string()},
+                                  true, false);
     std::string text;
     double seconds = -1;
     for (bool running = true; running && text.empty();) {
