@@ -181,6 +181,17 @@ std::string ResultPage::starValueToString(const int* values, int count) {
     return text;
 }
 
+std::string ResultPage::progressList(const int* values, const std::string& stored) {
+    std::string text = starValueToString(values, kProgressEntries);
+    size_t at = 0;
+    for (int field = 0; field < kProgressEntries && at != std::string::npos; ++field) {
+        at = stored.find(',', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos) text += "," + stored.substr(at);
+    return text;
+}
+
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
 void ResultPage::storeWin(int score) {
@@ -188,8 +199,10 @@ void ResultPage::storeWin(int score) {
     if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
 
     auto& settings = engine::UserSettings::getInstance();
-    settings.setStringForKey("StarValues", starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
-    settings.setStringForKey("BestScores", starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
+    settings.setStringForKey("StarValues",
+                             progressList(ZirirAziza::no_of_stars.data(), settings.getStringForKey("StarValues")));
+    settings.setStringForKey("BestScores",
+                             progressList(ZirirAziza::bestScores.data(), settings.getStringForKey("BestScores")));
     // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
     if (currentLevelNo >= settings.getIntegerForKey("unlockValue", 0))
         settings.setIntegerForKey("unlockValue", IslandPageView::unlockLevelNumber);

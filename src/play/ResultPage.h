@@ -5,8 +5,8 @@
 //
 // Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
 // 192 entries as signed decimals joined by single commas; records of older versions hold
-// 100). WinPanel writes all three and flushes once, so storage holds either the old record
-// or the new one.
+// 100, a newer version's may hold more, which are kept). WinPanel writes all three and
+// flushes once, so storage holds either the old record or the new one.
 #include <string>
 
 namespace engine {
@@ -29,6 +29,10 @@ public:
     static void drawStar(engine::Node* panelLayer);
     // The first `count` entries of `values` as a value list; "" for a count of 0 or less.
     static std::string starValueToString(const int* values, int count);
+    // The value list to store for the progress table `values` when `stored` is the list in
+    // storage: this version's entries, then the fields past them (a newer version's levels)
+    // exactly as they were.
+    static std::string progressList(const int* values, const std::string& stored);
     // Asks the host for an interstitial advertisement.
     static void callInterstitialAdd();
 

@@ -138,6 +138,35 @@ std::string field(const std::string& list, size_t n) {
     return n >= 1 && n <= fields.size() ? fields[n - 1] : "(none: " + std::to_string(fields.size()) + " fields)";
 }
 
+TEST_F(ResultPageTest, FieldsOfANewerVersionAreWrittenBackAsTheyWere) {
+    // A later version with 250 levels: fields 193..250 are no level of this one.
+    std::string stars, scores;
+    for (int n = 1; n <= 250; ++n) {
+        stars += (n > 1 ? "," : "") + std::to_string(n % 4);
+        scores += (n > 1 ? "," : "") + std::to_string(n > 192 ? 1000 + n : 0);
+    }
+    // A field this version could not read stays as written, too.
+    stars += ", x7";
+    settings().setStringForKey("StarValues", stars);
+    settings().setStringForKey("BestScores", scores);
+    settings().setIntegerForKey("unlockValue", 240);
+    IslandPageView::loadProgress();
+    ZirirAziza::no_of_stars[2] = 3;
+    win(3, 777);
+    reopenSettings();
+    const std::string storedStars = settings().getStringForKey("StarValues");
+    const std::string storedScores = settings().getStringForKey("BestScores");
+    EXPECT_EQ(std::count(storedStars.begin(), storedStars.end(), ','), 250);
+    EXPECT_EQ(field(storedStars, 3), "3");
+    EXPECT_EQ(field(storedScores, 3), "777");
+    for (size_t n = 193; n <= 250; ++n) {
+        EXPECT_EQ(field(storedStars, n), std::to_string(n % 4)) << n;
+        EXPECT_EQ(field(storedScores, n), std::to_string(1000 + n)) << n;
+    }
+    EXPECT_EQ(field(storedStars, 251), " x7");
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 240);
+}
+
 // The real level end of level 150, from the goal reached to the win panel.
 class WinFlowTest : public playtest::HudSceneFixture {
 protected:
