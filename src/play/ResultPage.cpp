@@ -19,6 +19,7 @@
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #include "play/GameSound.h"
+#include "play/SaveNote.h"
 #include "screens/IslandPageView.h"
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
@@ -194,7 +195,7 @@ std::string ResultPage::progressList(const int* values, const std::string& store
 
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
-void ResultPage::storeWin(int score) {
+bool ResultPage::storeWin(int score) {
     if (IslandPageView::unlockLevelNumber == currentLevelNo) IslandPageView::unlockLevelNumber = currentLevelNo + 1;
     if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
 
@@ -206,7 +207,9 @@ void ResultPage::storeWin(int score) {
     // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
     if (currentLevelNo >= settings.getIntegerForKey("unlockValue", 0))
         settings.setIntegerForKey("unlockValue", IslandPageView::unlockLevelNumber);
-    if (!settings.flush()) ENGINE_LOG_ERROR("win: progress could not be saved");
+    if (settings.flush()) return true;
+    ENGINE_LOG_ERROR("win: progress could not be saved");
+    return false;
 }
 
 void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
@@ -224,9 +227,10 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
         setEventDelivery(true);
     }
 
-    storeWin(score);
+    const bool saved = storeWin(score);
 
     if (!panel) return;
+    if (!saved) SaveNote::show(panel.get(), 0.5f, 0.4f);
     addContents(panel.get(), score, true);
     drawStar(panel.get());
     const bool lastOfWorld = currentLevelNo % IslandPageView::kLevelsPerWorld == 0;

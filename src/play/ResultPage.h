@@ -21,8 +21,9 @@ public:
     // the win panel in on `hudLayer` (the HUD layer of the level's panels).
     static void WinPanel(int score, engine::Node* hudLayer);
     // Stores the win of the current level with `score` (unlock, best score, stars) and
-    // flushes; called again with a higher score only raises the best score.
-    static void storeWin(int score);
+    // flushes; called again with a higher score only raises the best score. False when
+    // the record could not be written.
+    static bool storeWin(int score);
     // The level was lost: the fail panel; nothing is stored.
     static void FailPanel(int score, engine::Node* hudLayer);
     // Adds the current level's star pictures to the "targetwinpanel" picture of `panelLayer`.

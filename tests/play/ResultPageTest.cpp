@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../screens/ScreensFixture.h"
 #include "HudSceneFixture.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
+#include "play/SaveNote.h"
 #include "screens/GameSettings.h"
 
 using namespace screenstest;
@@ -136,6 +139,28 @@ std::string field(const std::string& list, size_t n) {
             fields.back() += ch;
     }
     return n >= 1 && n <= fields.size() ? fields[n - 1] : "(none: " + std::to_string(fields.size()) + " fields)";
+}
+
+TEST_F(ResultPageTest, AWinThatCouldNotBeSavedSaysSoOnItsPanel) {
+    ZirirAziza::no_of_stars[0] = 2;
+    win(1, 300);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->getChildByName(SaveNote::kName), nullptr);
+
+    // The temporary file's place is taken by a directory that is not empty: even root
+    // cannot save now.
+    const std::string blocker = settings().path() + ".tmp";
+    std::filesystem::create_directories(blocker + "/inside");
+    hud_->removeAllChildren();
+    ZirirAziza::no_of_stars[1] = 3;
+    win(2, 500);
+    ASSERT_NE(panel(), nullptr);
+    auto* note = dynamic_cast<engine::Label*>(panel()->getChildByName(SaveNote::kName));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), "Progress could not be saved: Is a directory");
+    std::filesystem::remove_all(blocker);
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 2);  // the first win's record stands
 }
 
 TEST_F(ResultPageTest, FieldsOfANewerVersionAreWrittenBackAsTheyWere) {
