@@ -8,11 +8,13 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CommandLine.h"
+#include "platform/engine/DataDirFiles.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/InputScript.h"
@@ -133,6 +135,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string dataDir = flags->dataDir;
+    if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
+    // A dump or a picture written over the progress record would replace it; an input
+    // script read from it would echo it.
+    for (const auto& [flag, path] : {std::pair<const char*, const std::string&>{"--dump", flags->dump},
+                                     {"--screenshot", flags->screenshot}, {"--input", flags->input}}) {
+        if (const std::string own = engine::dataDirFileAt(path, dataDir); !own.empty()) {
+            std::fprintf(stderr, "bonbon: %s %s: that is the game's own %s; choose another file\n", flag, path.c_str(),
+                         own.c_str());
+            return 2;
+        }
+    }
+
     engine::RunOptions options;
     options.video = flags->video();
     options.fast = flags->fast;
@@ -178,11 +193,9 @@ int main(int argc, char** argv) {
     const auto seed = flags->seed ? *flags->seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine::Random::shared().seed(seed);
-    std::string dataDir = flags->dataDir;
-    if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
     auto& settings = engine::UserSettings::getInstance();
     settings.open(dataDir);
-    options.programCache = (fs::path(dataDir) / "gl-programs.bin").string();
+    options.programCache = (fs::path(dataDir) / engine::kProgramCacheName).string();
     // --mute starts this run with the sound switch off; it does not change the stored choice.
     GameSettings::restoreSound(flags->mute);
     GameSettings::applyToRun(options, flags->fullscreen, flags->windowed);
