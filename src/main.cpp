@@ -19,6 +19,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SafeFile.h"
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #ifdef __EMSCRIPTEN__
@@ -89,18 +90,8 @@ std::vector<fs::path> privacyPageCandidates(const std::string& assets) {
 }
 #endif
 
-// "" when read, else why not. A directory opens as a stream on Linux and reads as nothing.
-std::string readFile(const std::string& path, std::string* text) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return "it is a directory";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "no such file or no permission";
-    std::ostringstream out;
-    out << file.rdbuf();
-    if (file.bad()) return "read error";
-    *text = out.str();
-    return "";
-}
+// Far longer than any recorded game (a line a frame for hours); /dev/zero stops here too.
+constexpr size_t kMaxInputScript = 16u << 20;
 
 // Board records hold references into the scene graph: they go before the engine does.
 void shutDown() {
@@ -164,13 +155,14 @@ int main(int argc, char** argv) {
         options.fitToScreen = options.video == engine::RunOptions::Video::Window;
     }
     if (!flags->input.empty()) {
-        std::string script;
-        if (const std::string why = readFile(flags->input, &script); !why.empty()) {
+        std::string why;
+        const auto script = engine::readFileLimited(flags->input, kMaxInputScript, &why);
+        if (!script) {
             std::fprintf(stderr, "bonbon: cannot read the input script %s: %s\n", flags->input.c_str(), why.c_str());
             return 2;
         }
         engine::ScriptError scriptError;
-        auto events = engine::parseInputScript(script, &scriptError);
+        auto events = engine::parseInputScript(*script, &scriptError);
         if (!events) {
             std::fprintf(stderr, "bonbon: %s:%d: %s\n", flags->input.c_str(), scriptError.line,
                          scriptError.message.c_str());
