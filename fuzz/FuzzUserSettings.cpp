@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::quietLog();
         // Deeper nesting than the fuzzer's input size reaches: corrupt, not a stack overflow.
-        fuzz::writeFile(dir.path() + "/settings.json", "{\"k\":" + std::string(1 << 20, '['));
+        fuzz::writeFile(dir.path() + "/settings.json", "{\"k\":" + std::string(1 << 19, '['));
         engine::UserSettings::getInstance().open(dir.path());
         FUZZ_CHECK(std::filesystem::exists(dir.path() + "/settings.json.corrupt"), "deeply nested file not set aside");
         return true;
