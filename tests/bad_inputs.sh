@@ -29,11 +29,17 @@ fresh() {
     echo "$dir"
 }
 
-# run NAME EXPECT CHECK -- ARGS...: runs the game; EXPECT is the exit code wanted ("any" for
-# whatever a clean end gives); CHECK a command that must succeed afterwards (data intact).
+# run NAME EXPECT CHECK [BEHAVIOUR] -- ARGS...: runs the game; EXPECT is the exit code wanted
+# ("any" for whatever a clean end gives); CHECK a command that must succeed afterwards (the
+# data is intact), BEHAVIOUR one for what the game must have done.
 run() {
-    local name=$1 expect=$2 check=$3
-    shift 4
+    local name=$1 expect=$2 check=$3 behaviour=true
+    shift 3
+    if [[ $1 != -- ]]; then
+        behaviour=$1
+        shift
+    fi
+    shift
     cases=$((cases + 1))
     local err="$work/stderr"
     local video=--headless
@@ -47,8 +53,8 @@ run() {
     elif ! eval "$check"; then
         verdict=LOST
         lost=$((lost + 1))
-    elif [[ $expect != any && $rc != "$expect" ]]; then
-        verdict="WRONG (exit $rc, expected $expect)"
+    elif [[ $expect != any && $rc != "$expect" ]] || ! eval "$behaviour"; then
+        verdict="WRONG (exit $rc, expected $expect, or not done as it should)"
         wrong=$((wrong + 1))
     elif (($(awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }' "$err") > 1000)) ||
         grep -qaP '[\x00-\x08\x0b-\x1f\x7f]' "$err"; then
@@ -93,7 +99,7 @@ run "--dump to a hard link of the record" 2 "same_record $d" -- --data-dir "$d/d
 d=$(fresh); ln -s "$d/data" "$d/out/dirlink"
 run "--screenshot through a linked data dir" 2 "same_record $d" -- --data-dir "$d/data" --frames 5 --screenshot "$d/out/dirlink/settings.json"
 d=$(fresh); run "--input DATA/settings.json" 2 "same_record $d" -- --data-dir "$d/data" --frames 5 --input "$d/data/settings.json"
-d=$(fresh); run "--dump to a file of its own" 0 "same_record $d && [[ -s $d/out/dump.json ]]" -- --data-dir "$d/data" --frames 5 --dump "$d/out/dump.json"
+d=$(fresh); run "--dump to a file of its own" 0 "same_record $d" "[[ -s $d/out/dump.json ]]" -- --data-dir "$d/data" --frames 5 --dump "$d/out/dump.json"
 
 # --- the stored record ------------------------------------------------------------------
 d=$(fresh); printf '\xef\xbb\xbf%s\n' "$record" >"$d/data/settings.json"
@@ -120,7 +126,7 @@ chmod 755 "$d/data"
 d=$(fresh); rm "$d/data/settings.json"; mkdir "$d/data/settings.json"
 run "record is a directory" 0 "[[ -d $d/data/settings.json ]]" -- --data-dir "$d/data" "${win[@]}"
 d=$(fresh); echo "not the game's" >"$d/out/victim"; ln -s "$d/out/victim" "$d/data/gl-programs.bin.tmp"
-run "gl-programs.bin.tmp linked outside (offscreen GL)" any "[[ \$(cat $d/out/victim) == \"not the game's\" ]] && { [[ -s $d/data/gl-programs.bin ]] || ! grep -q 'program binar' $work/stderr; }" -- --data-dir "$d/data" --offscreen --frames 3
+run "gl-programs.bin.tmp linked outside (offscreen GL)" any "[[ \$(cat $d/out/victim) == \"not the game's\" ]]" "[[ -s $d/data/gl-programs.bin ]] || ! grep -q 'program binar' $work/stderr" -- --data-dir "$d/data" --offscreen --frames 3
 
 # --- level files ------------------------------------------------------------------------
 lv="$work/levels"; mkdir -p "$lv"
@@ -130,14 +136,11 @@ printf '{"move": 0, "a": [[1,1,1,1,1,1,1,1]]}' >"$lv/zero.json"
 printf '\xef\xbb\xbf' >"$lv/bom.json"; cat "$assets/res/Level/7.json" >>"$lv/bom.json"
 { printf '{"move": 5, "a": [[1]], "pad": "'; head -c $((100 << 20)) /dev/zero | tr '\0' ' '; printf '"}'; } >"$lv/huge.json"
 for level in empty nomove zero huge; do
-    d=$(fresh); run "--level-file $level.json" any "same_record $d" -- --data-dir "$d/data" --level-file "$lv/$level.json" --frames 600 --dump "$d/out/dump.json"
-    if grep -q '"screen":"Controller"' "$d/out/dump.json" 2>/dev/null && grep -q '"moves":0' "$d/out/dump.json"; then
-        echo "    ... but the level runs with no moves"
-        wrong=$((wrong + 1))
-    fi
+    # Refused: the level page again, never a level running with no moves.
+    d=$(fresh); run "--level-file $level.json" any "same_record $d" "! grep -q '\"screen\":\"Controller\"' $d/out/dump.json" -- --data-dir "$d/data" --level-file "$lv/$level.json" --frames 600 --dump "$d/out/dump.json"
 done
 d=$(fresh); run "--level-file /dev/zero" any "same_record $d" -- --data-dir "$d/data" --level-file /dev/zero --frames 60
-d=$(fresh); run "--level-file with a byte-order mark" 0 "same_record $d && grep -q '\"moves\":[1-9]' $d/out/dump.json" -- --data-dir "$d/data" --level-file "$lv/bom.json" --frames 300 --dump "$d/out/dump.json"
+d=$(fresh); run "--level-file with a byte-order mark" 0 "same_record $d" "grep -q '\"moves\":[1-9]' $d/out/dump.json" -- --data-dir "$d/data" --level-file "$lv/bom.json" --frames 300 --dump "$d/out/dump.json"
 
 # --- assets: a copy of the asset root with one file broken --------------------------------
 broken() {
@@ -147,7 +150,7 @@ broken() {
     echo "$root"
 }
 root=$(broken atlas); : >"$root/res/assests/gameplay.plist"
-d=$(fresh); run "empty gameplay atlas, level 5" 0 "same_record $d && grep -q '\"screen\":\"LevelPageView\"' $d/out/dump.json" -- --data-dir "$d/data" --assets "$root" --level 5 --frames 900 --dump "$d/out/dump.json"
+d=$(fresh); run "empty gameplay atlas, level 5" 0 "same_record $d" "grep -q '\"screen\":\"LevelPageView\"' $d/out/dump.json" -- --data-dir "$d/data" --assets "$root" --level 5 --frames 900 --dump "$d/out/dump.json"
 root=$(broken bigplist); head -c $((8 << 20)) /dev/zero | tr '\0' ' ' >>"$root/res/assests/gameplay.plist"
 d=$(fresh); run "gameplay atlas of 8 MB" 0 "same_record $d" -- --data-dir "$d/data" --assets "$root" --level 5 --frames 300
 root=$(broken fnt); head -c $((2 << 20)) /dev/zero | tr '\0' 'x' >>"$root/res/assests/fnt_score.fnt"
@@ -157,7 +160,7 @@ d=$(fresh); run "empty TrueType fonts, then a win" 0 "progress_kept $d" -- --dat
 root=$(broken bigttf); for f in "$root"/res/fonts/*.ttf; do head -c $((40 << 20)) /dev/zero >>"$f"; done
 d=$(fresh); run "TrueType fonts of 40 MB, then a win" 0 "progress_kept $d" -- --data-dir "$d/data" --assets "$root" "${win[@]}"
 root=$(broken level); printf '{}' >"$root/res/Level/5.json"
-d=$(fresh); run "shipped level 5 is {}" 0 "same_record $d && grep -q '\"screen\":\"LevelPageView\"' $d/out/dump.json" -- --data-dir "$d/data" --assets "$root" --level 5 --frames 600 --dump "$d/out/dump.json"
+d=$(fresh); run "shipped level 5 is {}" 0 "same_record $d" "grep -q '\"screen\":\"LevelPageView\"' $d/out/dump.json" -- --data-dir "$d/data" --assets "$root" --level 5 --frames 600 --dump "$d/out/dump.json"
 
 echo "bad inputs: $cases cases, $crashes crashes, $lost with lost data, $wrong handled wrongly"
 ((crashes == 0 && lost == 0 && wrong == 0))
