@@ -30,7 +30,7 @@
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
-#include "screens/MainPage.h"
+#include "play/SoundSettings.h"
 
 namespace {
 
@@ -176,12 +176,12 @@ void GameScene::showVideoOffer() {
         watch->addClickEventListener([this, removeOffer](engine::Button*) {
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
-            if (MainPage::soundVolume) {
+            if (SoundSettings::soundVolume) {
                 engine::Audio::getInstance().pauseAllEffects();
                 engine::Audio::getInstance().pauseBackgroundMusic();
-                MainPage::soundVolume = false;
+                SoundSettings::soundVolume = false;
                 host::HostBridge::shared().onReport(host::HostBridge::kRewardVideoEnded,
-                                                    [] { MainPage::setSoundSwitch(true, false); });
+                                                    [] { SoundSettings::setSound(true, false); });
             }
             WatchRewardVideo();
             levelRunning = true;
