@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "board/Candy.h"
-#include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"

@@ -10,7 +10,6 @@
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
-#include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"

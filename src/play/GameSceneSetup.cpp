@@ -10,7 +10,6 @@
 #include "board/Candy.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Actions.h"

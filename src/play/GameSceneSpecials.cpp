@@ -5,7 +5,6 @@
 
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"

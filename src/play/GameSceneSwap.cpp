@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/Candy.h"
-#include "board/Tiles.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Scene.h"
