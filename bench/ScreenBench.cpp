@@ -25,7 +25,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/UserSettings.h"
