@@ -31,7 +31,7 @@
 #include "platform/engine/UserSettings.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/host/HostBridge.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace {
 
