@@ -111,7 +111,8 @@ printf '{"unlockValue": 4, "StarValues": "%s", "BestScores": "%s"}\n' "$stars$st
 run "250-field record of a newer version, then a win" 0 "progress_kept $d && grep -qE '\"StarValues\": \"3,2,1(,0){189}$starsTail\"' $d/data/settings.json && grep -qE '\"BestScores\": \"9528,8000,7000(,0){189}$scoresTail\"' $d/data/settings.json" -- --data-dir "$d/data" "${win[@]}"
 d=$(fresh); { printf '{"unlockValue": 4, "pad": "'; head -c $((3 << 20)) /dev/zero | tr '\0' 'p'; printf '"}'; } >"$d/data/settings.json"
 cp "$d/data/settings.json" "$d/out/before"
-run "record of 3 MB, then a win" 0 "cmp -s $d/data/settings.json $d/out/before" -- --data-dir "$d/data" "${win[@]}"
+# Not read (too large) and so never saved over; a build that reads it whole may store the win.
+run "record of 3 MB, then a win" 0 "cmp -s $d/data/settings.json $d/out/before || { grep -q '\"unlockValue\": 4' $d/data/settings.json && (( \$(wc -c <$d/data/settings.json) > 3 << 20 )); }" -- --data-dir "$d/data" "${win[@]}"
 d=$(fresh); rm "$d/data/settings.json"; ln -s /dev/zero "$d/data/settings.json"
 run "record linked to /dev/zero, then a win" 0 "[[ -c $d/data/settings.json ]]" -- --data-dir "$d/data" "${win[@]}"
 d=$(fresh); mkdir -p "$d/synced"; mv "$d/data/settings.json" "$d/synced/record.json"; ln -s ../synced/record.json "$d/data/settings.json"

@@ -1,13 +1,15 @@
 #pragma once
 // The win and fail panels and the stored progress record. No object is ever made: the
 // operations work on the progress statics (ZirirAziza::no_of_stars and bestScores,
-// IslandPageView::unlockLevelNumber) and on the stored settings.
+// ProgressRecord::unlockLevelNumber) and on the stored settings.
 //
 // Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
 // 192 entries as signed decimals joined by single commas; records of older versions hold
 // 100, a newer version's may hold more, which are kept). WinPanel writes all three and
 // flushes once, so storage holds either the old record or the new one.
 #include <string>
+
+#include "board/ProgressRecord.h"
 
 namespace engine {
 class Node;
@@ -29,11 +31,9 @@ public:
     // Adds the current level's star pictures to the "targetwinpanel" picture of `panelLayer`.
     static void drawStar(engine::Node* panelLayer);
     // The first `count` entries of `values` as a value list; "" for a count of 0 or less.
-    static std::string starValueToString(const int* values, int count);
-    // The value list to store for the progress table `values` when `stored` is the list in
-    // storage: this version's entries, then the fields past them (a newer version's levels)
-    // exactly as they were.
-    static std::string progressList(const int* values, const std::string& stored);
+    static std::string starValueToString(const int* values, int count) {
+        return ProgressRecord::toValueList(values, count);
+    }
     // Asks the host for an interstitial advertisement.
     static void callInterstitialAdd();
 

@@ -3,7 +3,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/UserSettings.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 namespace {
 

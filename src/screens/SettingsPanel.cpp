@@ -12,7 +12,7 @@
 #include "platform/engine/Sprite.h"
 #include "play/SaveNote.h"
 #include "screens/GameSettings.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/engine/TextExcerpt.h"
+#include "platform/engine/internal/TextExcerpt.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/TextExcerpt.h"
+#include "platform/engine/internal/TextExcerpt.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "platform/engine/TextExcerpt.h"
+#include "platform/engine/internal/TextExcerpt.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/TempDir.h"
-#include "platform/engine/TextExcerpt.h"
+#include "platform/engine/internal/TextExcerpt.h"
 
 namespace fs = std::filesystem;
 
