@@ -17,6 +17,8 @@ void SaveNote::show(engine::Node* panel, float fx, float fy) {
     const std::string why = engine::UserSettings::getInstance().lastFlushError();
     auto label = engine::Label::createWithTTF("Progress could not be saved: " + why, "fonts/Marker Felt.ttf", kFontSize);
     if (!label) return;
+    // Readable over the board and the panel alike.
+    label->enableOutline(engine::Color4B{60, 20, 40, 255}, 2);
     label->setPosition(screens::visiblePoint(fx, fy));
     label->setName(kName);
     panel->addChild(label, kZOrder);
