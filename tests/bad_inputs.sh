@@ -42,9 +42,13 @@ run() {
     shift
     cases=$((cases + 1))
     local err="$work/stderr"
-    local video=--headless
-    [[ " $* " == *" --offscreen "* ]] && video=
-    timeout 120 "$bonbon" $video --fast --no-ads "$@" >/dev/null 2>"$err"
+    local video=--headless asan=${ASAN_OPTIONS:-}
+    if [[ " $* " == *" --offscreen "* ]]; then
+        video=
+        # Mesa's driver keeps allocations past the end of the process (a sanitized build).
+        asan=${asan:+$asan:}detect_leaks=0
+    fi
+    ASAN_OPTIONS=$asan timeout 120 "$bonbon" $video --fast --no-ads "$@" >/dev/null 2>"$err"
     local rc=$?
     local verdict=ok
     if ((rc == 124 || rc >= 128)) || grep -qaE "AddressSanitizer|LeakSanitizer|runtime error:" "$err"; then
