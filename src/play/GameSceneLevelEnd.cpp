@@ -26,7 +26,6 @@
 #include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
-#include "play/StarScores.h"
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
@@ -81,7 +80,7 @@ std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine
 }  // namespace
 
 bool GameScene::levelComplete() {
-    if (score < stars::winScore(LevelReadFromJson::target)) return false;
+    if (score < LevelReadFromJson::target) return false;
     if (!panels) return true;
     for (const auto& slot : panels->hudTargets)
         // A negative count from the level file can never be collected; it counts as met.
