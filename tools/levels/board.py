@@ -413,6 +413,16 @@ PATTERNS_TEXT = {
         ...##...
         ...##...
         ...##...""",
+    # Floors that leave a plain cross, where the hint finds moves on every opening board.
+    "corners3": """
+        ###..###
+        ###..###
+        ###..###
+        ........
+        ........
+        ###..###
+        ###..###
+        ###..###""",
     "corners2": """
         ##....##
         ##....##
