@@ -169,7 +169,7 @@ TEST_F(PlaytestLevelCheckTest, ABoardOpeningWithoutAPlainMoveIsRefused) {
         int status;
         const char* says;
     };
-    for (const Case& c : {Case{floors, 1, "no move on its plain cells on 200 of 200 seeds"}, Case{plain, 0, "sound"}}) {
+    for (const Case& c : {Case{floors, 1, "no move on its plain cells on 1000 of 1000 seeds"}, Case{plain, 0, "sound"}}) {
         SCOPED_TRACE(c.file.string());
         testing::internal::CaptureStdout();
         const int status = playbot::runCheck({c.file.string()}, options);

@@ -13,7 +13,7 @@ struct OpeningCount {
     std::string failure;  // why the count could not be made; empty when it was
 };
 
-inline constexpr int kOpeningSeeds = 200;
+inline constexpr int kOpeningSeeds = 1000;
 
 // Opens `level` from the asset root on `seeds` seeds from `firstSeed` and counts the
 // openings without a hint. Sets the process up for play: run it in a process of its own.
