@@ -154,6 +154,7 @@ struct Audio::Impl {
 
     // What the game asked for, kept in silent mode too.
     std::string lastEffect;
+    float lastPan = 0;
     int effectsPlayed = 0;
     std::string currentMusic;
     bool musicRequested = false;
@@ -293,10 +294,11 @@ bool Audio::isSilent() const {
     return !impl_->open;
 }
 
-int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float /*pan*/, float gain) {
+int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
     Impl& d = *impl_;
     d.settle();
     d.lastEffect = file;
+    d.lastPan = pan == pan ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     ++d.effectsPlayed;
     if (!d.open) return -1;
     Mix_Chunk* chunk = d.chunkFor(file);
@@ -307,13 +309,23 @@ int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float
     if (!loop && last.channel >= 0 && Mix_GetChunk(last.channel) == chunk && Mix_Playing(last.channel) &&
         (d.clock - last.at < kRepeatWindow || d.copiesPlaying(chunk) >= kMaxCopies))
         return last.channel;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) {
+    // The channel is chosen first, so its level and panning are set before it sounds.
+    int channel = 0;
+    while (channel < kMixChannels && Mix_Playing(channel)) ++channel;
+    if (channel == kMixChannels) {
         // All channels busy: this effect is dropped, the next one may find room.
-        ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
+        ENGINE_LOG_DEBUG("audio: %s not played: every channel is busy", file.c_str());
         return -1;
     }
     Mix_Volume(channel, toMixVolume(d.effectsVolume * clampVolume(gain), kEffectLevel));
+    // A channel keeps the panning of the effect before: set every time (255 on both sides
+    // takes the panning off).
+    const auto side = [](float p) { return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p))); };
+    Mix_SetPanning(channel, side(-d.lastPan), side(d.lastPan));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
+        return -1;
+    }
     last = {d.clock, channel};
     return channel;
 }
@@ -432,6 +444,8 @@ float Audio::getBackgroundMusicVolume() const { return impl_->musicVolume; }
 
 const std::string& Audio::lastEffect() const { return impl_->lastEffect; }
 
+float Audio::lastPan() const { return impl_->lastPan; }
+
 int Audio::effectsPlayed() const { return impl_->effectsPlayed; }
 
 const std::string& Audio::currentMusic() const { return impl_->currentMusic; }
@@ -441,6 +455,7 @@ bool Audio::isMusicPaused() const { return impl_->musicPaused; }
 void Audio::resetRecord() {
     Impl& d = *impl_;
     d.lastEffect.clear();
+    d.lastPan = 0;
     d.effectsPlayed = 0;
     d.currentMusic.clear();
     d.musicRequested = false;
