@@ -19,6 +19,8 @@
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "screens/LevelPageView.h"
+#include "screens/GameSettings.h"
+#include "screens/MainPage.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -140,6 +142,7 @@ void Controller::onEnterTransitionDidFinish() {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
         addChild(background, 1);
     }
+    GameSettings::playMusic(MainPage::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
     beginGame();
 }

@@ -19,6 +19,7 @@
 #include "play/HintCandy.h"
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
+#include "play/GameSound.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void GameScene::stopHints() {
 void GameScene::shuffle(bool showBanner) {
     if (!gamePlayLayer) return;
     if (showBanner && effectsLayer) {
+        playGameEffect("sound/banner.ogg");
         if (auto banner = engine::Sprite::createWithSpriteFrameName("nomorematch.png")) {
             banner->setScale(0.5f);
             banner->setPosition(visibleCentre());
@@ -216,6 +218,7 @@ void GameScene::shuffle(bool showBanner) {
         return;
     }
 
+    playGameEffect("sound/shuffle.ogg");
     const engine::Vec2 centre = visibleCentre();
     for (Candy* piece : pool) {
         if (!piece->sprite) continue;

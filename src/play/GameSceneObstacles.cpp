@@ -71,12 +71,12 @@ void GameScene::checkRemovingCandy(Candy* piece) {
     if (t == -1) {
         tile->tileType = 1;
         playIceBreak(r, c);
-        playGameEffect("sound/icebreak.ogg");
+        playGameEffectAt("sound/icebreak.ogg", c);
         ice();
         setTargetCandylabel(kTargetIce, r, c);
     } else if (t == -2) {
         tile->tileType = 1;
-        playGameEffect("sound/chainbreak.ogg");
+        playGameEffectAt("sound/chainbreak.ogg", c);
         ice();
     } else if (s > 0) {
         if (--s == 0) {

@@ -88,6 +88,12 @@ void GameSettings::applySound() {
     }
 }
 
+void GameSettings::playMusic(const char* file) {
+    auto& audio = engine::Audio::getInstance();
+    if (!musicOn() || (audio.currentMusic() == file && !audio.isMusicPaused())) return;
+    audio.playBackgroundMusic(file, true);
+}
+
 void GameSettings::applyToRun(engine::RunOptions& options, bool fullscreenFlag, bool windowedFlag) {
     options.fullscreen = fullscreenFlag || (!windowedFlag && settings().getIntegerForKey(kFullscreenKey, 0) != 0);
     options.onFullscreenChanged = storeFullscreen;

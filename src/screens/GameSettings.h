@@ -39,6 +39,9 @@ public:
     static void restoreSound(bool mute);
     // Brings the music and the effects in line with the switch and the choices.
     static void applySound();
+    // Music for a screen: `file` looped, unless it already plays; nothing while the music
+    // is off (switching it on later resumes what played last).
+    static void playMusic(const char* file);
 
     // Fullscreen at start (a flag wins, else the stored choice), and every later switch
     // (F11, Alt+Enter, the panel) stored.

@@ -15,6 +15,8 @@
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
 #include "screens/ScreenLayout.h"
+#include "play/GameSound.h"
+#include "screens/GameSettings.h"
 
 int IslandPageView::unlockLevelNumber = 1;
 int IslandPageView::isLandOpenValue = 0;
@@ -105,6 +107,7 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    GameSettings::playMusic(MainPage::kMusic);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
     const engine::Size size = director.getVisibleSize();
@@ -139,7 +142,9 @@ void IslandPageView::setup() {
 
 void IslandPageView::onWorldPressed(int world) {
     // A cloud-covered world cannot be entered.
+    if (world > isLandOpenValue) playGameEffect("sound/locked.ogg");
     if (world < 0 || world > isLandOpenValue) return;
+    playGameEffect("sound/click.ogg");
     levelNumberOpenValue = kLevelsPerWorld * world;
     engine::Director::getInstance().replaceSceneWithFade(LevelPageView::createScene(), 0.2f);
 }

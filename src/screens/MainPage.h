@@ -16,6 +16,9 @@ class Button;
 class MainPage : public engine::Layer {
 public:
     static constexpr const char* kMusic = "res/sound/gameplay.ogg";
+    // The livelier theme of level play, and the quiet loop under the result panels.
+    static constexpr const char* kLevelMusic = "res/sound/level.ogg";
+    static constexpr const char* kPanelMusic = "res/sound/panel.ogg";
     // Names of the buttons, for tests and scripts.
     static constexpr const char* kSoundButton = "soundButton";
     static constexpr const char* kRateButton = "rateButton";
