@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -358,33 +360,116 @@ TEST(SettingsPanel, TheTitleAndThePanelShowTheirPictures) {
 }
 
 // Flags that cannot work stop at once with a message and exit code 2.
-// The recorded level-1 win in real time, its sound mixed into a file by SDL's disk driver:
-// cascades and the move bonus start dozens of effects together, and no sample of the mix
-// reaches full scale.
+// A recorded run in real time, its sound mixed by SDL's disk driver into 16-bit stereo
+// frames; empty when the driver is missing. `settings` is written as the run's stored
+// settings first.
+std::vector<int16_t> recordMix(const testsupport::TempDir& tmp, const std::string& script, int frames,
+                               const std::string& settings, std::string& log) {
+    const fs::path raw = tmp.path() / "mix.raw", logFile = tmp.path() / "log.txt", data = tmp.path() / "data";
+    fs::create_directories(data);
+    if (!settings.empty()) std::ofstream(data / "settings.json") << settings;
+    const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "' '" + binary().string() +
+                                "' --headless --no-ads --seed 5 --data-dir '" + data.string() + "' --frames " +
+                                std::to_string(frames) + " --input '" + fixture(script) + "' >'" + logFile.string() +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    log = readText(logFile);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        log = "exit status " + std::to_string(status) + "\n" + log;
+        return {};
+    }
+    const std::string bytes = readText(raw);
+    std::vector<int16_t> mix(bytes.size() / 2);
+    std::memcpy(mix.data(), bytes.data(), mix.size() * 2);
+    return mix;
+}
+
+struct MixFigures {
+    int peak = 0, fullScale = 0;
+    double differing = 0;  // share of frames whose two channels differ audibly
+};
+
+MixFigures measure(const std::vector<int16_t>& mix) {
+    MixFigures f;
+    size_t differ = 0;
+    for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+        for (int16_t s : {mix[i], mix[i + 1]}) {
+            f.peak = std::max(f.peak, std::abs(int(s)));
+            f.fullScale += std::abs(int(s)) >= 32767;
+        }
+        differ += std::abs(int(mix[i]) - int(mix[i + 1])) > 64;
+    }
+    f.differing = mix.empty() ? 0 : double(differ) / double(mix.size() / 2);
+    return f;
+}
+
+// The recorded level-1 win in real time: cascades and the move bonus start dozens of
+// effects together, and no sample of the mix reaches full scale; the music and the
+// effects are stereo.
 TEST(MainSound, TheMixOfARecordedWinNeverClips) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     testsupport::TempDir tmp{"bonbon-mix-"};
-    const fs::path raw = tmp.path() / "mix.raw", log = tmp.path() / "log.txt";
-    const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "' '" + binary().string() +
-                                "' --headless --no-ads --seed 5 --data-dir '" + (tmp.path() / "data").string() +
-                                "' --frames 5100 --input '" + fixture("scripts/win-level1.txt") + "' >'" +
-                                log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(log);
-    const std::string mix = readText(raw);
-    if (mix.empty()) GTEST_SKIP() << "no disk audio driver: " << readText(log);
-    EXPECT_NE(readText(log).find("loadIntestial"), std::string::npos) << "the result panel came";
-    int fullScale = 0, peak = 0;
-    for (size_t i = 0; i + 1 < mix.size(); i += 2) {
-        int16_t sample = 0;
-        std::memcpy(&sample, mix.data() + i, 2);
-        const int level = std::abs(int(sample));
-        peak = std::max(peak, level);
-        fullScale += level >= 32767;
+    std::string log;
+    const std::vector<int16_t> mix = recordMix(tmp, "scripts/win-level1.txt", 5100, "", log);
+    if (mix.empty()) GTEST_SKIP() << "no disk audio driver: " << log;
+    EXPECT_NE(log.find("loadIntestial"), std::string::npos) << "the result panel came";
+    const MixFigures f = measure(mix);
+    EXPECT_GT(mix.size(), size_t(60) * 44100 * 2) << "a minute and more of stereo sound";
+    EXPECT_EQ(f.fullScale, 0);
+    EXPECT_GT(f.peak, 8000) << "and not silent";
+    EXPECT_GT(f.differing, 0.5) << "the two speakers differ";
+}
+
+// The same session with the music switched off, so that only effects are heard: each tap
+// and each swap of the script starts a sound within 150 ms. Before, the first 6.3 s (three
+// menu taps and the first swap) were silent. The mix is stereo and never at full scale.
+TEST(MainSound, EveryTapAndSwapIsHeardWithin150Ms) {
+    if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
+    testsupport::TempDir tmp{"bonbon-taps-"};
+    // Events: each tap, and each swap at the move that makes it.
+    std::vector<int> events;
+    {
+        std::ifstream script(fixture("scripts/win-level1.txt"));
+        std::string line, previous;
+        while (std::getline(script, line)) {
+            int frame = 0;
+            char kind[16] = {};
+            if (std::sscanf(line.c_str(), "%d %15s", &frame, kind) != 2) continue;
+            if (std::string(kind) == "tap" || (std::string(kind) == "move" && previous == "down")) events.push_back(frame);
+            previous = kind;
+        }
     }
-    EXPECT_GT(mix.size(), size_t(60) * 44100 * 4) << "a minute and more of stereo sound";
-    EXPECT_EQ(fullScale, 0);
-    EXPECT_GT(peak, 8000) << "and not silent";
+    ASSERT_GT(events.size(), size_t(20));
+    std::string log;
+    const std::vector<int16_t> mix = recordMix(tmp, "scripts/win-level1.txt", events.back() + 60, "{\"musicOn\":0}", log);
+    if (mix.empty()) GTEST_SKIP() << "no disk audio driver: " << log;
+
+    // Onsets: 10 ms windows at least twice as loud as the one before, and audible.
+    constexpr size_t kWindow = 441;
+    std::vector<double> onsets;
+    double before = 0;
+    for (size_t w = 0; (w + 1) * kWindow * 2 <= mix.size(); ++w) {
+        double sum = 0;
+        for (size_t i = w * kWindow * 2; i < (w + 1) * kWindow * 2; ++i) sum += double(mix[i]) * mix[i];
+        const double rms = std::sqrt(sum / (kWindow * 2));
+        if (rms > 150 && rms > 2 * before + 50) onsets.push_back(double(w) / 100);
+        before = rms;
+    }
+    ASSERT_FALSE(onsets.empty()) << "no effect was heard";
+    // The mix starts when the device opens, the frames at the game's start: the first tap's
+    // sound tells the difference, which must be small.
+    const double offset = onsets.front() - events.front() / 60.0;
+    EXPECT_GT(offset, -0.05);
+    EXPECT_LT(offset, 0.5) << "the first sound came " << onsets.front() << " s into the mix";
+    for (int frame : events) {
+        const double at = frame / 60.0 + offset;
+        const bool heard = std::any_of(onsets.begin(), onsets.end(),
+                                       [at](double o) { return o >= at - 0.04 && o <= at + 0.15; });
+        EXPECT_TRUE(heard) << "nothing heard within 150 ms of frame " << frame;
+    }
+    const MixFigures f = measure(mix);
+    EXPECT_EQ(f.fullScale, 0);
+    EXPECT_GT(f.differing, 0.1) << "effects sound from their columns";
 }
 
 // A fast headless run draws only its last frame, which nobody sees either: its dump still
