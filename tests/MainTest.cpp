@@ -2,6 +2,7 @@
 // level and the win panel at the screen shapes players have, against the 480 x 800 picture.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -421,8 +422,12 @@ TEST(MainSound, TheMixOfARecordedWinNeverClips) {
 }
 
 // The same session with the music switched off, so that only effects are heard: each tap
-// and each swap of the script starts a sound within 150 ms. Before, the first 6.3 s (three
-// menu taps and the first swap) were silent. The mix is stereo and never at full scale.
+// and each swap of the script asks for an effect within 150 ms of game time, and the mix
+// has that effect starting within 150 ms of the moment it was asked for. Before, the first
+// 6.3 s (three menu taps and the first swap) were silent. The game's and the mix's clocks
+// are tied by the cue sheet the audio writes beside a disk recording, so a busy machine
+// that stretches one against the other does not matter. The mix is stereo and never at
+// full scale.
 TEST(MainSound, EveryTapAndSwapIsHeardWithin150Ms) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     testsupport::TempDir tmp{"bonbon-taps-"};
@@ -443,30 +448,60 @@ TEST(MainSound, EveryTapAndSwapIsHeardWithin150Ms) {
     std::string log;
     const std::vector<int16_t> mix = recordMix(tmp, "scripts/win-level1.txt", events.back() + 60, "{\"musicOn\":0}", log);
     if (mix.empty()) GTEST_SKIP() << "no disk audio driver: " << log;
+    struct Cue {
+        double clock = 0;
+        long long frame = 0;
+        std::string file;
+    };
+    std::vector<Cue> cues;
+    {
+        std::ifstream sheet(tmp.path() / "mix.raw.cues");
+        Cue c;
+        while (sheet >> c.clock >> c.frame >> c.file) cues.push_back(c);
+    }
+    ASSERT_FALSE(cues.empty()) << "no cue sheet beside the mix";
 
-    // Onsets: 10 ms windows at least twice as loud as the one before, and audible.
-    constexpr size_t kWindow = 441;
-    std::vector<double> onsets;
-    double before = 0;
-    for (size_t w = 0; (w + 1) * kWindow * 2 <= mix.size(); ++w) {
-        double sum = 0;
-        for (size_t i = w * kWindow * 2; i < (w + 1) * kWindow * 2; ++i) sum += double(mix[i]) * mix[i];
-        const double rms = std::sqrt(sum / (kWindow * 2));
-        if (rms > 150 && rms > 2 * before + 50) onsets.push_back(double(w) / 100);
-        before = rms;
-    }
-    ASSERT_FALSE(onsets.empty()) << "no effect was heard";
-    // The mix starts when the device opens, the frames at the game's start: the first tap's
-    // sound tells the difference, which must be small.
-    const double offset = onsets.front() - events.front() / 60.0;
-    EXPECT_GT(offset, -0.05);
-    EXPECT_LT(offset, 0.5) << "the first sound came " << onsets.front() << " s into the mix";
+    // An effect asked for starts on one of the next buffers the mixer fills: somewhere in the
+    // 150 ms after its cue, at a multiple of 256 frames. It is heard there when the mix
+    // (both speakers summed) follows the effect's own waveform: a normalised correlation of
+    // at least 0.4 over its first 0.2 s, whatever else sounds at the time (the swipes reach
+    // 0.55 to 0.8 under the landings and chimes around them, a wrong effect 0.1).
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+        GTEST_SKIP() << "no mixer to decode the effects";
+    const auto correlation = [&](const std::string& file, long long cueFrame) {
+        Mix_Chunk* chunk = Mix_LoadWAV((fs::path(BONBON_TEST_ASSETS) / "res" / file).string().c_str());
+        if (!chunk) return -1.0;
+        const auto* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t length = std::min<size_t>(chunk->alen / 4, 44100 / 5);
+        double best = 0;
+        for (long long start = cueFrame; start <= cueFrame + 44100 * 15 / 100; start += 256) {
+            if (size_t(start + length) * 2 > mix.size()) break;
+            double xy = 0, xx = 0, yy = 0;
+            for (size_t i = 0; i < length; ++i) {
+                const double x = double(pcm[2 * i]) + pcm[2 * i + 1];
+                const double y = double(mix[size_t(start + i) * 2]) + mix[size_t(start + i) * 2 + 1];
+                xy += x * y, xx += x * x, yy += y * y;
+            }
+            if (xx > 0 && yy > 0) best = std::max(best, xy / std::sqrt(xx * yy));
+        }
+        Mix_FreeChunk(chunk);
+        return best;
+    };
     for (int frame : events) {
-        const double at = frame / 60.0 + offset;
-        const bool heard = std::any_of(onsets.begin(), onsets.end(),
-                                       [at](double o) { return o >= at - 0.04 && o <= at + 0.15; });
-        EXPECT_TRUE(heard) << "nothing heard within 150 ms of frame " << frame;
+        // The game's clock stands at the frame's start when its input is handled.
+        const double at = frame / 60.0;
+        const auto cue = std::find_if(cues.begin(), cues.end(),
+                                      [at](const Cue& c) { return c.clock >= at - 0.02 && c.clock <= at + 0.15; });
+        if (cue == cues.end()) {
+            ADD_FAILURE() << "no effect asked for within 150 ms of frame " << frame;
+            continue;
+        }
+        EXPECT_GE(correlation(cue->file, cue->frame), 0.4)
+            << cue->file << ", asked for at frame " << frame << ", is not heard in the mix after "
+            << double(cue->frame) / 44100 << " s";
     }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     const MixFigures f = measure(mix);
     EXPECT_EQ(f.fullScale, 0);
     EXPECT_GT(f.differing, 0.1) << "effects sound from their columns";

@@ -5,11 +5,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "board/BoardStatics.h"
 #include "board/Tiles.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "play/GameScene.h"
 
 std::array<int, 128> LevelReadFromJson::level_Array{};
 std::array<int, 22> LevelReadFromJson::target_Values{};
@@ -242,7 +242,7 @@ private:
 }  // namespace
 
 LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
-    const int level = GameScene::currentLevelNumber;
+    const int level = BoardStatics::currentLevelNumber;
     auto report = [&](LevelFileResult r) {
         ENGINE_LOG_WARN("%s", r.message.c_str());
         return r;
@@ -277,7 +277,7 @@ LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
                 const size_t slot = static_cast<size_t>(row * 8 + column);
                 const int v = a[r][c].GetInt();
                 level_Array[slot] = v;
-                GameScene::tile_Array[slot] = std::make_unique<Tiles>(v, row, column);
+                BoardStatics::tile_Array[slot] = std::make_unique<Tiles>(v, row, column);
                 if (v != 0 && (level > kLastDesignedLevel || row >= kBoardRows))
                     level_Array[slot] = createIntialArray(row, column);
             }
@@ -292,7 +292,7 @@ LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
         const auto& b = it->value;
         for (rapidjson::SizeType r = 0; r < b.Size(); ++r)
             for (rapidjson::SizeType c = 0; c < b[r].Size() && c < kColumns; ++c)
-                GameScene::stones[r * kColumns + c] = b[r][c].GetInt();
+                BoardStatics::stones[r * kColumns + c] = b[r][c].GetInt();
     }
     return {};
 }

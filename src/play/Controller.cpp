@@ -17,10 +17,9 @@
 #include "platform/engine/Texture2D.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
+#include "play/Navigation.h"
 #include "play/ResultPage.h"
-#include "screens/LevelPageView.h"
-#include "screens/GameSettings.h"
-#include "screens/MainPage.h"
+#include "play/SoundSettings.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -125,7 +124,7 @@ void Controller::showRefusal(const std::string& message) {
 
 void Controller::goToLevelPage() {
     LevelReadFromJson::drawing_Gap = 0;
-    if (auto page = LevelPageView::createScene())
+    if (auto page = Navigation::make(Screen::LevelPage))
         engine::Director::getInstance().replaceSceneWithFade(page, 0.5f);
 }
 
@@ -142,7 +141,7 @@ void Controller::onEnterTransitionDidFinish() {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
         addChild(background, 1);
     }
-    GameSettings::playMusic(MainPage::kLevelMusic);
+    SoundSettings::playMusic(SoundSettings::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
     beginGame();
 }

@@ -24,7 +24,6 @@
 #include "play/GameSound.h"
 #include "play/MySprite.h"
 #include "play/SpriteExtend.h"
-#include "screens/MainPage.h"
 
 namespace {
 

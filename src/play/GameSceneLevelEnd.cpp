@@ -31,7 +31,7 @@
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
-#include "screens/MainPage.h"
+#include "play/SoundSettings.h"
 
 namespace {
 
@@ -180,12 +180,12 @@ void GameScene::showVideoOffer() {
             playGameEffect("sound/click.ogg");
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
-            if (MainPage::soundVolume) {
+            if (SoundSettings::soundVolume) {
                 engine::Audio::getInstance().pauseAllEffects();
                 engine::Audio::getInstance().pauseBackgroundMusic();
-                MainPage::soundVolume = false;
+                SoundSettings::soundVolume = false;
                 host::HostBridge::shared().onReport(host::HostBridge::kRewardVideoEnded,
-                                                    [] { MainPage::setSoundSwitch(true, false); });
+                                                    [] { SoundSettings::setSound(true, false); });
             }
             WatchRewardVideo();
             levelRunning = true;

@@ -17,7 +17,6 @@
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/MySprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 

@@ -314,11 +314,3 @@ bool maySlide(int r, int k, int side) {
 bool GameScene::checkValidright(int row, int column) { return maySlide(row, column, column + 1); }
 
 bool GameScene::checkValidleft(int row, int column) { return maySlide(row, column, column - 1); }
-
-void GameScene::releaseRefillAfter(float seconds) {
-    if (!gamePlayLayer) return;
-    auto release = engine::Sequence::make(engine::DelayTime::create(seconds),
-                                          engine::CallFunc::create([] { Utility::fill_Matrix = true; }));
-    release->setTag(kRefillReleaseTag);
-    gamePlayLayer->runAction(release);
-}

@@ -21,7 +21,6 @@
 #include "play/GameSound.h"
 #include "play/StarScores.h"
 #include "play/SpecialTargetSprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include "play/Controller.h"
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 #include "play/GameSound.h"
-#include "screens/GameSettings.h"
-#include "screens/MainPage.h"
+#include "play/SoundSettings.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ void LevelPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
-    GameSettings::playMusic(MainPage::kMusic);
+    SoundSettings::playMusic(SoundSettings::kMusic);
 
     const engine::Size size = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();

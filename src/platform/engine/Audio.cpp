@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -70,8 +72,10 @@ struct Limiter {
     float release = 1.0f / (kReleaseSeconds * 44100.0f);
     float gain = 1.0f;
     std::atomic<long> clippedIn{0}, clippedOut{0};
+    std::atomic<long long> frames{0};  // mixed so far
 
     void process(int16_t* samples, int count) {
+        frames.fetch_add(count / channels, std::memory_order_relaxed);
         for (int i = 0; i + channels <= count; i += channels) {
             int peak = 0;
             for (int c = 0; c < channels; ++c) peak = std::max(peak, std::abs(int(samples[i + c])));
@@ -100,6 +104,8 @@ struct Opening {
     bool open = false;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
+    Limiter* limiter = nullptr;  // installed on the mix once it is open
+    bool limiting = false;
     std::vector<std::string> warnings;
 
     void run() {
@@ -124,6 +130,16 @@ struct Opening {
         }
         open = true;
         if (!Mix_QuerySpec(&frequency, &format, &channels)) frequency = channels = 0;
+        // The limiter from the first mixed frame on, so that its count of frames is the
+        // device's: a cue sheet's frame numbers are positions in the recorded mix.
+        if (limiter && format == AUDIO_S16SYS && channels > 0 && frequency > 0) {
+            limiter->channels = channels;
+            limiter->release = 1.0f / (kReleaseSeconds * float(frequency));
+            limiter->gain = 1.0f;
+            limiter->frames.store(0);
+            Mix_SetPostMix(limitMix, limiter);
+            limiting = true;
+        }
     }
 };
 
@@ -151,6 +167,15 @@ struct Audio::Impl {
     bool effectsPaused = false;  // by the game
     std::thread opener;          // initInBackground's, until waited for
     Opening opening;
+    // A mix recorded by SDL's disk driver gets a cue sheet beside it: one line an effect,
+    // "<game clock s> <frames mixed when asked> <file>", to find each effect in the file.
+    std::unique_ptr<FILE, int (*)(FILE*)> cues{nullptr, &std::fclose};
+
+    void cue(const std::string& file) {
+        if (!cues) return;
+        std::fprintf(cues.get(), "%.4f %lld %s\n", clock, limiter.frames.load(), file.c_str());
+        std::fflush(cues.get());
+    }
 
     // What the game asked for, kept in silent mode too.
     std::string lastEffect;
@@ -205,18 +230,20 @@ struct Audio::Impl {
         Mix_AllocateChannels(kMixChannels);
         Mix_Volume(-1, toMixVolume(effectsVolume, kEffectLevel));
         Mix_VolumeMusic(toMixVolume(musicVolume, kMusicLevel));
-        if (done.format == AUDIO_S16SYS && done.channels > 0 && done.frequency > 0) {
-            limiter.channels = done.channels;
-            limiter.release = 1.0f / (kReleaseSeconds * float(done.frequency));
-            limiter.gain = 1.0f;
-            Mix_SetPostMix(limitMix, &limiter);
-            limiting = true;
-        } else {
+        limiting = done.limiting;
+        if (!limiting) {
             ENGINE_LOG_WARN("audio: the device's format is not 16-bit; mixing without the limiter");
         }
         if (suspended) {
             Mix_Pause(-1);
             Mix_PauseMusic();
+        }
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (driver && std::string(driver) == "disk" && limiting) {
+            const char* mix = std::getenv("SDL_DISKAUDIOFILE");
+            const std::string sheet = std::string(mix && *mix ? mix : "sdlaudio.raw") + ".cues";
+            cues.reset(std::fopen(sheet.c_str(), "w"));
+            if (!cues) ENGINE_LOG_WARN("audio: cannot write the cue sheet %s", sheet.c_str());
         }
         return true;
     }
@@ -236,6 +263,7 @@ struct Audio::Impl {
             Mix_SetPostMix(nullptr, nullptr);
         }
         limiting = false;
+        cues.reset();
         lastStart.clear();
         // Free samples while the mixer is still open.
         chunks.clear();
@@ -268,6 +296,7 @@ bool Audio::init(bool mute) {
     }
     d.settle();
     if (d.open) return true;
+    d.opening.limiter = &d.limiter;
     d.opening.run();
     return d.adopt();
 }
@@ -278,6 +307,7 @@ void Audio::initInBackground() {
 #ifdef __EMSCRIPTEN__
     init();  // no threads in the page; opening there is quick
 #else
+    d.opening.limiter = &d.limiter;
     d.opener = std::thread([&opening = d.opening] {
         opening.run();
         SDL_TLSCleanup();  // the error text SDL keeps for this thread
@@ -307,8 +337,10 @@ int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float
     // Many pieces removed at once each ask for their sound: one sound, not a pile of them.
     Impl::Start& last = d.lastStart[chunk];
     if (!loop && last.channel >= 0 && Mix_GetChunk(last.channel) == chunk && Mix_Playing(last.channel) &&
-        (d.clock - last.at < kRepeatWindow || d.copiesPlaying(chunk) >= kMaxCopies))
+        (d.clock - last.at < kRepeatWindow || d.copiesPlaying(chunk) >= kMaxCopies)) {
+        d.cue(file);
         return last.channel;
+    }
     // The channel is chosen first, so its level and panning are set before it sounds.
     int channel = 0;
     while (channel < kMixChannels && Mix_Playing(channel)) ++channel;
@@ -326,6 +358,7 @@ int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float
         ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
         return -1;
     }
+    d.cue(file);
     last = {d.clock, channel};
     return channel;
 }

@@ -5,6 +5,8 @@
 // The mix never clips: sources are mixed with headroom and a limiter brings the sum back up
 // to a full level, holding the output below full scale. An effect asked for again within
 // kRepeatWindow of the same effect joins the one already playing instead of stacking.
+// A mix recorded with SDL's disk driver gets a cue sheet, SDL_DISKAUDIOFILE + ".cues": a
+// line for each effect asked for, "<game clock in s> <frames mixed by then> <file>".
 #include <memory>
 #include <string>
 
