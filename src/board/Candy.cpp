@@ -1,5 +1,6 @@
 #include "board/Candy.h"
 
+#include "board/Codes.h"
 #include "board/Constants.h"
 #include "platform/engine/Action.h"
 
@@ -10,7 +11,7 @@ const std::array<std::string, 5> Candy::image_Name = {"1.png", "2.png", "3.png",
 Candy::~Candy() = default;
 
 std::string Candy::get_NormalCandy_Name() const {
-    if (candyType < 1 || candyType > 5)
+    if (!piece::isColour(candyType))
         return {};
     return normalCandyPrefix + image_Name[static_cast<size_t>(candyType - 1)];
 }

@@ -1,3 +1,4 @@
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ namespace {
 constexpr rapidjson::SizeType kRows = 16;
 constexpr rapidjson::SizeType kColumns = 8;
 constexpr rapidjson::SizeType kStoneRows = 8;
-constexpr rapidjson::SizeType kTargetKinds = 22;
+constexpr rapidjson::SizeType kTargetKinds = target::kKinds;
 constexpr int kMaxTargets = 3;
 constexpr int kLastDesignedLevel = 4;
 constexpr int kBoardRows = 8;
@@ -37,14 +38,11 @@ constexpr int kHalfCellsAcross = 2 * (static_cast<int>(kColumns) - 1);
 // Cell values with a meaning: overlays -6..-1 (pictures "ice-6".."ice-1"), no cell, plain,
 // floor layers 2..5, items 6..8 and the bomb start 10.
 constexpr int kLowestOverlay = -6;
-constexpr int kHighestItem = 8;
-constexpr int kBombStart = 10;
 // Stone counters with a picture ("stone_1".."stone_5"), and the collect marker.
 constexpr int kMaxStoneHits = 5;
-constexpr int kCollectMarker = 30;
 
-bool knownCell(int v) { return (v >= kLowestOverlay && v <= kHighestItem) || v == kBombStart; }
-bool knownStone(int v) { return (v >= 0 && v <= kMaxStoneHits) || v == kCollectMarker; }
+bool knownCell(int v) { return (v >= kLowestOverlay && v <= piece::kLastItem) || v == tile::kBombStart; }
+bool knownStone(int v) { return (v >= 0 && v <= kMaxStoneHits) || v == stone::kCollectMarker; }
 
 using Value = rapidjson::Value;
 
@@ -229,7 +227,7 @@ private:
                     return fail(LevelFileError::UnknownStoneValue,
                                 engine::format("\"b\" row %u value %u is %d (0, stones 1..%d, or %d for a collect "
                                                "marker)",
-                                               r, c, v, kMaxStoneHits, kCollectMarker));
+                                               r, c, v, kMaxStoneHits, stone::kCollectMarker));
             }
         }
         return {};

@@ -1,10 +1,11 @@
 // Candy's sprite making: the board record is the board layer's, its picture level play's.
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "platform/engine/Log.h"
 #include "play/MySprite.h"
 
 Candy::Candy(int candyType, int row, int column) : row(row), column(column), candyType(candyType) {
-    if (candyType == 0)
+    if (candyType == piece::kNone)
         return;
     const std::string name = get_NormalCandy_Name();
     if (name.empty()) {

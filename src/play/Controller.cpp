@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "board/Candy.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"

@@ -1,7 +1,5 @@
 #include "screens/IslandPageView.h"
 
-#include "board/ProgressRecord.h"
-#include "board/ZirirAziza.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
