@@ -18,7 +18,9 @@ constexpr int kLevelsAWorld = 48;
 struct Colour {
     double r, g, b;
 };
-constexpr Colour kGreedy{0.15, 0.35, 0.8}, kCasual{0.85, 0.3, 0.1};
+// By persona: greedy, casual, thinker, random.
+constexpr Colour kColours[kPolicyCount] = {{0.15, 0.35, 0.8}, {0.85, 0.3, 0.1}, {0.1, 0.6, 0.25}, {0.55, 0.25, 0.7}};
+constexpr double kNoRescueDash[] = {5, 3};
 
 struct SurfaceFree {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -81,46 +83,55 @@ bool drawPlot(const std::vector<LevelSummary>& levels, const std::string& path, 
     cairo_move_to(cr, kLeft + plotW / 2 - 30, kHeight - 12);
     cairo_show_text(cr, "level");
 
+    bool withRescue = false;
+    for (const LevelSummary& s : levels) withRescue = withRescue || s.rescue;
     int legend = 0;
-    for (Policy policy : {Policy::Greedy, Policy::Casual}) {
-        const Colour c = policy == Policy::Greedy ? kGreedy : kCasual;
-        std::vector<const LevelSummary*> line;
-        for (const LevelSummary& s : levels)
-            if (s.policy == policy) line.push_back(&s);
-        if (line.empty()) continue;
-        // Interval bars, then the win line, then the 3-star share as dots.
-        cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.35);
-        cairo_set_line_width(cr, 3);
-        const double shift = policy == Policy::Greedy ? -2 : 2;  // the two bots' bars side by side
-        for (const LevelSummary* s : line) {
-            cairo_move_to(cr, x(s->level) + shift, y(s->winLow));
-            cairo_line_to(cr, x(s->level) + shift, y(s->winHigh));
+    for (Policy policy : kAllPolicies) {
+        const Colour c = kColours[static_cast<int>(policy)];
+        bool drawn = false;
+        for (bool rescue : {true, false}) {
+            std::vector<const LevelSummary*> line;
+            for (const LevelSummary& s : levels)
+                if (s.policy == policy && s.rescue == rescue) line.push_back(&s);
+            if (line.empty()) continue;
+            drawn = true;
+            // Interval bars for the main setting (the rescue when it was played), side by side.
+            if (rescue == withRescue) {
+                cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.3);
+                cairo_set_line_width(cr, 2);
+                const double shift = 1.5 * static_cast<int>(policy) - 2.25;
+                for (const LevelSummary* s : line) {
+                    cairo_move_to(cr, x(s->level) + shift, y(s->winLow));
+                    cairo_line_to(cr, x(s->level) + shift, y(s->winHigh));
+                    cairo_stroke(cr);
+                }
+            }
+            cairo_set_source_rgb(cr, c.r, c.g, c.b);
+            cairo_set_line_width(cr, rescue ? 2 : 1.2);
+            if (!rescue) cairo_set_dash(cr, kNoRescueDash, 2, 0);
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (i == 0 || line[i]->level != line[i - 1]->level + 1)
+                    cairo_move_to(cr, x(line[i]->level), y(line[i]->winRate));
+                else
+                    cairo_line_to(cr, x(line[i]->level), y(line[i]->winRate));
+            }
             cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
         }
+        if (!drawn) continue;
+        const double lx = kLeft + 10 + 180 * legend++;
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
         cairo_set_line_width(cr, 2);
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i == 0 || line[i]->level != line[i - 1]->level + 1) cairo_move_to(cr, x(line[i]->level), y(line[i]->winRate));
-            else cairo_line_to(cr, x(line[i]->level), y(line[i]->winRate));
-        }
-        cairo_stroke(cr);
-        for (const LevelSummary* s : line) {
-            if (s->wins == 0) continue;
-            cairo_rectangle(cr, x(s->level) - 2.5, y(s->starShare[2]) - 2.5, 5, 5);
-            cairo_fill(cr);
-        }
-        const double lx = kLeft + 10 + 480 * legend++;
         cairo_move_to(cr, lx, 18);
         cairo_line_to(cr, lx + 24, 18);
         cairo_stroke(cr);
-        cairo_rectangle(cr, lx + 250, 15.5, 5, 5);
-        cairo_fill(cr);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         cairo_move_to(cr, lx + 30, 22);
-        cairo_show_text(cr, engine::format("%s: win rate, 95 %% interval", policyName(policy)).c_str());
-        cairo_move_to(cr, lx + 262, 22);
-        cairo_show_text(cr, engine::format("%s: 3-star share of wins", policyName(policy)).c_str());
+        cairo_show_text(cr, policyName(policy));
     }
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_move_to(cr, kLeft + 10 + 180 * legend, 22);
+    cairo_show_text(cr, "win rate, 95 % interval; solid: with the rescue, dashed: without");
 
     cairo_surface_flush(surface.get());
     const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
