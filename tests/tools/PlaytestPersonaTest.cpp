@@ -62,8 +62,8 @@ bool makesRun(BoardSnapshot b, const playbot::Move& m) {
 
 TEST(PlaytestPersonaTest, RandomTakesEveryRunMakingExchangeAndNothingElse) {
     // Two specials side by side (a combination), a colour bomb, and a few plain moves.
-    const BoardSnapshot b = board({"11314234", "34123412", "12341234", "34123412", "12341234", "34RC3412",
-                                   "B2341234", "34122412"});
+    const BoardSnapshot b = board(
+        {"11314234", "34123412", "12341234", "34123412", "12341234", "34RC3412", "B2341234", "34122412"});
     const auto moves = playbot::rankMoves(b, {});
     int runMoves = 0, combinations = 0;
     for (const auto& m : moves) (m.combination ? combinations : runMoves) += 1;
@@ -83,8 +83,8 @@ TEST(PlaytestPersonaTest, RandomTakesEveryRunMakingExchangeAndNothingElse) {
     EXPECT_EQ(static_cast<int>(taken.size()), runMoves) << "each run-making exchange is taken some time";
 
     // Nothing makes a run: what is left, two colour bombs and their neighbours, is tried.
-    const BoardSnapshot only = board({"12341234", "34123412", "12341234", "34123412", "12341234", "34BB3412",
-                                      "12341234", "34123412"});
+    const BoardSnapshot only = board(
+        {"12341234", "34123412", "12341234", "34123412", "12341234", "34BB3412", "12341234", "34123412"});
     const auto left = playbot::rankMoves(only, {});
     ASSERT_FALSE(left.empty());
     for (const auto& m : left) ASSERT_TRUE(m.combination) << "no plain move on this board";
@@ -118,7 +118,8 @@ TEST(PlaytestPersonaTest, OnlyTheThinkerLooksAndForOneToSixSeconds) {
 class PlaytestPersonaGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) / "res/assests/gameplay.plist"))
+        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) /
+                                     "res/assests/gameplay.plist"))
             GTEST_SKIP() << "baked root lacks the atlases";
         session_ = std::make_unique<playbot::PlaySession>(BONBON_TEST_ASSETS);
     }
@@ -164,8 +165,10 @@ TEST_F(PlaytestPersonaGameTest, TheRescueIsTakenOnceWhereOfferedOrClosed) {
             if (r.offers == 0) continue;
             if (rescue) {
                 EXPECT_EQ(r.rescues, 1);
-                if (r.end == RunResult::End::Lost) EXPECT_EQ(r.movesUsed, r.movesGiven + 5);
-                else EXPECT_LE(r.movesUsed, r.movesGiven + 5);
+                if (r.end == RunResult::End::Lost)
+                    EXPECT_EQ(r.movesUsed, r.movesGiven + 5);
+                else
+                    EXPECT_LE(r.movesUsed, r.movesGiven + 5);
             } else {
                 EXPECT_EQ(r.rescues, 0);
                 EXPECT_EQ(r.end, RunResult::End::Lost);

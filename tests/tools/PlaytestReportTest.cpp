@@ -13,8 +13,8 @@
 #include "../support/TempDir.h"
 #include "CurveCheck.h"
 #include "LevelFiles.h"
-#include "Policy.h"
 #include "PlayReport.h"
+#include "Policy.h"
 #include "ReportPlot.h"
 #include "RunCodec.h"
 
@@ -92,8 +92,9 @@ TEST(PlaytestCodecTest, BrokenLinesAreRefused) {
     // The persona is the fourth number: one past the last persona is no persona.
     std::string unknownPersona = body;
     unknownPersona.replace(unknownPersona.find(" 3 0 0 ") + 3, 1, std::to_string(playbot::kPolicyCount));
-    for (const std::string& bad : {std::string(), std::string("run"), body.substr(0, body.size() - 2), body + " 7",
-                                   std::string("xyz") + body.substr(3), body + "\\", unknownPersona})
+    for (const std::string& bad :
+         {std::string(), std::string("run"), body.substr(0, body.size() - 2), body + " 7",
+          std::string("xyz") + body.substr(3), body + "\\", unknownPersona})
         EXPECT_FALSE(playbot::decodeRun(bad)) << bad;
 }
 
@@ -153,7 +154,8 @@ TEST(PlaytestReportTest, BestFivePercentIsTheMeanShareLeftOfTheTopGames) {
     };
     const std::vector<Case> cases = {
         // 40 games: the best 2 leave 10 and 8 of 20.
-        {"forty games", [] {
+        {"forty games",
+         [] {
              std::vector<int> v(38, 2);
              v.push_back(10);
              v.push_back(8);
@@ -162,7 +164,8 @@ TEST(PlaytestReportTest, BestFivePercentIsTheMeanShareLeftOfTheTopGames) {
          0.45},
         {"fewer than twenty games: the best one", {3, 12, 5, -1}, 0.6},
         {"losses leave nothing", {-1, -1, -1}, 0.0},
-        {"21 games: the best two", [] {
+        {"21 games: the best two",
+         [] {
              std::vector<int> v(19, 0);
              v.push_back(20);
              v.push_back(10);
@@ -186,7 +189,8 @@ TEST(PlaytestReportTest, BestFivePercentIsTheMeanShareLeftOfTheTopGames) {
 }
 
 // A summary of `number` for `policy`: `runs` games won `win` of the time.
-LevelSummary level(int number, double win, Policy policy = Policy::Casual, int runs = 1000, bool rescue = true) {
+LevelSummary level(int number, double win, Policy policy = Policy::Casual, int runs = 1000,
+                   bool rescue = true) {
     LevelSummary s;
     s.level = number;
     s.policy = policy;
@@ -212,7 +216,9 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
     };
     const Policy thinker = Policy::Thinker, random = Policy::Random;
     const std::vector<Case> cases = {
-        {"a sound opening", {level(1, 0.99), level(2, 0.97), level(9, 0.6), level(10, 0.8), level(11, 0.5)}, ""},
+        {"a sound opening",
+         {level(1, 0.99), level(2, 0.97), level(9, 0.6), level(10, 0.8), level(11, 0.5)},
+         ""},
         {"a gentle level too hard", {level(3, 0.9)}, "with the rescue: level 3: won 90.0 %, below 95.0 %"},
         {"an unfair level", {level(20, 0.1)}, "level 20: won 10.0 %, below 15.0 % (unfair)"},
         {"always won after 8", {level(9, 1.0)}, "level 9: won every time"},
@@ -221,9 +227,11 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
         {"a world ends easy", {level(1, 0.99), level(48, 0.99)}, "world 0 ends (level 48"},
         {"a world opens hard", {level(48, 0.3), level(49, 0.2)}, "world 1 opens (level 49"},
         {"no relief across a world's border is asked", {level(47, 0.5), level(48, 0.4), level(49, 0.6)}, ""},
-        {"the casual curve only: a weak greedy level is no fault", {level(30, 0.5), level(30, 0.05, Policy::Greedy)},
+        {"the casual curve only: a weak greedy level is no fault",
+         {level(30, 0.5), level(30, 0.05, Policy::Greedy)},
          ""},
-        {"a time trap", {level(30, 0.6), level(30, 0.29, thinker)},
+        {"a time trap",
+         {level(30, 0.6), level(30, 0.29, thinker)},
          "level 30: the thinker won 29.0 %, below half the casual player's 60.0 % (a time trap)"},
         {"exactly half is no trap", {level(30, 0.6), level(30, 0.3, thinker)}, ""},
         {"a thinker better than casual", {level(30, 0.4), level(30, 0.9, thinker)}, ""},
@@ -231,21 +239,25 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
          {level(30, 0.6), level(30, 0.6, thinker), level(30, 0.6, Policy::Casual, 1000, false),
           level(30, 0.2, thinker, 1000, false)},
          "without the rescue: level 30: the thinker won 20.0 %"},
-        {"random never wins early", {level(24, 0.5), level(24, 0.0, random)},
+        {"random never wins early",
+         {level(24, 0.5), level(24, 0.0, random)},
          "level 24: the random player won none of 1000 games"},
         {"random never wins from level 25 on", {level(25, 0.5), level(25, 0.0, random)}, ""},
         {"random wins once in a thousand", {level(10, 0.5), level(10, 0.001, random)}, ""},
-        {"a broken game of any persona", {level(10, 0.5), [] {
-             LevelSummary s = level(10, 0.5, Policy::Thinker);
-             s.broken = 2;
-             return s;
-         }()},
+        {"a broken game of any persona",
+         {level(10, 0.5),
+          [] {
+              LevelSummary s = level(10, 0.5, Policy::Thinker);
+              s.broken = 2;
+              return s;
+          }()},
          "level 10: 2 thinker games broke"},
     };
     for (const Case& c : cases) {
         const auto verdict = playbot::checkCurve(c.levels);
         if (c.fault.empty()) {
-            EXPECT_TRUE(verdict.faults.empty()) << c.what << ": " << (verdict.faults.empty() ? "" : verdict.faults.front());
+            EXPECT_TRUE(verdict.faults.empty())
+                << c.what << ": " << (verdict.faults.empty() ? "" : verdict.faults.front());
         } else {
             EXPECT_TRUE(mentions(verdict.faults, c.fault))
                 << c.what << ": " << (verdict.faults.empty() ? "nothing" : verdict.faults.front());
@@ -260,19 +272,24 @@ TEST(PlaytestCurveTest, TooFewGamesAreNotJudgedAsFaults) {
         std::string unjudged;
     };
     const std::vector<Case> cases = {
-        {"random lost all of 999 games", {level(5, 0.99), level(5, 0.0, Policy::Random, 999)},
+        {"random lost all of 999 games",
+         {level(5, 0.99), level(5, 0.0, Policy::Random, 999)},
          "level 5: the random player won none of 999 games, fewer than 1000"},
-        {"no random games", {level(5, 0.99), level(5, 0.99, Policy::Thinker)}, "no random games before level 25"},
+        {"no random games",
+         {level(5, 0.99), level(5, 0.99, Policy::Thinker)},
+         "no random games before level 25"},
         {"no thinker games", {level(5, 0.99), level(5, 0.2, Policy::Random)}, "time traps are not judged"},
         {"no casual games", {level(5, 0.99, Policy::Greedy)}, "no casual games: the curve is not judged"},
     };
     for (const Case& c : cases) {
         const auto verdict = playbot::checkCurve(c.levels);
-        EXPECT_TRUE(verdict.faults.empty()) << c.what << ": " << (verdict.faults.empty() ? "" : verdict.faults.front());
+        EXPECT_TRUE(verdict.faults.empty())
+            << c.what << ": " << (verdict.faults.empty() ? "" : verdict.faults.front());
         EXPECT_TRUE(mentions(verdict.unjudged, c.unjudged)) << c.what;
     }
     // A win in few games already settles the rule: nothing to say.
-    const auto won = playbot::checkCurve({level(5, 0.99), level(5, 0.99, Policy::Thinker), level(5, 0.1, Policy::Random, 20)});
+    const auto won = playbot::checkCurve(
+        {level(5, 0.99), level(5, 0.99, Policy::Thinker), level(5, 0.1, Policy::Random, 20)});
     EXPECT_TRUE(won.faults.empty());
     EXPECT_TRUE(won.unjudged.empty()) << won.unjudged.front();
 }
@@ -282,18 +299,21 @@ TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldPersonaAndRescueAndItsPlotIsA
     for (int n = 1; n <= 192; ++n)
         for (bool rescue : {true, false})
             for (Policy p : playbot::kAllPolicies) {
-                LevelSummary s = level(n, n == 60 ? 0.2 : 0.9 - 0.001 * n - (rescue ? 0 : 0.1), p, 1000, rescue);
+                LevelSummary s =
+                    level(n, n == 60 ? 0.2 : 0.9 - 0.001 * n - (rescue ? 0 : 0.1), p, 1000, rescue);
                 s.bestMovesLeft = 0.125;
                 levels.push_back(s);
             }
     const std::string report =
         playbot::reportMarkdown(levels, {}, {{"level 60: won 20.0 %"}, {"level 3: too few"}}, "levels.png");
     for (const char* row :
-         {"| 0 | greedy | with | 48 |", "| 3 | random | without | 48 |", "| 1 | thinker | with | 48 | 48000 | 0 | ",
-          "| 60 (20.0) |", "- level 60: won 20.0 %", "Not judged:\n\n- level 3: too few",
-          "![Win rate against level, per persona](levels.png)",
-          "| level | moves | goal | rescue | greedy win % | casual win % | thinker win % | random win % | broken |",
-          "| 192 | 0 | 0 | with | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 0 | 12.5 % |",
+         {"| 0 | greedy | with | 48 |", "| 3 | random | without | 48 |",
+          "| 1 | thinker | with | 48 | 48000 | 0 | ", "| 60 (20.0) |", "- level 60: won 20.0 %",
+          "Not judged:\n\n- level 3: too few", "![Win rate against level, per persona](levels.png)",
+          "| level | moves | goal | rescue | greedy win % | casual win % | thinker win % | random win % | "
+          "broken |",
+          "| 192 | 0 | 0 | with | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) "
+          "| 0 | 12.5 % |",
           "| 192 | 0 | 0 | without | 60.8 "})
         EXPECT_NE(report.find(row), std::string::npos) << row;
     EXPECT_EQ(report.find("3-star"), std::string::npos);
@@ -360,13 +380,13 @@ TEST(PlaytestPolicyTest, NamesAndListsReadBack) {
         const char* text;
         std::optional<List> list;
     };
-    for (const Case& c : {Case{"casual", List{Policy::Casual}},
-                          Case{"thinker,greedy", List{Policy::Thinker, Policy::Greedy}},
-                          Case{"both", List{Policy::Greedy, Policy::Casual}},
-                          Case{"all", List{Policy::Greedy, Policy::Casual, Policy::Thinker, Policy::Random}},
-                          Case{"random,both", List{Policy::Random, Policy::Greedy, Policy::Casual}},
-                          Case{"casual,casual", std::nullopt}, Case{"both,greedy", std::nullopt},
-                          Case{"casual,", std::nullopt}, Case{"", std::nullopt}, Case{"lazy", std::nullopt}})
+    for (const Case& c :
+         {Case{"casual", List{Policy::Casual}}, Case{"thinker,greedy", List{Policy::Thinker, Policy::Greedy}},
+          Case{"both", List{Policy::Greedy, Policy::Casual}},
+          Case{"all", List{Policy::Greedy, Policy::Casual, Policy::Thinker, Policy::Random}},
+          Case{"random,both", List{Policy::Random, Policy::Greedy, Policy::Casual}},
+          Case{"casual,casual", std::nullopt}, Case{"both,greedy", std::nullopt},
+          Case{"casual,", std::nullopt}, Case{"", std::nullopt}, Case{"lazy", std::nullopt}})
         EXPECT_EQ(playbot::policiesFromList(c.text), c.list) << c.text;
 }
 

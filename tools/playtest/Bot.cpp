@@ -110,7 +110,8 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     // Every run starts from no progress, so levels 1 to 4 show their tutorial.
     engine::UserSettings::getInstance().clear();
     const std::unique_ptr<Persona> persona = makePersona(options.policy);
-    std::mt19937_64 choice(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(level) + persona->streamSalt());
+    std::mt19937_64 choice(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(level) +
+                           persona->streamSalt());
 
     const DesktopHostForGame desktop;
     LevelDriver driver;
@@ -128,8 +129,8 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     std::vector<std::pair<int, int>> refusedHere;  // swaps refused on the board as it stands
 
     int touchableFrames = 0;  // frames the game has taken touches while pieces still move
-    int64_t offerSince = -1;    // the video offer is up since this frame
-    int64_t thinkUntil = -1;    // the next move comes at this frame, not before
+    int64_t offerSince = -1;  // the video offer is up since this frame
+    int64_t thinkUntil = -1;  // the next move comes at this frame, not before
     bool hintWasShown = false;
 
     // Moves the bot sees on `board` that the game would take.
@@ -263,8 +264,8 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             // A touch is taken while pieces still move: an eager player is already swiping.
             const bool takesTouch = LevelDriver::inputBlockedReason().empty();
             touchableFrames = takesTouch ? touchableFrames + 1 : 0;
-            if (!persona->swipesEagerly() || awaitingSwap || touchableFrames < options.reactionFrames || !scene->levelRunning ||
-                LevelReadFromJson::moves <= 0)
+            if (!persona->swipesEagerly() || awaitingSwap || touchableFrames < options.reactionFrames ||
+                !scene->levelRunning || LevelReadFromJson::moves <= 0)
                 continue;
             const BoardSnapshot board = BoardSnapshot::take();
             std::vector<Move> moves = playableMoves(board);

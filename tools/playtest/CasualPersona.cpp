@@ -28,7 +28,8 @@ public:
             return moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(rng)];
         }
         std::vector<double> weights;
-        for (size_t i = 0; i < seen.size(); ++i) weights.push_back(std::pow(kNextBestWeight, static_cast<double>(i)));
+        for (size_t i = 0; i < seen.size(); ++i)
+            weights.push_back(std::pow(kNextBestWeight, static_cast<double>(i)));
         std::discrete_distribution<size_t> choose(weights.begin(), weights.end());
         return *seen[choose(rng)];
     }

@@ -15,8 +15,8 @@
 #include "play/Controller.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
-#include "play/MySprite.h"
 #include "play/MechanicCard.h"
+#include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/GameApplication.h"
@@ -34,7 +34,8 @@ engine::Button* buttonShowing(const engine::Node& node, const char* picture) {
     for (const auto& child : node.getChildren()) {
         if (auto* button = dynamic_cast<engine::Button*>(child.get())) {
             const engine::Sprite* face = button->getRenderer();
-            if (face && face->getSpriteFrame() && face->getSpriteFrame()->name.find(picture) != std::string::npos)
+            if (face && face->getSpriteFrame() &&
+                face->getSpriteFrame()->name.find(picture) != std::string::npos)
                 return button;
         }
         if (engine::Button* found = buttonShowing(*child, picture)) return found;
@@ -55,7 +56,8 @@ bool isMoving(const engine::Node& node, const GameScene& scene) {
 const engine::Node* movingOn(const engine::Node* layer, const GameScene& scene) {
     if (!layer) return nullptr;
     // The timer of a hint or shuffle to come moves nothing yet; a player may swipe meanwhile.
-    if (layer->getNumberOfRunningActions() > layer->getNumberOfRunningActionsByTag(GameScene::kPendingHintTag))
+    if (layer->getNumberOfRunningActions() >
+        layer->getNumberOfRunningActionsByTag(GameScene::kPendingHintTag))
         return layer;
     for (const auto& child : layer->getChildren())
         if (isMoving(*child, scene)) return child.get();

@@ -145,7 +145,8 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
         wilson(s.wins, s.runs, &s.winLow, &s.winHigh);
         if (auto& shares = leftShares[key]; !shares.empty()) {
             std::sort(shares.begin(), shares.end(), std::greater<>());
-            const size_t best = std::max<size_t>(1, static_cast<size_t>(std::ceil(kBestShare * shares.size() - 1e-9)));
+            const size_t best =
+                std::max<size_t>(1, static_cast<size_t>(std::ceil(kBestShare * shares.size() - 1e-9)));
             double sum = 0;
             for (size_t i = 0; i < best; ++i) sum += shares[i];
             s.bestMovesLeft = sum / static_cast<double>(best);
@@ -165,20 +166,22 @@ std::string speedLine(const Speed& speed) {
 
 std::string reportTable(const std::vector<LevelSummary>& levels) {
     std::string text =
-        "level persona rescue  goal moves runs  win%  (95% interval) lost broken rescued  left(min) best5%left "
+        "level persona rescue  goal moves runs  win%  (95% interval) lost broken rescued  left(min) "
+        "best5%left "
         "score/goal  used  frames targets-left(lost)\n";
     for (const LevelSummary& s : levels) {
         text += engine::format(
-            "%5d %-7s %-7s %5d %5d %4d %5.1f (%5.1f-%5.1f) %5d %6d %7d %5.1f(%2d) %9.1f%% %10.2f %5.1f %7.0f %8.1f\n",
-            s.level, policyName(s.policy), rescueName(s.rescue), s.goal, s.movesGiven, s.runs, 100 * s.winRate,
-            100 * s.winLow, 100 * s.winHigh, s.lost, s.broken, s.rescues, s.movesLeft, s.fewestLeft,
-            100 * s.bestMovesLeft, s.scoreToGoal, s.movesUsed, s.frames, s.targetsLeft);
+            "%5d %-7s %-7s %5d %5d %4d %5.1f (%5.1f-%5.1f) %5d %6d %7d %5.1f(%2d) %9.1f%% %10.2f %5.1f %7.0f "
+            "%8.1f\n",
+            s.level, policyName(s.policy), rescueName(s.rescue), s.goal, s.movesGiven, s.runs,
+            100 * s.winRate, 100 * s.winLow, 100 * s.winHigh, s.lost, s.broken, s.rescues, s.movesLeft,
+            s.fewestLeft, 100 * s.bestMovesLeft, s.scoreToGoal, s.movesUsed, s.frames, s.targetsLeft);
     }
     return text;
 }
 
-std::string reportJson(const std::vector<LevelSummary>& levels, const std::vector<RunResult>& runs, const Speed& speed,
-                       const CurveVerdict& curve) {
+std::string reportJson(const std::vector<LevelSummary>& levels, const std::vector<RunResult>& runs,
+                       const Speed& speed, const CurveVerdict& curve) {
     const double wall = std::max(speed.wallSeconds, 1e-9);
     std::string text = engine::format(
         "{\"speed\": {\"games\": %d, \"moves\": %lld, \"jobs\": %d, \"wallSeconds\": %.2f, \"cpuSeconds\": %.2f, "
@@ -188,14 +191,18 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
     for (size_t i = 0; i < levels.size(); ++i) {
         const LevelSummary& s = levels[i];
         text += engine::format(
-            "%s\n  {\"level\": %d, \"policy\": \"%s\", \"rescue\": %s, \"goal\": %d, \"moves\": %d, \"runs\": %d, "
-            "\"wins\": %d, \"lost\": %d, \"broken\": %d, \"frameCap\": %d, \"rescued\": %d, \"winRate\": %.4f, "
-            "\"winLow\": %.4f, \"winHigh\": %.4f, \"movesUsed\": %.2f, \"movesLeftOnWin\": %.2f, \"fewestLeft\": %d, "
+            "%s\n  {\"level\": %d, \"policy\": \"%s\", \"rescue\": %s, \"goal\": %d, \"moves\": %d, "
+            "\"runs\": %d, "
+            "\"wins\": %d, \"lost\": %d, \"broken\": %d, \"frameCap\": %d, \"rescued\": %d, \"winRate\": "
+            "%.4f, "
+            "\"winLow\": %.4f, \"winHigh\": %.4f, \"movesUsed\": %.2f, \"movesLeftOnWin\": %.2f, "
+            "\"fewestLeft\": %d, "
             "\"bestMovesLeftShare\": %.4f, \"score\": %.1f, \"scoreToGoal\": %.3f, \"frames\": %.0f, "
             "\"targetsLeftWhenLost\": %.2f}",
-            i ? "," : "", s.level, policyName(s.policy), s.rescue ? "true" : "false", s.goal, s.movesGiven, s.runs,
-            s.wins, s.lost, s.broken, s.capped, s.rescues, s.winRate, s.winLow, s.winHigh, s.movesUsed, s.movesLeft,
-            s.fewestLeft, s.bestMovesLeft, s.score, s.scoreToGoal, s.frames, s.targetsLeft);
+            i ? "," : "", s.level, policyName(s.policy), s.rescue ? "true" : "false", s.goal, s.movesGiven,
+            s.runs, s.wins, s.lost, s.broken, s.capped, s.rescues, s.winRate, s.winLow, s.winHigh,
+            s.movesUsed, s.movesLeft, s.fewestLeft, s.bestMovesLeft, s.score, s.scoreToGoal, s.frames,
+            s.targetsLeft);
     }
     auto strings = [&](const char* name, const std::vector<std::string>& lines) {
         text += engine::format("\n],\n\"%s\": [", name);
@@ -209,34 +216,40 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
         const RunResult& r = runs[i];
         text += engine::format(
             "%s\n  {\"level\": %d, \"seed\": %llu, \"policy\": \"%s\", \"rescue\": %s, \"end\": \"%s\", "
-            "\"movesUsed\": %d, \"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"scoreAtEnd\": %d, \"stars\": %d, "
-            "\"targetsLeft\": %d, \"frames\": %lld, \"settles\": %d, \"swipesWhileMoving\": %d, \"offers\": %d, "
+            "\"movesUsed\": %d, \"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"scoreAtEnd\": %d, "
+            "\"stars\": %d, "
+            "\"targetsLeft\": %d, \"frames\": %lld, \"settles\": %d, \"swipesWhileMoving\": %d, \"offers\": "
+            "%d, "
             "\"rescues\": %d, \"hintsSeen\": %d, \"thinkingFrames\": %lld, \"fault\": \"%s\"}",
             i ? "," : "", r.level, static_cast<unsigned long long>(r.seed), policyName(r.policy),
-            r.rescue ? "true" : "false", endName(r.end), r.movesUsed, r.movesLeft, r.refused, r.score, r.scoreAtEnd,
-            r.stars, r.targetsLeft, static_cast<long long>(r.frames), r.settles, r.eagerSwipes, r.offers, r.rescues,
-            r.hintsSeen, static_cast<long long>(r.thinkingFrames), escaped(r.fault).c_str());
+            r.rescue ? "true" : "false", endName(r.end), r.movesUsed, r.movesLeft, r.refused, r.score,
+            r.scoreAtEnd, r.stars, r.targetsLeft, static_cast<long long>(r.frames), r.settles, r.eagerSwipes,
+            r.offers, r.rescues, r.hintsSeen, static_cast<long long>(r.thinkingFrames),
+            escaped(r.fault).c_str());
     }
     text += "\n]}\n";
     return text;
 }
 
-std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed& speed, const CurveVerdict& curve,
-                           const std::string& plotName) {
+std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed& speed,
+                           const CurveVerdict& curve, const std::string& plotName) {
     std::string text = "# Level difficulty, measured\n\n";
-    text += "Figures of the play-tester's personas over every level: `greedy` always takes a best move; `casual` "
-            "overlooks some moves, does not always take the best of those it sees and swipes before the pieces "
-            "land; `thinker` chooses as `casual` does but looks at the board for 1 to 6 s of game time before "
-            "each move; `random` takes any exchange that makes a run. Each plays as on the desktop: out of moves, "
-            "the offer of five more for a video is taken once a level (\"with\" the rescue) or closed "
-            "(\"without\"). Win rates carry their 95 % (Wilson) interval. \"Best 5 %\" is the mean share of the "
-            "move limit left over the best 5 % of the casual games (a lost game leaves none), which follows how "
-            "hard people find a level.\n\n";
+    text +=
+        "Figures of the play-tester's personas over every level: `greedy` always takes a best move; `casual` "
+        "overlooks some moves, does not always take the best of those it sees and swipes before the pieces "
+        "land; `thinker` chooses as `casual` does but looks at the board for 1 to 6 s of game time before "
+        "each move; `random` takes any exchange that makes a run. Each plays as on the desktop: out of "
+        "moves, "
+        "the offer of five more for a video is taken once a level (\"with\" the rescue) or closed "
+        "(\"without\"). Win rates carry their 95 % (Wilson) interval. \"Best 5 %\" is the mean share of the "
+        "move limit left over the best 5 % of the casual games (a lost game leaves none), which follows how "
+        "hard people find a level.\n\n";
     text += "Run: " + speedLine(speed) + "\n";
     if (!plotName.empty()) text += "![Win rate against level, per persona](" + plotName + ")\n\n";
 
-    text += "## Worlds\n\n| world | persona | rescue | levels | games | broken | mean win % | hardest (win %) | "
-            "easiest (win %) |\n|---|---|---|---|---|---|---|---|---|\n";
+    text +=
+        "## Worlds\n\n| world | persona | rescue | levels | games | broken | mean win % | hardest (win %) | "
+        "easiest (win %) |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const WorldFigures& w : worlds(levels))
         text += engine::format("| %d | %s | %s | %d | %d | %d | %.1f | %d (%.1f) | %d (%.1f) |\n", w.world,
                                policyName(w.policy), rescueName(w.rescue), w.levels, w.runs, w.broken,
@@ -251,7 +264,8 @@ std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed&
     }
 
     const std::vector<Policy> personas = personasIn(levels);
-    text += "\n## Levels\n\nWin % of each persona with its 95 % interval.\n\n| level | moves | goal | rescue |";
+    text +=
+        "\n## Levels\n\nWin % of each persona with its 95 % interval.\n\n| level | moves | goal | rescue |";
     std::string rule = "|---|---|---|---|";
     for (Policy p : personas) {
         text += engine::format(" %s win %% |", policyName(p));
@@ -262,7 +276,8 @@ std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed&
     for (const LevelSummary& s : levels) rows[{s.level, !s.rescue}][static_cast<int>(s.policy)] = &s;
     for (const auto& [key, byPersona] : rows) {
         const LevelSummary& first = *byPersona.begin()->second;
-        text += engine::format("| %d | %d | %d | %s |", key.first, first.movesGiven, first.goal, rescueName(!key.second));
+        text += engine::format("| %d | %d | %d | %s |", key.first, first.movesGiven, first.goal,
+                               rescueName(!key.second));
         int broken = 0;
         for (Policy p : personas) {
             const auto found = byPersona.find(static_cast<int>(p));

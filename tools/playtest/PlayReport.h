@@ -11,7 +11,7 @@ namespace playbot {
 struct LevelSummary {
     int level = 0;
     Policy policy = Policy::Greedy;
-    bool rescue = true;       // the video's five moves were taken when offered
+    bool rescue = true;  // the video's five moves were taken when offered
     int goal = 0;
     int movesGiven = 0;
     int runs = 0;
@@ -59,12 +59,12 @@ struct CurveVerdict {
 };
 
 std::string reportTable(const std::vector<LevelSummary>& levels);
-std::string reportJson(const std::vector<LevelSummary>& levels, const std::vector<RunResult>& runs, const Speed& speed,
-                       const CurveVerdict& curve);
+std::string reportJson(const std::vector<LevelSummary>& levels, const std::vector<RunResult>& runs,
+                       const Speed& speed, const CurveVerdict& curve);
 // The Markdown report: per-world summaries, the curve's verdict, the plot (`plotName`,
 // beside the report) when one was drawn, and a row per level and rescue with every persona's
 // win rate.
-std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed& speed, const CurveVerdict& curve,
-                           const std::string& plotName);
+std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed& speed,
+                           const CurveVerdict& curve, const std::string& plotName);
 
 }  // namespace playbot

@@ -33,7 +33,8 @@ std::optional<std::vector<Policy>> policiesFromList(const std::string& list) {
     size_t start = 0;
     for (;;) {
         const size_t comma = list.find(',', start);
-        const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string name =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool ok = true;
         if (name == "both") {
             ok = add(Policy::Greedy) && add(Policy::Casual);

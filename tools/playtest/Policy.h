@@ -17,7 +17,8 @@ namespace playbot {
 // The values travel between processes: new personas go at the end.
 enum class Policy { Greedy, Casual, Thinker, Random };
 inline constexpr int kPolicyCount = 4;
-inline constexpr Policy kAllPolicies[kPolicyCount] = {Policy::Greedy, Policy::Casual, Policy::Thinker, Policy::Random};
+inline constexpr Policy kAllPolicies[kPolicyCount] = {Policy::Greedy, Policy::Casual, Policy::Thinker,
+                                                      Policy::Random};
 
 const char* policyName(Policy policy);
 std::optional<Policy> policyFromName(const std::string& name);

@@ -19,7 +19,8 @@ struct Colour {
     double r, g, b;
 };
 // By persona: greedy, casual, thinker, random.
-constexpr Colour kColours[kPolicyCount] = {{0.15, 0.35, 0.8}, {0.85, 0.3, 0.1}, {0.1, 0.6, 0.25}, {0.55, 0.25, 0.7}};
+constexpr Colour kColours[kPolicyCount] = {
+    {0.15, 0.35, 0.8}, {0.85, 0.3, 0.1}, {0.1, 0.6, 0.25}, {0.55, 0.25, 0.7}};
 constexpr double kNoRescueDash[] = {5, 3};
 
 struct SurfaceFree {

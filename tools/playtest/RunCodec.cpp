@@ -53,15 +53,17 @@ private:
 
 std::string encodeRun(size_t index, const RunResult& r) {
     std::string out = "run";
-    for (long long value :
-         {static_cast<long long>(index), static_cast<long long>(r.level), static_cast<long long>(r.policy),
-          static_cast<long long>(r.end), static_cast<long long>(r.movesGiven), static_cast<long long>(r.movesUsed),
-          static_cast<long long>(r.movesLeft), static_cast<long long>(r.refused), static_cast<long long>(r.score),
-          static_cast<long long>(r.goal), static_cast<long long>(r.stars), static_cast<long long>(r.targetsLeft),
-          static_cast<long long>(r.frames), static_cast<long long>(r.settles), static_cast<long long>(r.faultMove),
-          static_cast<long long>(r.eagerSwipes), static_cast<long long>(r.scoreAtEnd), static_cast<long long>(r.rescue),
-          static_cast<long long>(r.offers), static_cast<long long>(r.rescues), static_cast<long long>(r.hintsSeen),
-          static_cast<long long>(r.thinkingFrames)}) {
+    for (long long value : {static_cast<long long>(index),        static_cast<long long>(r.level),
+                            static_cast<long long>(r.policy),     static_cast<long long>(r.end),
+                            static_cast<long long>(r.movesGiven), static_cast<long long>(r.movesUsed),
+                            static_cast<long long>(r.movesLeft),  static_cast<long long>(r.refused),
+                            static_cast<long long>(r.score),      static_cast<long long>(r.goal),
+                            static_cast<long long>(r.stars),      static_cast<long long>(r.targetsLeft),
+                            static_cast<long long>(r.frames),     static_cast<long long>(r.settles),
+                            static_cast<long long>(r.faultMove),  static_cast<long long>(r.eagerSwipes),
+                            static_cast<long long>(r.scoreAtEnd), static_cast<long long>(r.rescue),
+                            static_cast<long long>(r.offers),     static_cast<long long>(r.rescues),
+                            static_cast<long long>(r.hintsSeen),  static_cast<long long>(r.thinkingFrames)}) {
         out += ' ';
         out += std::to_string(value);
     }
@@ -99,7 +101,8 @@ std::optional<std::pair<size_t, RunResult>> decodeRun(const std::string& escaped
     for (long long& value : v)
         if (!in.number(&value)) return std::nullopt;
     RunResult r;
-    if (v[2] < 0 || v[2] >= kPolicyCount || v[17] < 0 || v[17] > 1 || v[3] < 0 || v[3] > static_cast<long long>(RunResult::End::Unplayable) || v[0] < 0)
+    if (v[2] < 0 || v[2] >= kPolicyCount || v[17] < 0 || v[17] > 1 || v[3] < 0 ||
+        v[3] > static_cast<long long>(RunResult::End::Unplayable) || v[0] < 0)
         return std::nullopt;
     r.level = static_cast<int>(v[1]);
     r.policy = static_cast<Policy>(v[2]);

@@ -46,10 +46,11 @@ bool writeAll(int fd, const std::string& data) {
             bot.rescue = game.rescue;
             const RunResult run = playLevel(game.level, game.seed, bot);
             if (options.verbose)
-                std::fprintf(stderr, "level %d seed %llu %s%s: %s, %d moves used, %d left, score %d/%d, %lld frames\n",
-                             run.level, static_cast<unsigned long long>(run.seed), policyName(run.policy),
-                             run.rescue ? "" : " (no rescue)", endName(run.end), run.movesUsed, run.movesLeft, run.score, run.goal,
-                             static_cast<long long>(run.frames));
+                std::fprintf(
+                    stderr, "level %d seed %llu %s%s: %s, %d moves used, %d left, score %d/%d, %lld frames\n",
+                    run.level, static_cast<unsigned long long>(run.seed), policyName(run.policy),
+                    run.rescue ? "" : " (no rescue)", endName(run.end), run.movesUsed, run.movesLeft,
+                    run.score, run.goal, static_cast<long long>(run.frames));
             if (!writeAll(fd, encodeRun(index, run))) {
                 status = 3;
                 break;

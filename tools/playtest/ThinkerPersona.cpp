@@ -14,9 +14,12 @@ class Thinker final : public Persona {
 public:
     uint64_t streamSalt() const override { return 0x7A1Cull << 24; }
     int thinkingFrames(std::mt19937_64& rng) override {
-        return std::uniform_int_distribution<int>(kFewestSeconds * kFramesASecond, kMostSeconds * kFramesASecond)(rng);
+        return std::uniform_int_distribution<int>(kFewestSeconds * kFramesASecond,
+                                                  kMostSeconds * kFramesASecond)(rng);
     }
-    Move pick(const std::vector<Move>& moves, std::mt19937_64& rng) override { return casual_->pick(moves, rng); }
+    Move pick(const std::vector<Move>& moves, std::mt19937_64& rng) override {
+        return casual_->pick(moves, rng);
+    }
 
 private:
     std::unique_ptr<Persona> casual_ = makeCasual();

@@ -64,11 +64,13 @@ bool parseCount(const char* text, long long min, long long* out) {
 
 int usage(const char* message) {
     std::fprintf(stderr, "playtest: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] "
-                 "[--policy greedy,casual,thinker,random|both|all] [--rescue on|off|both | --no-rescue] [--jobs N] [--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
-                 "[--report FILE.md] [--check-curve] [--verbose]\n"
-                 "       playtest --check FILE... [--seeds 20] [--policy LIST] [--jobs N]\n");
+    std::fprintf(
+        stderr,
+        "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] "
+        "[--policy greedy,casual,thinker,random|both|all] [--rescue on|off|both | --no-rescue] [--jobs N] "
+        "[--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
+        "[--report FILE.md] [--check-curve] [--verbose]\n"
+        "       playtest --check FILE... [--seeds 20] [--policy LIST] [--jobs N]\n");
     return 2;
 }
 
@@ -121,16 +123,22 @@ int main(int argc, char** argv) {
                 return usage("--game-timeout takes seconds (0 for none)");
         } else if (arg == "--policy" && hasValue) {
             const auto list = playbot::policiesFromList(argv[++i]);
-            if (!list) return usage("--policy takes a comma list of greedy, casual, thinker and random (or both, all)");
+            if (!list)
+                return usage(
+                    "--policy takes a comma list of greedy, casual, thinker and random (or both, all)");
             policies = *list;
         } else if (arg == "--no-rescue") {
             rescues = {false};
         } else if (arg == "--rescue" && hasValue) {
             const std::string how = argv[++i];
-            if (how == "on") rescues = {true};
-            else if (how == "off") rescues = {false};
-            else if (how == "both") rescues = {true, false};
-            else return usage("--rescue takes on, off or both");
+            if (how == "on")
+                rescues = {true};
+            else if (how == "off")
+                rescues = {false};
+            else if (how == "both")
+                rescues = {true, false};
+            else
+                return usage("--rescue takes on, off or both");
         } else if (arg == "--check" && hasValue) {
             while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) checkFiles.push_back(argv[++i]);
             if (checkFiles.empty()) return usage("--check takes level files");
@@ -206,11 +214,11 @@ int main(int argc, char** argv) {
                                      playbot::policyName(list[first].policy));
         std::fprintf(stderr, "level %d, seed %llu, %s%s, move %d: %s: %s%s\n%s", run.level,
                      static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy),
-                     run.rescue ? "" : " without the rescue", run.faultMove + 1,
-                     playbot::endName(run.end), run.fault.c_str(), context.c_str(), run.board.c_str());
+                     run.rescue ? "" : " without the rescue", run.faultMove + 1, playbot::endName(run.end),
+                     run.fault.c_str(), context.c_str(), run.board.c_str());
         brokenList += engine::format("  level %d seed %llu %s%s: %s: %s\n", run.level,
-                                     static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy),
-                                     run.rescue ? "" : " without the rescue",
+                                     static_cast<unsigned long long>(run.seed),
+                                     playbot::policyName(run.policy), run.rescue ? "" : " without the rescue",
                                      playbot::endName(run.end), firstLine(run.fault).c_str());
     }
 
@@ -221,8 +229,10 @@ int main(int argc, char** argv) {
     } else {
         std::fputs(playbot::reportTable(summaries).c_str(), stdout);
         if (checkCurve) {
-            if (curve.faults.empty()) std::printf("curve: every rule that could be judged holds\n");
-            else std::printf("curve: %zu rules broken\n", curve.faults.size());
+            if (curve.faults.empty())
+                std::printf("curve: every rule that could be judged holds\n");
+            else
+                std::printf("curve: %zu rules broken\n", curve.faults.size());
             for (const std::string& fault : curve.faults) std::printf("  %s\n", fault.c_str());
             for (const std::string& line : curve.unjudged) std::printf("  not judged: %s\n", line.c_str());
         }
