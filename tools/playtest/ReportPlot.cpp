@@ -58,8 +58,9 @@ bool drawPlot(const std::vector<LevelSummary>& levels, const std::string& path, 
     cairo_set_font_size(cr, 12);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     cairo_move_to(cr, kLeft, 22);
-    cairo_show_text(cr, "Win rate against level, one panel a persona: solid with the rescue (bars: its 95 % "
-                        "interval), dashed without; dashed grey lines at 15 and 95 %");
+    cairo_show_text(cr,
+                    "Win rate against level, one panel a persona: solid with the rescue (bars: its 95 % "
+                    "interval), dashed without; dashed grey lines at 15 and 95 %");
 
     for (int panel = 0; panel < panels; ++panel) {
         const double top = kTop + panel * kPanelHeight;
