@@ -10,6 +10,8 @@
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
 #include "play/ScreenLayout.h"
+#include "play/GameSound.h"
+#include "play/SoundSettings.h"
 
 int IslandPageView::isLandOpenValue = 0;
 int IslandPageView::levelNumberOpenValue = 0;
@@ -39,6 +41,7 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    SoundSettings::playMusic(SoundSettings::kMusic);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
     const engine::Size size = director.getVisibleSize();
@@ -73,7 +76,9 @@ void IslandPageView::setup() {
 
 void IslandPageView::onWorldPressed(int world) {
     // A cloud-covered world cannot be entered.
+    if (world > isLandOpenValue) playGameEffect("sound/locked.ogg");
     if (world < 0 || world > isLandOpenValue) return;
+    playGameEffect("sound/click.ogg");
     levelNumberOpenValue = kLevelsPerWorld * world;
     engine::Director::getInstance().replaceSceneWithFade(LevelPageView::createScene(), 0.2f);
 }
