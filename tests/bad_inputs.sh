@@ -101,7 +101,7 @@ run "--dump through a link to the record" 2 "same_record $d" -- --data-dir "$d/d
 d=$(fresh); ln "$d/data/settings.json" "$d/out/hard.json"
 run "--dump to a hard link of the record" 2 "same_record $d" -- --data-dir "$d/data" --frames 5 --dump "$d/out/hard.json"
 d=$(fresh); ln -s "$d/data" "$d/out/dirlink"
-run "--screenshot through a linked data dir" 2 "same_record $d" -- --data-dir "$d/data" --frames 5 --screenshot "$d/out/dirlink/settings.json"
+run "--screenshot through a linked data dir (offscreen)" 2 "same_record $d" -- --data-dir "$d/data" --offscreen --frames 5 --screenshot "$d/out/dirlink/settings.json"
 d=$(fresh); run "--input DATA/settings.json" 2 "same_record $d" -- --data-dir "$d/data" --frames 5 --input "$d/data/settings.json"
 d=$(fresh); run "--dump to a file of its own" 0 "same_record $d" "[[ -s $d/out/dump.json ]]" -- --data-dir "$d/data" --frames 5 --dump "$d/out/dump.json"
 
