@@ -20,6 +20,8 @@
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/web/WebHost.h"
 #include "platform/web/WebMainLoop.h"
 #include "platform/web/WebStorage.h"
@@ -108,6 +110,16 @@ void shutDown() {
 }
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page asks for the game's state at any moment (a page without flags writes no dump).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bonbon_state_dump() {
+    static std::string text;
+    const engine::Application* app = engine::Application::current();
+    text = StateDump::build(app ? app->frame() : 0);
+    return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     std::string error;

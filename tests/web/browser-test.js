@@ -1,6 +1,9 @@
 // The browser build in a real Chromium (headless, WebGL on SwiftShader): replays of recorded
 // scripts give the native game's state dump byte for byte, a tap on PLAY reaches the world map,
-// stored progress survives a reload, and the title looks like the native one.
+// the title looks like the native one; a crafted address cannot touch stored progress, stored
+// progress survives reloads and second tabs in any order, a blocked store is said on screen;
+// headful (needs a display: scripts/web-test.sh runs it under xvfb-run), the first tap of a
+// touch-only phone starts the sound.
 //
 //   node tests/web/browser-test.js  (scripts/web-test.sh sets it up)
 // Env: BONBON_WEB (build-web), BONBON_NATIVE (build/bonbon), CHROMIUM (/usr/bin/chromium).
@@ -19,16 +22,24 @@ const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const scripts = path.join(root, 'tests', 'fixtures', 'scripts');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bonbon-web-'));
 
-// Serves the build at / and the recorded scripts at /scripts/, nothing else.
+// Serves the build at /, the recorded scripts at /scripts/, this folder's scripts at /web/ and
+// an empty page at /blank.html (to look into the site's storage without starting the game),
+// nothing else. Every answer allows any origin to read it, as a careless host would.
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.data': 'application/octet-stream', '.txt': 'text/plain' };
+  const roots = [['/scripts/', scripts], ['/web/', __dirname], ['/', webDir]];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     const name = decodeURIComponent(url.pathname);
-    const base = name.startsWith('/scripts/') ? scripts : webDir;
-    const rel = name.startsWith('/scripts/') ? name.slice('/scripts/'.length) : name.slice(1);
-    const file = path.join(base, rel);
+    res.setHeader('Access-Control-Allow-Origin', '*');
+    if (name === '/blank.html') {
+      res.writeHead(200, { 'Content-Type': 'text/html' });
+      res.end('<!doctype html><title>blank</title>');
+      return;
+    }
+    const [prefix, base] = roots.find(([p]) => name.startsWith(p));
+    const file = path.join(base, name.slice(prefix.length));
     if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
@@ -40,8 +51,7 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function nativeRun(flags, extra = []) {
-  const dataDir = fs.mkdtempSync(path.join(work, 'native-'));
+function nativeRun(flags, extra = [], dataDir = fs.mkdtempSync(path.join(work, 'native-'))) {
   const dump = path.join(dataDir, 'dump.json');
   execFileSync(native, [...flags, '--data-dir', dataDir, '--dump', dump, ...extra],
                { env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'offscreen' }, stdio: 'pipe' });
@@ -52,7 +62,7 @@ function nativeRun(flags, extra = []) {
 // text once the run ends.
 async function webRun(page, base, flags, script) {
   let query = '?args=' + encodeURIComponent(flags.join(' '));
-  if (script) query += '&input=' + encodeURIComponent('/scripts/' + script);
+  if (script) query += '&input=' + encodeURIComponent(/[/:]/.test(script) ? script : '/scripts/' + script);
   const errors = [];
   const done = new Promise((resolve, reject) => {
     const onConsole = (msg) => {
@@ -75,7 +85,11 @@ async function webRun(page, base, flags, script) {
 }
 
 const results = [];
+let pageBase = null;
+// BONBON_ONLY=<regular expression>: run only the tests whose names match.
+const only = process.env.BONBON_ONLY ? new RegExp(process.env.BONBON_ONLY) : null;
 async function test(name, fn) {
+  if (only && !only.test(name)) return;
   const t0 = Date.now();
   try {
     await fn();
@@ -92,9 +106,76 @@ function expectEqual(actual, expected, what) {
   throw new Error(`${what} differs:\n  browser: ${actual}\n  native:  ${expected}`);
 }
 
+// A page without flags: the player's own game on the site's store. Resolves once the game
+// runs (unless wait is false: a second tab waits for the first).
+async function storePage(context, { wait = true } = {}) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 480, height: 800 });
+  page.on('pageerror', (e) => console.log('     page error: ' + e));
+  await page.goto(pageBase + '/bonbon.html');
+  if (wait) await started(page);
+  return page;
+}
+
+// Plays, or waits for another tab with its note up.
+function settled(page) {
+  return page.waitForFunction(() => window.bonbonStore === 'waiting' || (window.Module && Module.calledRun),
+                              { timeout: 60000 });
+}
+
+function started(page) {
+  return page.waitForFunction(() => window.Module && Module.calledRun && window.bonbonState(), { timeout: 60000 });
+}
+
+// What the win panel's save does: the record into the data dir, then the page's copy to the
+// store. Resolves with whether the store took it.
+function save(page, record) {
+  return page.evaluate((text) => {
+    FS.writeFile('/data/bonbon/settings.json', text);
+    return Module.bonbonPersist();
+  }, record);
+}
+
+// A hidden tab as the browser tells it to the page; resolves once its save is done.
+function hide(page) {
+  return page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return window.Module && Module.bonbonPersist ? Module.bonbonPersist() : null;
+  });
+}
+
+// The stored record as the site's IndexedDB holds it (null: none), read by an empty page of
+// the same site: what the next visit will load.
+async function storedRecord(context) {
+  const page = await context.newPage();
+  await page.goto(pageBase + '/blank.html');
+  const text = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        return resolve(null);
+      }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/bonbon/settings.json');
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }));
+  await page.close();
+  return text;
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
+  pageBase = base;
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -120,13 +201,195 @@ function expectEqual(actual, expected, what) {
     await page.browserContext().close();
   });
 
-  await test('stored progress survives a reload', async () => {
-    const page = await freshPage();
-    const won = JSON.parse(await webRun(page, base, [...win, '--headless'], 'win-level1.txt'));
-    if (won.progress.unlock < 2) throw new Error('level 2 is not unlocked by the win: ' + JSON.stringify(won.progress));
-    const after = JSON.parse(await webRun(page, base, ['--seed', '5', '--no-ads', '--fast', '--headless', '--frames', '130']));
-    expectEqual(JSON.stringify(after.progress), JSON.stringify(won.progress), 'the progress after the reload');
-    await page.browserContext().close();
+  // --- stored progress ------------------------------------------------------------------
+  // The record of a level-1 win, written by the native game: what a player has stored.
+  const wonDir = fs.mkdtempSync(path.join(work, 'won-'));
+  const wonState = JSON.parse(nativeRun([...win, '--headless'], ['--input', path.join(scripts, 'win-level1.txt')], wonDir));
+  const wonRecord = fs.readFileSync(path.join(wonDir, 'settings.json'), 'utf8');
+  if (wonState.progress.unlock < 2) throw new Error('the native win unlocks no level: ' + JSON.stringify(wonState.progress));
+
+  await test('a page with flags plays on a store of its own: crafted links leave a stored win as it was', async () => {
+    const context = await browser.createBrowserContext();
+    const player = await storePage(context);
+    await save(player, wonRecord);
+    await player.close();
+    expectEqual(await storedRecord(context), wonRecord, 'the stored record after the win');
+    const other = await serve();  // another origin that lets anyone read its files
+    const elsewhere = `http://127.0.0.1:${other.address().port}/web/reset-progress.txt`;
+    const reset = 'data:text/plain,' + encodeURIComponent(fs.readFileSync(path.join(__dirname, 'reset-progress.txt'), 'utf8'));
+    const fast = ['--seed', '5', '--no-ads', '--fast', '--frames', '420'];
+    // [query flags, input script, expected exit: 0 played (on its own store), 2 refused]
+    const links = [
+      [fast, '/web/reset-progress.txt', 0],
+      [fast, reset, 2],
+      [fast, elsewhere, 2],
+      [['--fast', '--headless', '--frames', '10', '--dump', '/data/bonbon/settings.json'], null, 2],
+      [['--fast', '--headless', '--frames', '10', '--dump=/data/bonbon/settings.json'], null, 2],
+      [['--fast', '--headless', '--frames', '10', '--dump', 'tmp/../data/./bonbon/settings.json'], null, 2],
+      [['--fast', '--frames', '10', '--screenshot', '/data/bonbon/settings.json'], null, 2],
+      [['--fast', '--headless', '--frames', '10', '--data-dir', '/data/bonbon'], null, 2],
+      [['--fast', '--headless', '--frames', '10', '--data-dir=/data'], null, 2],
+    ];
+    try {
+      for (const [flags, script, expected] of links) {
+        const page = await context.newPage();
+        await page.setViewport({ width: 480, height: 800 });
+        let query = '?args=' + encodeURIComponent(flags.join(' '));
+        if (script) query += '&input=' + encodeURIComponent(script.startsWith('/') ? base + script : script);
+        await page.goto(base + '/bonbon.html' + query);
+        const code = (await (await page.waitForFunction(() => window.bonbonExit !== undefined && { code: window.bonbonExit },
+                                                        { timeout: 60000 })).jsonValue()).code;
+        const what = `${flags.join(' ')} ${script || ''}`.slice(0, 90);
+        expectEqual(code, expected, `the exit of ${what}`);
+        if (expected === 2 && !(await page.evaluate(() => window.bonbonNote()))) throw new Error(`${what}: refused without a note`);
+        if (expected === 0) {
+          // It did reset a store: its own.
+          const state = await page.evaluate(() => window.bonbonState());
+          expectEqual(state.progress.unlock, 1, 'the throwaway store after the reset script');
+        }
+        await hide(page);
+        await page.close();
+        expectEqual(await storedRecord(context), wonRecord, `the stored record after ${what}`);
+      }
+      // The player's next visit still finds the win.
+      const back = await storePage(context);
+      expectEqual(JSON.stringify((await back.evaluate(() => window.bonbonState())).progress),
+                  JSON.stringify(wonState.progress), 'the progress the next visit shows');
+    } finally {
+      other.close();
+      await context.close();
+    }
+  });
+
+  await test('stored progress survives reloads and is known on the title', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      let page = await storePage(context);
+      await save(page, wonRecord);
+      await page.reload();
+      await started(page);
+      const state = await page.evaluate(() => window.bonbonState());
+      expectEqual(state.screen === 'MainPage' || state.screen === 'Loading', true, 'the screen at start (' + state.screen + ')');
+      expectEqual(JSON.stringify(state.progress), JSON.stringify(wonState.progress), 'the progress after the reload');
+      // The game's own save: the title's sound button stores the switch with the progress.
+      await page.waitForFunction(() => window.bonbonState().screen === 'MainPage', { timeout: 60000 });
+      await page.waitForFunction(() => false, { timeout: 1500 }).catch(() => {});
+      await page.touchscreen.tap(86, 615);
+      await page.waitForFunction(() => {
+        try { return FS.readFile('/data/bonbon/settings.json', { encoding: 'utf8' }).includes('"soundOn": 0'); } catch (e) { return false; }
+      }, { timeout: 20000 }).catch(() => { throw new Error('the sound button stored nothing'); });
+      await page.evaluate(() => Module.bonbonPersist());
+      await page.close();
+      const stored = await storedRecord(context);
+      if (!stored || !stored.includes('"soundOn": 0')) throw new Error('the sound switch is not in the store: ' + stored);
+      page = await storePage(context);
+      expectEqual(JSON.stringify((await page.evaluate(() => window.bonbonState())).progress),
+                  JSON.stringify(wonState.progress), 'the progress after the game saved and the page was reopened');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Two pages of one browser: each step is [page, action]; "win" is a save by the page
+  // that plays (what the win panel's save does to the store).
+  const tabOrders = [
+    ['A open', 'B open', 'A win', 'A hide', 'A close', 'B hide', 'B close'],
+    ['A open', 'A win', 'B open', 'B close', 'A hide', 'A close'],
+    ['A open', 'B open', 'A win', 'A reload', 'B hide', 'B close', 'A hide'],
+    ['A open', 'A win', 'A hide', 'B open', 'A close', 'B reload', 'B hide'],
+    ['A open', 'B open', 'B hide', 'A close', 'B win', 'B close', 'A open'],
+    ['A open', 'B open', 'A win', 'B reload', 'B close', 'A reload', 'A close'],
+  ];
+  for (const order of tabOrders) {
+    await test(`two tabs: ${order.join(', ')}: no star is lost`, async () => {
+      const context = await browser.createBrowserContext();
+      const pages = {};
+      const playing = (name) => pages[name].evaluate(() => !!(window.Module && Module.calledRun));
+      try {
+        for (const stepText of order) {
+          const [name, action] = stepText.split(' ');
+          if (action === 'open') {
+            pages[name] = await storePage(context, { wait: false });
+          } else if (action === 'win') {
+            await pages[name].waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+            await save(pages[name], wonRecord);
+          } else if (action === 'hide') {
+            await hide(pages[name]);
+          } else if (action === 'close') {
+            await pages[name].close();
+            delete pages[name];
+          } else if (action === 'reload') {
+            await pages[name].reload();
+          }
+          // One page plays at a time; the other says why it waits.
+          for (const [n, page] of Object.entries(pages)) {
+            await settled(page);
+            const now = await page.evaluate(() => ({ playing: !!Module.calledRun, store: window.bonbonStore, note: window.bonbonNote() }));
+            if (now.playing) continue;
+            if (now.store === 'held') continue;  // has just been given the store and is starting
+            if (!/open in another tab/.test(now.note)) throw new Error(`after "${stepText}" ${n} waits without a note: "${now.note}"`);
+            if (await page.evaluate(() => Module.bonbonPersist())) throw new Error(`${n} saved while waiting`);
+          }
+          const states = await Promise.all(Object.keys(pages).map(playing));
+          if (states.filter(Boolean).length > 1) throw new Error(`after "${stepText}" two pages play`);
+        }
+        // Each page that plays, in turn, and the store itself know the win.
+        for (let tries = 0; Object.keys(pages).length; ++tries) {
+          if (tries > 300) throw new Error('no page plays: ' + Object.keys(pages).join(', '));
+          let name = null;
+          for (const n of Object.keys(pages)) if (await playing(n)) name = n;
+          if (!name) {
+            await new Promise((r) => setTimeout(r, 200));
+            continue;
+          }
+          await started(pages[name]);
+          expectEqual(JSON.stringify((await pages[name].evaluate(() => window.bonbonState())).progress),
+                      JSON.stringify(wonState.progress), `the progress ${name} shows`);
+          await pages[name].close();
+          delete pages[name];
+          for (const n of Object.keys(pages)) await settled(pages[n]);
+        }
+        expectEqual(await storedRecord(context), wonRecord, 'the stored record');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  await test('the store closed under an open page (site data cleared): its next save is kept', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await storePage(context);
+      await save(page, wonRecord);
+      // What clearing the site's data does to an open page: its connection is closed under
+      // it, and the database is gone.
+      // What the browser's "clear site data" does to an open page: its database connection
+      // is closed under it (and the data gone, which the save must write anew).
+      await page.evaluate(() => Object.values(IDBFS.dbs).forEach((db) => db.close()));
+      expectEqual(await save(page, wonRecord), true, 'the save after the clearing');
+      expectEqual(await storedRecord(context), wonRecord, 'the stored record');
+      expectEqual(await page.evaluate(() => window.bonbonNote()), '', 'the note');
+    } finally {
+      await context.close();
+    }
+  });
+
+  await test('with storage blocked the page says so on screen, once, and plays', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setViewport({ width: 480, height: 800 });
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+      });
+      await page.goto(base + '/bonbon.html');
+      await started(page);
+      const note = await page.evaluate(() => window.bonbonNote());
+      if (!/Progress cannot be kept/.test(note)) throw new Error('no note on screen: "' + note + '"');
+      expectEqual(await page.evaluate(() => Module.bonbonPersist()), false, 'a save without a store');
+    } finally {
+      await context.close();
+    }
   });
 
   await test('a touch on PLAY reaches the world map', async () => {
@@ -182,7 +445,72 @@ function expectEqual(actual, expected, what) {
     });
   }
 
+  await test('frame pacing of a replay in real time at 390x844, 3x (a figure, not a check)', async () => {
+    const page = await freshPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const t0 = Date.now();
+    await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500'], 'win-level1.txt');
+    const p = await page.evaluate(() => Module.bonbonPacing);
+    const seconds = p.ms / 1000;
+    console.log(`     1,500 game frames in ${seconds.toFixed(1)} s (page load to exit ${((Date.now() - t0) / 1000).toFixed(1)} s);` +
+                ` ${p.frames} animation frames, ${p.idle} without a step, ${p.doubled} with several:` +
+                ` ${((p.idle + p.doubled) / seconds).toFixed(2)} hitches a second; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+    await page.browserContext().close();
+  });
+
   await browser.close();
+
+  // Headful: headless Chromium plays sound without a gesture, so it cannot see this fault.
+  await test('headful, touch only: the first tap starts the sound', async () => {
+    if (!process.env.DISPLAY) throw new Error('no display: run under xvfb-run (scripts/web-test.sh does)');
+    const headful = await puppeteer.launch({
+      executablePath: chromium,
+      headless: false,
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+             '--window-size=480,960'],
+    });
+    try {
+      const page = await headful.newPage();
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      // Nothing may run script in the page before the tap: puppeteer's evaluate counts as a
+      // gesture and would start the sound itself. The page reports on the console instead.
+      const lines = [];
+      const seen = (re) => new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no "${re}" on the console; last: ${lines.slice(-3).join(' | ')}`)), 60000);
+        const look = () => {
+          const line = lines.find((l) => re.test(l));
+          if (line) { clearTimeout(timer); resolve(line); } else setTimeout(look, 50);
+        };
+        look();
+      });
+      page.on('console', (m) => lines.push(m.text()));
+      await page.evaluateOnNewDocument(() => {
+        let said = '';
+        setInterval(() => {
+          const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+          const state = window.bonbonState && window.bonbonState();
+          if (!ctx || !state || state.screen !== 'MainPage') return;
+          const a = window.bonbonAudio;
+          const line = ctx.state === 'running' && a.running !== null
+            ? `BONBON-AUDIO running ${(a.running - a.tap).toFixed(1)}` : `BONBON-AUDIO ${ctx.state}`;
+          if (line !== said) console.log((said = line) + " activation " + navigator.userActivation.hasBeenActive);
+        }, 50);
+      });
+      await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
+      const first = await seen(/^BONBON-AUDIO /);
+      const before = first.split(' ')[1];
+      if (before === 'running') throw new Error(`the sound runs before any gesture (${first}): this browser cannot show the fault`);
+      // Above PLAY, below the title: a tap on nothing.
+      await page.touchscreen.tap(195, 330);
+      const line = await seen(/^BONBON-AUDIO running/).catch(() => {
+        throw new Error('after the tap the sound is still ' + lines.filter((l) => l.startsWith('BONBON-AUDIO')).pop());
+      });
+      console.log(`     sound ${before} before the tap, running ${line.split(' ')[2]} ms after the tap's touchend`);
+    } finally {
+      await headful.close();
+    }
+  });
+
   server.close();
   if (!process.env.BONBON_KEEP) fs.rmSync(work, { recursive: true, force: true });
   const failed = results.filter((r) => !r).length;
