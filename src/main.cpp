@@ -150,6 +150,11 @@ int main(int argc, char** argv) {
     options.fast = flags->fast;
     options.frames = flags->frames;
     options.screenshot = flags->screenshot;
+#ifdef __EMSCRIPTEN__
+    options.backButton = true;
+#else
+    options.backButton = flags->backButton;
+#endif
     // Nobody sees the frames of a fast headless run, nor those of a fast offscreen one that
     // asks for a picture: only the last is drawn (for the picture and the dump's draw calls).
     options.drawLastFrameOnly =

@@ -12,6 +12,7 @@
 #include "platform/engine/PageView.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
+#include "play/BackButton.h"
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
 #include "screens/ScreenLayout.h"
@@ -105,6 +106,8 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
+                      [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
     const engine::Size size = director.getVisibleSize();
