@@ -194,7 +194,8 @@ async function storedRecord(context) {
   await test('level-1 win replay: the dump equals the native one', async () => {
     // Headless on both sides: the page runs the same steps without drawing them.
     const flags = [...win, '--headless'];
-    const expected = nativeRun(flags, ['--input', path.join(scripts, 'win-level1.txt')]);
+    // The page shows a back button on screen; the native game does with --back-button.
+    const expected = nativeRun([...flags, '--back-button'], ['--input', path.join(scripts, 'win-level1.txt')]);
     const page = await freshPage();
     const actual = await webRun(page, base, flags, 'win-level1.txt');
     expectEqual(actual, expected, 'the state dump');
@@ -402,6 +403,47 @@ async function storedRecord(context) {
     await page.touchscreen.tap(240, 800 - 320);
     const state = JSON.parse(await dump);
     expectEqual(state.screen, 'IslandPageView', 'the screen after the tap');
+    await page.browserContext().close();
+  });
+
+  await test('the back button and the back gesture go one screen back; on the title the game stays', async () => {
+    const page = await freshPage();
+    await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
+    const on = (name) => page.waitForFunction((n) => {
+      const state = window.bonbonState && window.bonbonState();
+      return state && state.screen === n;
+    }, { timeout: 30000, polling: 100 }, name).catch(async (e) => {
+      const state = await page.evaluate(() => window.bonbonState && window.bonbonState()).catch(() => null);
+      throw new Error(`not on ${name} but on ${state && state.screen} (${page.url()}): ${e.message}`);
+    });
+    const settle = () => new Promise((r) => setTimeout(r, 1500));  // the fade between screens
+    await on('MainPage');
+    await settle();
+    // Design 480 x 800 with y up: PLAY at (240, 320), world 0 at (240, 400), the back button
+    // 26 units from the top left corner.
+    await page.touchscreen.tap(240, 800 - 320);
+    await on('IslandPageView');
+    await settle();
+    await page.touchscreen.tap(26, 26);
+    await on('MainPage');
+    await settle();
+    await page.touchscreen.tap(240, 800 - 320);
+    await on('IslandPageView');
+    await settle();
+    await page.touchscreen.tap(240, 800 - 400);
+    await on('LevelPageView');
+    await settle();
+    const address = page.url();
+    await page.goBack({ timeout: 5000 });
+    await on('IslandPageView');
+    await settle();
+    await page.goBack({ timeout: 5000 });
+    await on('MainPage');
+    await settle();
+    await page.goBack({ timeout: 5000 }).catch(() => {});
+    await settle();
+    await on('MainPage');
+    expectEqual(page.url(), address, 'the address after a back on the title');
     await page.browserContext().close();
   });
 

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 
 namespace web {
 
@@ -30,6 +31,7 @@ struct Loop {
     // than one (at 60 Hz both show as a stutter).
     long frames = 0, idle = 0, doubled = 0;
     double first = -1;  // timestamp of the first animation frame (ms)
+    int backs = 0;      // back presses from the page (the phone's back gesture), for the next frame
 };
 
 // The loop's one object outlives main(), which the browser leaves before the first frame.
@@ -75,6 +77,12 @@ EM_BOOL tick(double now, void* arg) {
         return EM_TRUE;
     }
     engine::Application& app = *loop.app;
+    // Between frames, as a key from the keyboard would arrive.
+    for (; loop.backs > 0; --loop.backs) {
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        events.keyPressed(engine::KeyCode::Back);
+        events.keyReleased(engine::KeyCode::Back);
+    }
     if (app.options().fast) {
         const double start = emscripten_get_now();
         bool more = true;
@@ -138,6 +146,9 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
 
 } // namespace
 
+// The page's back: the phone's back gesture or the browser's back button.
+extern "C" EMSCRIPTEN_KEEPALIVE void bonbon_back(void* loop) { ++static_cast<Loop*>(loop)->backs; }
+
 void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate, std::unique_ptr<engine::Application> app,
                  std::function<int(int)> finish) {
     auto* loop = new Loop{std::move(delegate), std::move(app), std::move(finish)};
@@ -150,6 +161,7 @@ void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate, std::uni
         return end(loop);
     }
     emscripten_set_visibilitychange_callback(loop, EM_FALSE, onVisibility);
+    EM_ASM({ Module.bonbonBack = () => Module._bonbon_back($0); }, loop);
     emscripten_request_animation_frame_loop(tick, loop);
     // main() returns into the browser, which calls back on every animation frame.
     emscripten_exit_with_live_runtime();
