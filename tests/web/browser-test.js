@@ -120,11 +120,11 @@ async function storePage(context, { wait = true } = {}) {
 // Plays, or waits for another tab with its note up.
 function settled(page) {
   return page.waitForFunction(() => window.bonbonStore === 'waiting' || (window.Module && Module.calledRun),
-                              { timeout: 60000 });
+                              { timeout: 60000, polling: 100 });
 }
 
 function started(page) {
-  return page.waitForFunction(() => window.Module && Module.calledRun && window.bonbonState(), { timeout: 60000 });
+  return page.waitForFunction(() => window.Module && Module.calledRun && window.bonbonState(), { timeout: 60000, polling: 100 });
 }
 
 // What the win panel's save does: the record into the data dir, then the page's copy to the
@@ -388,6 +388,66 @@ async function storedRecord(context) {
       const note = await page.evaluate(() => window.bonbonNote());
       if (!/Progress cannot be kept/.test(note)) throw new Error('no note on screen: "' + note + '"');
       expectEqual(await page.evaluate(() => Module.bonbonPersist()), false, 'a save without a store');
+    } finally {
+      await context.close();
+    }
+  });
+
+  await test('on a Fast 4G line the page shows a progress bar while it loads (times are figures)', async () => {
+    const page = await freshPage();
+    const session = await page.createCDPSession();
+    // Chromium's "Fast 4G": 9 Mbit/s down, 1.5 up, 60 ms (the page's files are uncompressed here).
+    await session.send('Network.emulateNetworkConditions',
+                       { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8 });
+    const t0 = Date.now();
+    await page.goto(base + '/bonbon.html', { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.bonbonLoaded > 0 && !document.getElementById('loading').hidden,
+                               { timeout: 20000, polling: 50 });
+    const firstProgress = (Date.now() - t0) / 1000;
+    // Figures, not checks: the page's first paint and the first bytes counted on the bar.
+    const paint = await page.evaluate(() => {
+      const e = performance.getEntriesByType('paint').find((p) => p.name === 'first-contentful-paint');
+      return e ? (e.startTime / 1000).toFixed(2) + ' s' : 'not reported';
+    });
+    await page.waitForFunction(() => window.Module && Module.calledRun && window.bonbonState(), { timeout: 60000, polling: 100 });
+    console.log(`     loading screen painted at ${paint}, the bar moves at ${firstProgress.toFixed(2)} s,` +
+                ` the game runs at ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+    await page.browserContext().close();
+  });
+
+  await test('without WebGL the page says so and does not start', async () => {
+    const page = await freshPage();
+    await page.evaluateOnNewDocument(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : get.call(this, type, ...rest);
+      };
+    });
+    await page.goto(base + '/bonbon.html');
+    await page.waitForFunction(() => window.bonbonExit !== undefined, { timeout: 30000 });
+    const text = await page.evaluate(() => !document.getElementById('loading').hidden && document.getElementById('status').textContent);
+    if (!/needs WebGL/.test(text || '')) throw new Error('no message on screen: ' + text);
+    expectEqual(await page.evaluate(() => !!Module.bonbonBack), false, 'whether the game started');
+    await page.browserContext().close();
+  });
+
+  await test('a lost WebGL context is said on screen; once restored the game starts again with its progress', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await storePage(context);
+      await save(page, wonRecord);
+      await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl') || canvas.getContext('webgl2');
+        window.lose = gl.getExtension('WEBGL_lose_context');
+        window.lose.loseContext();
+      });
+      await page.waitForFunction(() => window.bonbonContextLost && /graphics were lost/.test(window.bonbonCannotPlay || ''),
+                                 { timeout: 10000 });
+      await Promise.all([page.waitForNavigation({ timeout: 20000 }), page.evaluate(() => window.lose.restoreContext())]);
+      await started(page);
+      expectEqual(JSON.stringify((await page.evaluate(() => window.bonbonState())).progress),
+                  JSON.stringify(wonState.progress), 'the progress after the restart');
     } finally {
       await context.close();
     }
