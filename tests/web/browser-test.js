@@ -6,7 +6,7 @@
 // touch-only phone starts the sound.
 //
 //   node tests/web/browser-test.js  (scripts/web-test.sh sets it up)
-// Env: BONBON_WEB (build-web), BONBON_NATIVE (build/bonbon), CHROMIUM (/usr/bin/chromium).
+// Env: BONBON_WEB (build-web/site), BONBON_NATIVE (build/bonbon), CHROMIUM (/usr/bin/chromium).
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -16,7 +16,7 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '..', '..');
-const webDir = path.resolve(process.env.BONBON_WEB || path.join(root, 'build-web'));
+const webDir = path.resolve(process.env.BONBON_WEB || path.join(root, 'build-web', 'site'));
 const native = path.resolve(process.env.BONBON_NATIVE || path.join(root, 'build', 'bonbon'));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const scripts = path.join(root, 'tests', 'fixtures', 'scripts');
@@ -27,7 +27,8 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bonbon-web-'));
 // nothing else. Every answer allows any origin to read it, as a careless host would.
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.data': 'application/octet-stream', '.txt': 'text/plain' };
+                  '.data': 'application/octet-stream', '.txt': 'text/plain', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
   const roots = [['/scripts/', scripts], ['/web/', __dirname], ['/', webDir]];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
@@ -45,8 +46,12 @@ function serve() {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    // The gzip copy beside a file, as scripts/web-serve.py sends it.
+    const packed = /gzip/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz');
+    const head = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    if (packed) head['Content-Encoding'] = 'gzip';
+    res.writeHead(200, head);
+    fs.createReadStream(packed ? file + '.gz' : file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -453,6 +458,58 @@ async function storedRecord(context) {
     }
   });
 
+  await test('installable (Chromium finds no fault), and an offline reload reaches the title', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setViewport({ width: 480, height: 800 });
+      const errors = [];
+      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      page.on('requestfailed', (r) => errors.push('failed: ' + r.url()));
+      page.on('response', (r) => { if (r.status() >= 400) errors.push(r.status() + ' ' + r.url()); });
+      await page.goto(base + '/bonbon.html');
+      await started(page);
+      await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 60000, polling: 100 });
+      const session = await page.createCDPSession();
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      // The test's own profile is a private one; anything else is the site's fault.
+      const faults = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+      expectEqual(JSON.stringify(faults), '[]', 'the installability errors');
+      const manifest = await page.evaluate(() => fetch('bonbon.webmanifest').then((r) => r.json()));
+      if (!manifest.icons.some((i) => i.sizes === '512x512')) throw new Error('no 512 px icon in the manifest');
+      // A normal start says nothing as an error (its info lines are info).
+      expectEqual(errors.join('\n'), '', 'the errors of a normal start');
+      await page.setOfflineMode(true);
+      await page.reload();
+      await started(page);
+      await page.waitForFunction(() => window.bonbonState().screen === 'MainPage', { timeout: 60000, polling: 100 });
+    } finally {
+      await context.close();
+    }
+  });
+
+  await test('browser keys reach the browser, not the game', async () => {
+    const page = await freshPage();
+    await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
+    await started(page);
+    // Did the game's key handling cancel the browser's own action?
+    const cancelled = await page.evaluate(() => ['F5', 'r', 'f', '+', '-', '0'].map((key) => {
+      const e = new KeyboardEvent('keydown', { key, code: key === 'F5' ? 'F5' : 'Key' + key.toUpperCase(),
+                                              ctrlKey: key !== 'F5', bubbles: true, cancelable: true });
+      document.getElementById('canvas').dispatchEvent(e);
+      return e.defaultPrevented ? key : null;
+    }).filter(Boolean));
+    expectEqual(cancelled.join(' '), '', 'the browser keys the page cancelled');
+    // The game still takes its own keys (and keeps the browser from scrolling with them).
+    const arrow = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, bubbles: true, cancelable: true });
+      document.getElementById('canvas').dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    expectEqual(arrow, true, 'whether the game took the left arrow');
+    await page.browserContext().close();
+  });
+
   await test('a touch on PLAY reaches the world map', async () => {
     const page = await freshPage();
     // Real time: the title is up well before frame 240, the map by frame 480.
@@ -469,13 +526,15 @@ async function storedRecord(context) {
   await test('the back button and the back gesture go one screen back; on the title the game stays', async () => {
     const page = await freshPage();
     await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
-    const on = (name) => page.waitForFunction((n) => {
-      const state = window.bonbonState && window.bonbonState();
-      return state && state.screen === n;
-    }, { timeout: 30000, polling: 100 }, name).catch(async (e) => {
-      const state = await page.evaluate(() => window.bonbonState && window.bonbonState()).catch(() => null);
-      throw new Error(`not on ${name} but on ${state && state.screen} (${page.url()}): ${e.message}`);
-    });
+    // Polled from here: the history steps below reset what puppeteer waits on in the page.
+    const on = async (name) => {
+      let state = null;
+      for (const t0 = Date.now(); Date.now() - t0 < 30000; await new Promise((r) => setTimeout(r, 100))) {
+        state = await page.evaluate(() => window.bonbonState && window.bonbonState()).catch(() => null);
+        if (state && state.screen === name) return;
+      }
+      throw new Error(`not on ${name} but on ${state && state.screen} (${page.url()})`);
+    };
     const settle = () => new Promise((r) => setTimeout(r, 1500));  // the fade between screens
     await on('MainPage');
     await settle();
@@ -547,18 +606,23 @@ async function storedRecord(context) {
     });
   }
 
-  await test('frame pacing of a replay in real time at 390x844, 3x (a figure, not a check)', async () => {
-    const page = await freshPage();
-    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-    const t0 = Date.now();
-    await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500'], 'win-level1.txt');
-    const p = await page.evaluate(() => Module.bonbonPacing);
-    const seconds = p.ms / 1000;
-    console.log(`     1,500 game frames in ${seconds.toFixed(1)} s (page load to exit ${((Date.now() - t0) / 1000).toFixed(1)} s);` +
-                ` ${p.frames} animation frames, ${p.idle} without a step, ${p.doubled} with several:` +
-                ` ${((p.idle + p.doubled) / seconds).toFixed(2)} hitches a second; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
-    await page.browserContext().close();
-  });
+  // At 3x SwiftShader draws a few frames a second: game time must keep up all the same. At
+  // 1x the page can hold 60 Hz: how often a frame runs no step or two is the hitch rate.
+  for (const scale of [3, 1]) {
+    await test(`frame pacing of a replay in real time at 390x844, ${scale}x (figures, not checks)`, async () => {
+      const page = await freshPage();
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+      const t0 = Date.now();
+      await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500'], 'win-level1.txt');
+      const p = await page.evaluate(() => Module.bonbonPacing);
+      const seconds = p.ms / 1000;
+      console.log(`     1,500 game frames in ${seconds.toFixed(1)} s (page load to exit ${((Date.now() - t0) / 1000).toFixed(1)} s);` +
+                  ` ${p.frames} animation frames (${(p.frames / seconds).toFixed(1)} a second), ${p.idle} without a step,` +
+                  ` ${p.doubled} with several: ${((p.idle + p.doubled) / seconds).toFixed(2)} hitches a second;` +
+                  ` load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+      await page.browserContext().close();
+    });
+  }
 
   await browser.close();
 
