@@ -488,6 +488,21 @@ async function storedRecord(context) {
     }
   });
 
+  await test('on a phone the first tap on the title makes the page fullscreen; a landscape phone is asked to turn', async () => {
+    const page = await freshPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
+    await started(page);
+    await page.waitForFunction(() => window.bonbonState().screen === 'MainPage', { timeout: 60000, polling: 100 });
+    expectEqual(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'none', 'the rotate hint upright');
+    await page.touchscreen.tap(195, 330);
+    await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 5000, polling: 100 })
+      .catch(() => { throw new Error('the page did not go fullscreen'); });
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    expectEqual(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'flex', 'the rotate hint sideways');
+    await page.browserContext().close();
+  });
+
   await test('browser keys reach the browser, not the game', async () => {
     const page = await freshPage();
     await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
