@@ -20,6 +20,7 @@
 #include "play/MySprite.h"
 #include "play/Navigation.h"
 #include "play/ResultPage.h"
+#include "play/SoundSettings.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -145,6 +146,7 @@ void Controller::onEnterTransitionDidFinish() {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
         addChild(background, 1);
     }
+    SoundSettings::playMusic(SoundSettings::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
     beginGame();
 }
