@@ -7,6 +7,7 @@
 #include "platform/engine/PageView.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
+#include "play/BackButton.h"
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
 #include "play/ScreenLayout.h"
@@ -41,6 +42,8 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
+                      [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
     SoundSettings::playMusic(SoundSettings::kMusic);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
