@@ -26,7 +26,16 @@ void freshStart() {
     engine::FileUtils::getInstance().setSearchPaths({});
     engine::FileUtils::getInstance().setAssetRoot(".");
     engine::UserSettings::getInstance().clear();
-    engine::Audio::getInstance().resetRecord();
+    // Audio as at start: no device, nothing asked, full volumes, nothing held.
+    auto& audio = engine::Audio::getInstance();
+    audio.shutdown();
+    audio.stopBackgroundMusic();
+    audio.resumeAllEffects();
+    audio.resumeBackgroundMusic();
+    audio.unsuspend();
+    audio.setEffectsVolume(1);
+    audio.setBackgroundMusicVolume(1);
+    audio.resetRecord();
 
     GameScene::clearBoardStatics();  // board records, match lists, selection
     GameScene::stones.fill(0);
