@@ -70,7 +70,6 @@ void ProgressRecord::load() {
     readBestScores(settings.getStringForKey(kBestScoresKey, ""));
 }
 
-
 std::string ProgressRecord::toValueList(const int* values, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {

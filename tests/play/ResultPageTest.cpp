@@ -406,6 +406,12 @@ struct ExitCase {
     const char* screen;
 };
 
+// "Won5_homeButton_MainPage": what the case does, in test listings and failures.
+std::string caseName(const ExitCase& c) {
+    return std::string(c.won ? "Won" : "Lost") + std::to_string(c.level) + "_" + c.button + "_" + c.screen;
+}
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << caseName(c); }
+
 class ResultPageExitTest : public ResultPageTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ResultPageExitTest, ButtonsLeadToTheirScreens) {
@@ -434,7 +440,8 @@ INSTANTIATE_TEST_SUITE_P(Destinations, ResultPageExitTest,
                                            ExitCase{true, 48, ResultPage::kNextButton, "IslandPageView"},
                                            ExitCase{true, 96, ResultPage::kNextButton, "IslandPageView"},
                                            ExitCase{false, 5, ResultPage::kHomeButton, "MainPage"},
-                                           ExitCase{false, 48, ResultPage::kRetryButton, "LevelPageView"}));
+                                           ExitCase{false, 48, ResultPage::kRetryButton, "LevelPageView"}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return caseName(info.param); });
 
 TEST_F(ResultPageTest, AnExitAsksForAnInterstitialOnADrawOfOne) {
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {

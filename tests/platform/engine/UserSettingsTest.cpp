@@ -138,6 +138,9 @@ struct CorruptCase {
     std::string text;
 };
 
+// The case's name, not its bytes, in test listings and failures.
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
 class UserSettingsCorruptTest : public UserSettingsTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(UserSettingsCorruptTest, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
