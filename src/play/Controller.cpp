@@ -158,6 +158,8 @@ bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     touchStart = touchNow = touch->getLocation();
     GameScene::hintCheck = true;
     GameScene::hintcounter = 0;
+    // A new touch starts a new cascade count.
+    if (scene) scene->cascadeSteps = 0;
     // A touch ends the hint wiggle and the wait for a hint or shuffle, and releases a
     // refill held back; every other action of the play layer (a shake, a refill's
     // closing steps, a combination) plays on.

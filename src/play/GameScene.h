@@ -32,6 +32,7 @@ class ProgressBar;
 
 class HintCandy;
 class GamePlayPanels;
+class PlayFeel;
 
 class GameScene {
 public:
@@ -106,6 +107,10 @@ public:
     engine::Sprite* tutorialPicture = nullptr;
     engine::Node* host = nullptr;  // the host screen; outlives this object
     engine::Layer* playLayer = nullptr;  // this level's play layer; gamePlayLayer while it is shown
+    // Pop-ups, callouts and the held piece's lift, above the board; it only watches.
+    std::unique_ptr<PlayFeel> feel;
+    // Groups of runs found since the last accepted swap (or touch): the cascade's step.
+    int cascadeSteps = 0;
 
     // ---- swap and turn flow (GameSceneSwap.cpp) ------------------------------------
     void swap(int rowStep, int columnStep);

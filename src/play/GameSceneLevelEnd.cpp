@@ -28,6 +28,7 @@
 #include "play/GameScene.h"
 #include "play/StarScores.h"
 #include "play/MySprite.h"
+#include "play/PlayFeel.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/MainPage.h"
@@ -334,6 +335,7 @@ void GameScene::movesNbomb() {
         }
     }
     if (panels) panels->updateMove();
+    if (feel && !moveBonusRunning) feel->movesLeft(LevelReadFromJson::moves);
 }
 
 void GameScene::bombAndSpecial() {
