@@ -13,6 +13,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
 #include "screens/LevelPageView.h"
+#include "screens/LockedTap.h"
 #include "screens/MainPage.h"
 #include "screens/ScreenLayout.h"
 
@@ -121,7 +122,14 @@ void IslandPageView::setup() {
                                                  engine::TextureSource::AtlasFrame)) {
             button->setPosition(centre);
             button->setName(engine::format("world%d", k));
-            button->addClickEventListener([this, k](engine::Button*) { onWorldPressed(k); });
+            button->addClickEventListener([this, k, centre](engine::Button* b) {
+                if (k > isLandOpenValue) {
+                    // The cloud shakes with its world.
+                    screens::shakeLocked(*b, centre);
+                    if (engine::Node* cloud = b->getParent()->getChildByName("cloud")) screens::shakeLocked(*cloud, centre);
+                }
+                onWorldPressed(k);
+            });
             page->addChild(button);
         }
         if (k > isLandOpenValue) {
@@ -138,7 +146,11 @@ void IslandPageView::setup() {
 }
 
 void IslandPageView::onWorldPressed(int world) {
-    // A cloud-covered world cannot be entered.
+    // A cloud-covered world cannot be entered; the note says what opens it.
+    if (world > isLandOpenValue && world < kWorlds) {
+        screens::showNote(*this, screens::lockedWorldNote(world, kLevelsPerWorld), kMessageName);
+        return;
+    }
     if (world < 0 || world > isLandOpenValue) return;
     levelNumberOpenValue = kLevelsPerWorld * world;
     engine::Director::getInstance().replaceSceneWithFade(LevelPageView::createScene(), 0.2f);

@@ -11,6 +11,7 @@
 #include "play/Controller.h"
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
+#include "screens/LockedTap.h"
 #include "screens/ScreenLayout.h"
 
 namespace {
@@ -83,7 +84,10 @@ void LevelPageView::setup() {
                 if (button) {
                     button->setPosition(at);
                     button->setName(engine::format("level%d", level));
-                    button->addClickEventListener([this, level](engine::Button*) { onLevelPressed(level); });
+                    button->addClickEventListener([this, level, at](engine::Button* b) {
+                        if (level > IslandPageView::unlockLevelNumber) screens::shakeLocked(*b, at);
+                        onLevelPressed(level);
+                    });
                     page->addChild(button);
                 }
                 if (level <= IslandPageView::unlockLevelNumber) {
@@ -103,6 +107,10 @@ void LevelPageView::setup() {
 }
 
 void LevelPageView::onLevelPressed(int level) {
+    if (level > IslandPageView::unlockLevelNumber && level <= kLastPlayableLevel) {
+        showMessage(screens::lockedLevelNote(level));
+        return;
+    }
     if (level > IslandPageView::unlockLevelNumber || level > kLastPlayableLevel || level < 1) return;
     std::string message;
     if (!Controller::canOpenLevel(level, &message)) {
@@ -114,19 +122,7 @@ void LevelPageView::onLevelPressed(int level) {
     host::HostBridge::shared().callStaticVoidMethod("loadRewardedVideoAd");
 }
 
-void LevelPageView::showMessage(const std::string& text) {
-    removeChildByName(kMessageName);
-    auto label = engine::Label::createWithTTF(text, "fonts/Marker Felt.ttf", 28);
-    if (!label) {
-        ENGINE_LOG_WARN("%s", text.c_str());
-        return;
-    }
-    label->enableOutline(engine::Color4B{0, 0, 0, 255}, 2);
-    // Between the lowest row of buttons and the page indicator's dots, clear of both.
-    label->setPosition(screens::visiblePoint(0.5f, 0.19f));
-    addChild(label, 10, kMessageName);
-    label->runAction(engine::Sequence::make(engine::DelayTime::create(kMessageSeconds), engine::RemoveSelf::create()));
-}
+void LevelPageView::showMessage(const std::string& text) { screens::showNote(*this, text, kMessageName, kMessageSeconds); }
 
 void LevelPageView::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (!engine::isBackKey(key)) return;
