@@ -103,6 +103,10 @@ void Controller::registerInput() {
     touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
     touches->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
     touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    // Input is off through the move bonus; a tap then hurries it.
+    touches->onTouchWhileOff = [this](engine::Vec2) {
+        if (scene) scene->hurryMoveBonus();
+    };
     events.addEventListenerWithSceneGraphPriority(touches, this);
 
     auto keys = engine::EventListenerKeyboard::create();

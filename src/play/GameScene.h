@@ -214,4 +214,11 @@ public:
     bool winDecided = false;
     // The win decision: stores the win at once, turns input off.
     void decideWin();
+    // Set when the win panel has been asked for.
+    bool winPanelShown = false;
+    // A tap between the win decision and the win panel: plays the move bonus and the sweep
+    // out at once, frame by frame without drawing, so the panel comes with the very score,
+    // stars and record the bonus would have given. Returns whether it hurried.
+    bool hurryMoveBonus();
+    bool hurrying = false;
 };

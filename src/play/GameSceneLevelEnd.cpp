@@ -54,6 +54,9 @@ constexpr int kMaxPickDraws = 1000;
 constexpr int kMaxSweepSteps = 100;
 constexpr float kRestCheckGap = 0.1f;
 constexpr int kMaxRestChecks = 50;
+// Game time a hurried bonus may play through: the longest sweep, its conversions and the
+// wait for the board to rest.
+constexpr float kMostHurriedSeconds = kMaxSweepSteps * kSweepGap + 60.0f;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance().getVisibleOrigin(); }
@@ -287,11 +290,26 @@ void GameScene::specialCandiesRemove() {
 
 void GameScene::winPanelWhenBoardRests(engine::Node* hud, int checks) {
     if (boardAtRest() || checks >= kMaxRestChecks) {
+        winPanelShown = true;
         ResultPage::WinPanel(score, hud);
         return;
     }
     hud->runAction(engine::Sequence::make(engine::DelayTime::create(kRestCheckGap),
                                           call([this, hud, checks] { winPanelWhenBoardRests(hud, checks + 1); })));
+}
+
+bool GameScene::hurryMoveBonus() {
+    if (!winDecided || winPanelShown || hurrying) return false;
+    hurrying = true;
+    auto& director = engine::Director::getInstance();
+    const auto dt = static_cast<float>(director.getAnimationInterval());
+    // The longest bonus (every special going off 2 s apart) ends well within this.
+    const int most = static_cast<int>(kMostHurriedSeconds / dt);
+    for (int i = 0; i < most && !winPanelShown && winDecided; ++i) director.advanceWithoutDrawing(dt);
+    hurrying = false;
+    // The effects of seconds of play all started at once: none of them is heard.
+    engine::Audio::getInstance().stopAllEffects();
+    return true;
 }
 
 void GameScene::movesNbomb() {

@@ -289,6 +289,13 @@ bool Director::mainLoop(float dt) {
     return !ending_;
 }
 
+void Director::advanceWithoutDrawing(float dt) {
+    if (!animating_) return;
+    advanceFade(dt);
+    scheduler_.update(dt);
+    actions_.update(dt);
+}
+
 // --- services -----------------------------------------------------------------------
 
 RenderBackend& Director::getRenderer() { return *impl_->renderer; }

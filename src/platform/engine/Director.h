@@ -87,6 +87,9 @@ public:
     bool isAnimating() const { return animating_; }
     // One frame of dt seconds. Returns false once end() was called.
     bool mainLoop(float dt);
+    // The game's side of one frame of dt seconds (fade, timers, actions) with nothing drawn
+    // and no frame counted: to play a stretch of the game out at once.
+    void advanceWithoutDrawing(float dt);
     // Off: frames advance the game but hand nothing to the renderer (a run that only wants
     // its last picture); drawScene() still draws.
     void setDrawing(bool on) { drawing_ = on; }
