@@ -1057,6 +1057,13 @@ def build():
           + text(190, 200, 22, "Watch a video", stroke="#c2317c") + text(190, 230, 26, "for +5 moves!", fill="#fff3a0", stroke="#c2317c"))
     emit("vdpanel.png", 380, 300, vd, "panelsnew,image")
     emit("watchvideo.png", 200, 64, pill(200, 64, "greenbtn", "Watch", 30, stroke="#13712a"), "panelsnew,image")
+    # Where the host plays no video, the offer is the moves themselves.
+    moves = (panel(380, 300, "Out of moves!") +
+             '<circle cx="190" cy="122" r="46" fill="url(#gold)" stroke="#fff" stroke-width="4"/>'
+             + text(190, 140, 48, "+5", fill="#fff", stroke="#a84300", sw=6)
+             + text(190, 200, 22, "Take 5 extra moves,", stroke="#c2317c") + text(190, 230, 24, "once a level", fill="#fff3a0", stroke="#c2317c"))
+    emit("movespanel.png", 380, 300, moves, "panelsnew,image")
+    emit("takemoves.png", 200, 64, pill(200, 64, "greenbtn", "+5 moves", 30, stroke="#13712a"), "panelsnew,image")
     emit("vdclose.png", 52, 52, round_button(52, "pinkbar", '<path d="M18,18 L34,34 M34,18 L18,34" stroke="#fff" stroke-width="5" stroke-linecap="round"/>'), "panelsnew,image")
 
     settings_art()

@@ -202,8 +202,13 @@ public:
     void bombAndSpecial();
     bool isVideoAvailable();
     void WatchRewardVideo();
-    // The offer of 5 extra moves for a rewarded video, on the HUD layer.
+    // The offer of 5 extra moves for a rewarded video, on the HUD layer; where the host plays
+    // no video, of the 5 moves as they are.
     void showVideoOffer();
+    // The host says it plays no rewarded video (false when it cannot be asked).
+    static bool hostPlaysNoVideo();
+    // Name of the offer's button that takes the moves.
+    static constexpr const char* kOfferTakeName = "offerTake";
     // Sweep steps taken so far; bounds a sweep whose specials never leave the board.
     int sweepSteps = 0;
     // Shows the win panel once the board has come to rest (checked every 0.1 s, for at

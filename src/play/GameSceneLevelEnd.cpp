@@ -161,7 +161,9 @@ void GameScene::showVideoOffer() {
     panels->hudLayer->addChild(shade, kZVideoOffer);
     std::weak_ptr<engine::Node> shadeRef = shade;
 
-    auto panel = engine::Sprite::create("vdpanel.png");
+    // A host that plays no video (the desktop, a browser) is offered the moves as they are.
+    const bool video = !hostPlaysNoVideo();
+    auto panel = engine::Sprite::create(video ? "vdpanel.png" : "movespanel.png");
     engine::Node* panelNode = shade.get();
     engine::Size panelSize = size;
     if (panel) {
@@ -174,20 +176,21 @@ void GameScene::showVideoOffer() {
     auto removeOffer = [shadeRef] {
         if (auto s = shadeRef.lock()) s->removeFromParent();
     };
-    if (auto watch = engine::Button::create("watchvideo.png")) {
+    if (auto watch = engine::Button::create(video ? "watchvideo.png" : "takemoves.png")) {
         watch->setSwallowTouches(true);
         watch->setPosition(panelSize.width * 0.5f, 0);
-        watch->addClickEventListener([this, removeOffer](engine::Button*) {
+        watch->setName(kOfferTakeName);
+        watch->addClickEventListener([this, removeOffer, video](engine::Button*) {
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
-            if (MainPage::soundVolume) {
+            if (video && MainPage::soundVolume) {
                 engine::Audio::getInstance().pauseAllEffects();
                 engine::Audio::getInstance().pauseBackgroundMusic();
                 MainPage::soundVolume = false;
                 host::HostBridge::shared().onReport(host::HostBridge::kRewardVideoEnded,
                                                     [] { MainPage::setSoundSwitch(true, false); });
             }
-            WatchRewardVideo();
+            if (video) WatchRewardVideo();
             levelRunning = true;
             _isVideoIsWatched_inthatLevel = true;
             LevelReadFromJson::moves += kVideoMoves;
@@ -393,5 +396,7 @@ bool GameScene::isVideoAvailable() {
     ENGINE_LOG_DEBUG("Is VideoMethod Call ");
     return available;
 }
+
+bool GameScene::hostPlaysNoVideo() { return host::HostBridge::shared().callStaticBooleanMethod(host::HostBridge::kNoRewardVideo); }
 
 void GameScene::WatchRewardVideo() { host::HostBridge::shared().callStaticVoidMethod("showRewardVideo"); }
