@@ -1072,6 +1072,13 @@ def build():
     for k in range(4):
         emit(f"world{k + 1}.png", 340, 380, world_picture(k), "worlds,image", units=(300, 335))
     emit("island_cloud1.png", 380, 300, cloud(), "worlds,image", units=(340, 268))
+    # A page dot of the maps: a little white sweet, tinted by the page view (green for the page shown).
+    dot = ('<circle cx="9" cy="10" r="7.5" fill="#000" opacity="0.25"/>'
+           '<circle cx="9" cy="9" r="7.5" fill="#ffffff" stroke="#c9c2d6" stroke-width="1.2"/>'
+           '<circle cx="9" cy="11" r="5" fill="#e6e1ee"/>'
+           '<ellipse cx="7" cy="6" rx="3.6" ry="2.2" fill="#ffffff"/>'
+           '<circle cx="11.8" cy="5.6" r="1" fill="#ffffff"/>')
+    emit("pagedot.png", 18, 18, dot, "worlds")
     for s in range(4):
         emit(f"levelpage_{s}.png", 90, 90, level_button(s), "worlds,image")
     emit("lockbtn.png", 90, 90, level_button(0, locked=True), "worlds,image")

@@ -115,6 +115,7 @@ void IslandPageView::setup() {
     view->setTouchEnabled(true);
     view->setIndicatorEnabled(true);
     view->setIndicatorSelectedColor(engine::Color3B{0, 255, 0});
+    view->setIndicatorDotFrame("pagedot.png");
     const engine::Vec2 centre(0.5f * size.width, 0.5f * size.height);  // in page coordinates
     for (int k = 0; k < kWorlds; ++k) {
         auto page = view->createPage();

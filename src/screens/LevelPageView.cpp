@@ -69,6 +69,7 @@ void LevelPageView::setup() {
     view->setTouchEnabled(true);
     view->setIndicatorEnabled(true);
     view->setIndicatorSelectedColor(engine::Color3B{0, 255, 0});
+    view->setIndicatorDotFrame("pagedot.png");
 
     const int first = IslandPageView::levelNumberOpenValue;
     int n = 1;
