@@ -1079,6 +1079,14 @@ def build():
            '<ellipse cx="7" cy="6" rx="3.6" ry="2.2" fill="#ffffff"/>'
            '<circle cx="11.8" cy="5.6" r="1" fill="#ffffff"/>')
     emit("pagedot.png", 18, 18, dot, "worlds")
+    # Sky clouds that drift over the menus' backgrounds: one for the title's atlas, one for the maps'.
+    puffs = ((40, 52, 26), (72, 38, 32), (108, 46, 28), (132, 58, 20), (86, 60, 26), (56, 62, 20))
+    sky = ('<g opacity="0.9">'
+           + "".join(f'<circle cx="{x}" cy="{y + 4}" r="{r}" fill="#d9c9f0" opacity="0.5"/>' for x, y, r in puffs)
+           + "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff"/>' for x, y, r in puffs)
+           + '<ellipse cx="70" cy="30" rx="20" ry="8" fill="#ffffff" opacity="0.9"/></g>')
+    emit("skycloud.png", 160, 90, sky, "panelsnew")
+    emit("mapcloud.png", 160, 90, sky, "worlds")
     for s in range(4):
         emit(f"levelpage_{s}.png", 90, 90, level_button(s), "worlds,image")
     emit("lockbtn.png", 90, 90, level_button(0, locked=True), "worlds,image")

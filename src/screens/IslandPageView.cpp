@@ -15,6 +15,7 @@
 #include "screens/LevelPageView.h"
 #include "screens/LockedTap.h"
 #include "screens/MainPage.h"
+#include "screens/MenuIdle.h"
 #include "screens/ScreenLayout.h"
 
 int IslandPageView::unlockLevelNumber = 1;
@@ -106,6 +107,7 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    screens::addIdleClouds(*this, "mapcloud.png", -96);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
     const engine::Size size = director.getVisibleSize();

@@ -12,6 +12,7 @@
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
 #include "screens/LockedTap.h"
+#include "screens/MenuIdle.h"
 #include "screens/ScreenLayout.h"
 
 namespace {
@@ -60,6 +61,7 @@ void LevelPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    screens::addIdleClouds(*this, "mapcloud.png", -96);
 
     const engine::Size size = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
