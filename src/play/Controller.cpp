@@ -142,6 +142,7 @@ void Controller::onEnterTransitionDidFinish() {
     const int n = engine::Random::shared().range(1, 10);
     if (auto background = engine::Sprite::create(engine::format("%s%d.jpg", backgroundPath, n))) {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+        background->setName(engine::Director::kBackgroundName);
         addChild(background, 1);
     }
     scene = std::make_unique<GameScene>(this);
