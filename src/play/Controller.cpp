@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "board/Candy.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -17,8 +16,8 @@
 #include "platform/engine/Texture2D.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
+#include "play/Navigation.h"
 #include "play/ResultPage.h"
-#include "screens/LevelPageView.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -127,7 +126,7 @@ void Controller::showRefusal(const std::string& message) {
 
 void Controller::goToLevelPage() {
     LevelReadFromJson::drawing_Gap = 0;
-    if (auto page = LevelPageView::createScene())
+    if (auto page = Navigation::make(Screen::LevelPage))
         engine::Director::getInstance().replaceSceneWithFade(page, 0.5f);
 }
 

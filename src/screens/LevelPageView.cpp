@@ -11,9 +11,9 @@
 #include "play/Controller.h"
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
+#include "play/ScreenLayout.h"
 #include "screens/LockedTap.h"
 #include "screens/MenuIdle.h"
-#include "screens/ScreenLayout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 namespace screens {
 

@@ -12,11 +12,10 @@
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
 #include "screens/IslandPageView.h"
+#include "play/ScreenLayout.h"
 #include "screens/MenuIdle.h"
-#include "screens/ScreenLayout.h"
 #include "screens/SettingsPanel.h"
 
-bool MainPage::soundVolume = true;
 
 namespace {
 

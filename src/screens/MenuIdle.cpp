@@ -4,7 +4,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Easing.h"
 #include "platform/engine/Sprite.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 namespace screens {
 

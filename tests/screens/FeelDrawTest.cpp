@@ -19,7 +19,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
@@ -27,7 +27,7 @@
 #include "play/GameScene.h"
 #include "play/PlayFeel.h"
 #include "screens/GameApplication.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace {
 

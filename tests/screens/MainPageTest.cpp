@@ -14,7 +14,7 @@
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/host/DesktopHost.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 using namespace screenstest;
 

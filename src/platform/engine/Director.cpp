@@ -8,7 +8,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"

@@ -16,9 +16,9 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/ImageProbe.h"
+#include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 
