@@ -16,7 +16,7 @@ FONT = "font-family=\"Comic Neue, DejaVu Sans, sans-serif\" font-weight=\"bold\"
 manifest = []
 
 
-def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None, backdrop=False):
+def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None, backdrop=False, hires=None):
     """Writes one SVG and its manifest line; atlas= also packs an image file into that atlas."""
     safe = name.replace("/", "_").replace("%", "")
     svg_name = safe.rsplit(".", 1)[0] + ".svg"
@@ -30,6 +30,13 @@ def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None, bac
         line += f" texels={texels}"
     if atlas:
         line += f" atlas={atlas}"
+    # Image files of the menus and panels that no atlas holds get a copy at twice the texels,
+    # which screens of more than one pixel a unit choose.
+    if hires is None:
+        level_background = name.startswith("bgs/portrait/") and name != "bgs/portrait/main.jpg"
+        hires = to == "image" and atlas is None and not level_background and name != "black.png"
+    if hires:
+        line += " hires=1"
     if backdrop:
         # A tiny copy that the game stretches beside the game area on wide screens: soft as a blur.
         line += f" backdrop=backdrop/{name}"
