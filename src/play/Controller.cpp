@@ -18,6 +18,7 @@
 #include "play/MySprite.h"
 #include "play/Navigation.h"
 #include "play/ResultPage.h"
+#include "play/SoundSettings.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -144,6 +145,7 @@ void Controller::onEnterTransitionDidFinish() {
         background->setName(engine::Director::kBackgroundName);
         addChild(background, 1);
     }
+    SoundSettings::playMusic(SoundSettings::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
     beginGame();
 }
@@ -162,8 +164,6 @@ bool Controller::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     touchStart = touchNow = touch->getLocation();
     GameScene::hintCheck = true;
     GameScene::hintcounter = 0;
-    // A new touch starts a new cascade count.
-    if (scene) scene->cascadeSteps = 0;
     // A touch ends the hint wiggle and the wait for a hint or shuffle, and releases a
     // refill held back; every other action of the play layer (a shake, a refill's
     // closing steps, a combination) plays on.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/BoardStatics.h"
 #include "board/Candy.h"
@@ -107,8 +108,6 @@ public:
     engine::Layer* playLayer = nullptr;  // this level's play layer; gamePlayLayer while it is shown
     // Pop-ups, callouts and the held piece's lift, above the board; it only watches.
     std::unique_ptr<PlayFeel> feel;
-    // Groups of runs found since the last accepted swap (or touch): the cascade's step.
-    int cascadeSteps = 0;
 
     // ---- swap and turn flow (GameSceneSwap.cpp) ------------------------------------
     void swap(int rowStep, int columnStep);
@@ -118,6 +117,11 @@ public:
     void crossEffect();
     bool swapMade = false;
     int matchColor = 0;
+    // The round of the cascade in play: 1 for the runs a swap made, one more for each later
+    // round of runs, 0 once the turn has ended. The match chime rises with it.
+    int cascadeStep = 0;
+    // Landing sounds scheduled on the play layer, each under a key of its own.
+    int landings = 0;
 
     // ---- removal, gravity and refill (GameSceneRefill.cpp) -------------------------
     // Tag of the delayed actions on the play layer that end by setting the refill flag (after
@@ -154,6 +158,12 @@ public:
     std::unique_ptr<HintCandy> currentHint;
     // A wiggle or shuffle is pending or a wiggle runs.
     bool hintShown = false;
+    // Some exchange of two neighbouring pieces that may move makes a run, floor cells
+    // included (the hint only looks at plain cells).
+    static bool someExchangeMakesRun();
+    // The colours of rows 0..7 when the shuffle gave up on a board that still has a move:
+    // the same board is not shuffled again.
+    std::vector<int> hintlessBoard;
 
     // ---- special creation (GameSceneSpecials.cpp) ----------------------------------
     void generateSpecialCandy(Candy* piece, const std::string& prefix, int specialType, int colour);
@@ -224,4 +234,8 @@ public:
     // stars and record the bonus would have given. Returns whether it hurried.
     bool hurryMoveBonus();
     bool hurrying = false;
+    // Set when the fail panel is shown.
+    bool failDecided = false;
+    // The loss: ends the level, clears the selection and shows the fail panel.
+    void decideFail();
 };

@@ -24,9 +24,9 @@
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
 #include "play/GamePlayPanels.h"
+#include "play/GameSound.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
-#include "play/StarScores.h"
 #include "play/MySprite.h"
 #include "play/PlayFeel.h"
 #include "play/ResultPage.h"
@@ -39,6 +39,7 @@ using board::pieceAt;
 using board::isColour;
 
 constexpr int kVideoMoves = 5;
+constexpr int kWarningMoves = 5;
 constexpr float kConversionGap = 0.2f;
 constexpr float kSweepDelayPerConversion = 0.25f;
 constexpr float kSweepGap = 2.0f;
@@ -85,7 +86,7 @@ std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine
 }  // namespace
 
 bool GameScene::levelComplete() {
-    if (score < stars::winScore(LevelReadFromJson::target)) return false;
+    if (score < LevelReadFromJson::target) return false;
     if (!panels) return true;
     for (const auto& slot : panels->hudTargets)
         // A negative count from the level file can never be collected; it counts as met.
@@ -100,6 +101,7 @@ void GameScene::check_level_completed_or_not() {
             decideWin();
             auto bonus = engine::Sequence::make(engine::DelayTime::create(0.5f), call([this] { lvlComplteteFinal(); }));
             auto banner = engine::Sprite::createWithSpriteFrameName("movebonus.png");
+            playGameEffect("sound/banner.ogg");
             if (banner && effectsLayer) {
                 banner->setScale(0.5f);
                 banner->setPosition(bannerPlace());
@@ -130,9 +132,15 @@ void GameScene::check_level_completed_or_not() {
     } else if (!_isVideoIsWatched_inthatLevel && isVideoAvailable()) {
         showVideoOffer();
     } else {
-        clearSelection();
-        ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
+        decideFail();
     }
+}
+
+void GameScene::decideFail() {
+    levelRunning = false;
+    failDecided = true;
+    clearSelection();
+    ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
 }
 
 void GameScene::decideWin() {
@@ -181,6 +189,7 @@ void GameScene::showVideoOffer() {
         watch->setPosition(panelSize.width * 0.5f, 0);
         watch->setName(kOfferTakeName);
         watch->addClickEventListener([this, removeOffer, video](engine::Button*) {
+            playGameEffect("sound/click.ogg");
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
             if (video && SoundSettings::soundVolume) {
@@ -204,16 +213,15 @@ void GameScene::showVideoOffer() {
         close->setSwallowTouches(true);
         close->setPosition(panelSize.width, panelSize.height);
         close->addClickEventListener([this, removeOffer](engine::Button*) {
+            playGameEffect("sound/click.ogg");
             removeOffer();
-            clearSelection();
-            ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
+            decideFail();
         });
         panelNode->addChild(close, 1);
     } else {
         // Without a way to close the offer the player would be stuck on it.
         removeOffer();
-        clearSelection();
-        ResultPage::FailPanel(score, panels->hudLayer.get());
+        decideFail();
     }
 }
 
@@ -279,6 +287,7 @@ void GameScene::specialCandiesRemove() {
     engine::Layer* hud = panels->hudLayer.get();
     hud->runAction(engine::Sequence::make(call([hud] {
                                               auto nice = engine::Sprite::createWithSpriteFrameName("nice.png");
+                                              playGameEffect("sound/banner.ogg");
                                               if (!nice) return;
                                               nice->setScale(0);
                                               nice->setPosition(bannerPlace());
@@ -326,6 +335,7 @@ void GameScene::movesNbomb() {
     }
 
     bool wentOff = false;
+    int tickedColumn = -1;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             Candy* piece = pieceAt(r, c);
@@ -336,6 +346,7 @@ void GameScene::movesNbomb() {
                 // Two bombs at 1 on one move lose the level once.
                 if (!wentOff && panels && panels->hudLayer) {
                     wentOff = true;
+                    playGameEffectAt("sound/bombexplode.ogg", c);
                     engine::Layer* hud = panels->hudLayer.get();
                     std::weak_ptr<engine::Node> blastRef;
                     if (auto blast = engine::ParticleSystem::create("res/particle/bomb.plist")) {
@@ -346,16 +357,18 @@ void GameScene::movesNbomb() {
                     hud->runAction(engine::Sequence::make(engine::DelayTime::create(2.0f), call([blastRef] {
                                                               if (auto b = blastRef.lock()) b->removeFromParent();
                                                           }),
-                                                          engine::DelayTime::create(0.5f), call([this, hud] {
-                                                              clearSelection();
-                                                              ResultPage::FailPanel(score, hud);
-                                                          })));
+                                                          engine::DelayTime::create(0.5f),
+                                                          call([this] { decideFail(); })));
                 }
             }
             piece->bombLabel->setString(engine::format("%d", v - 1));
+            tickedColumn = c;
         }
     }
+    if (tickedColumn >= 0 && !wentOff) playGameEffectAt("sound/bombtick.ogg", tickedColumn);
     if (panels) panels->updateMove();
+    // Five moves left: a warning, once, as the count passes it.
+    if (LevelReadFromJson::moves == kWarningMoves && !moveBonusRunning) playGameEffect("sound/warning.ogg");
     if (feel && !moveBonusRunning) feel->movesLeft(LevelReadFromJson::moves);
 }
 

@@ -419,10 +419,6 @@ void GameScene::settleTick() {
     }
 
     Utility::detectHorz_VertMatches();
-    if (!Utility::all_CandyMatches.empty()) {
-        cascadeSteps = swapMade ? 1 : cascadeSteps + 1;
-        if (feel && !moveBonusRunning) feel->cascadeStep(cascadeSteps);
-    }
     if (!Utility::all_CandyMatches.empty() || Utility::fill_Matrix) cancelHint();
     fillTopRow(15);
     removeMatchedCandy();

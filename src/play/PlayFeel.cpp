@@ -115,7 +115,7 @@ void PlayFeel::starLit(const engine::Sprite& mark, int) {
                                               ease(engine::ScaleTo::create(0.18f, 1.0f), 2.0f, true),
                                               engine::RemoveSelf::create()));
     }
-    if (auto ring = engine::Sprite::createWithSpriteFrameName("res/particle/star.png")) {
+    if (auto ring = engine::Sprite::create("res/particle/star.png")) {
         ring->setPosition(at);
         ring->setScale(0.3f);
         ring->setBlendFunc(engine::BlendFunc::additive());
@@ -144,7 +144,7 @@ void PlayFeel::movesLeft(int moves) {
 void PlayFeel::sparkle(engine::Vec2 at, int count, float reach) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int i = 0; i < count; ++i) {
-        auto spark = engine::Sprite::createWithSpriteFrameName("res/particle/spark.png");
+        auto spark = engine::Sprite::create("res/particle/spark.png");
         if (!spark) return;
         const float angle = 6.2831853f * (static_cast<float>(i) + unit(random_)) / static_cast<float>(count);
         const float distance = reach * (0.55f + 0.45f * unit(random_));

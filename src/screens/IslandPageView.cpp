@@ -11,6 +11,8 @@
 #include "screens/LockedTap.h"
 #include "screens/MainPage.h"
 #include "play/ScreenLayout.h"
+#include "play/GameSound.h"
+#include "play/SoundSettings.h"
 #include "screens/MenuIdle.h"
 
 int IslandPageView::isLandOpenValue = 0;
@@ -41,6 +43,7 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    SoundSettings::playMusic(SoundSettings::kMusic);
     screens::addIdleClouds(*this, "mapcloud.png", -96);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
@@ -85,10 +88,12 @@ void IslandPageView::setup() {
 void IslandPageView::onWorldPressed(int world) {
     // A cloud-covered world cannot be entered; the note says what opens it.
     if (world > isLandOpenValue && world < kWorlds) {
+        playGameEffect("sound/locked.ogg");
         screens::showNote(*this, screens::lockedWorldNote(world, kLevelsPerWorld), kMessageName);
         return;
     }
     if (world < 0 || world > isLandOpenValue) return;
+    playGameEffect("sound/click.ogg");
     levelNumberOpenValue = kLevelsPerWorld * world;
     engine::Director::getInstance().replaceSceneWithFade(LevelPageView::createScene(), 0.2f);
 }

@@ -12,6 +12,8 @@
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
 #include "play/ScreenLayout.h"
+#include "play/GameSound.h"
+#include "play/SoundSettings.h"
 #include "screens/LockedTap.h"
 #include "screens/MenuIdle.h"
 
@@ -61,6 +63,7 @@ void LevelPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    SoundSettings::playMusic(SoundSettings::kMusic);
     screens::addIdleClouds(*this, "mapcloud.png", -96);
 
     const engine::Size size = director.getVisibleSize();
@@ -110,11 +113,13 @@ void LevelPageView::setup() {
 }
 
 void LevelPageView::onLevelPressed(int level) {
+    if (level > IslandPageView::unlockLevelNumber) playGameEffect("sound/locked.ogg");
     if (level > IslandPageView::unlockLevelNumber && level <= kLastPlayableLevel) {
         showMessage(screens::lockedLevelNote(level));
         return;
     }
     if (level > IslandPageView::unlockLevelNumber || level > kLastPlayableLevel || level < 1) return;
+    playGameEffect("sound/click.ogg");
     std::string message;
     if (!Controller::canOpenLevel(level, &message)) {
         showMessage(message);
