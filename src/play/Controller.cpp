@@ -1,5 +1,6 @@
 #include "play/Controller.h"
 
+#include "play/BackButton.h"
 #include <array>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
+#include "play/BackButton.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "play/Navigation.h"
@@ -38,6 +40,10 @@ std::shared_ptr<engine::Scene> Controller::createScene() {
     auto scene = engine::Scene::create();
     auto host = std::make_shared<Controller>();
     host->registerInput();
+    // Under the panels (the HUD layer comes later at the same z), above the board.
+    Controller* raw = host.get();
+    BackButton::addTo(host.get(), BackButton::Corner::BottomLeft, 3,
+                      [raw] { raw->onKeyReleased(engine::KeyCode::Back, nullptr); });
     scene->addChild(host);
     return scene;
 }
@@ -147,7 +153,24 @@ void Controller::onEnterTransitionDidFinish() {
     }
     SoundSettings::playMusic(SoundSettings::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
+    if (!piecesHavePictures()) {
+        ENGINE_LOG_ERROR("level %d: pieces without pictures (is an atlas broken?); the level cannot be shown", levelNo);
+        scene.reset();
+        removeAllChildren();
+        levelReadable_ = false;
+        engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+        showRefusal("This level cannot be shown");
+        return;
+    }
     beginGame();
+}
+
+bool Controller::piecesHavePictures() {
+    for (int slot = 0; slot < 64; ++slot) {
+        const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
+        if (piece && piece->candyType >= 1 && piece->candyType <= 5 && !piece->sprite) return false;
+    }
+    return true;
 }
 
 void Controller::onExitTransitionDidStart() {

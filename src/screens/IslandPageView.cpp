@@ -7,6 +7,7 @@
 #include "platform/engine/PageView.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
+#include "play/BackButton.h"
 #include "screens/LevelPageView.h"
 #include "screens/LockedTap.h"
 #include "screens/MainPage.h"
@@ -43,6 +44,8 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
+                      [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
     SoundSettings::playMusic(SoundSettings::kMusic);
     screens::addIdleClouds(*this, "mapcloud.png", -96);
     isLandOpenValue = openWorldFor(unlockLevelNumber);

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PageView.h"
 #include "platform/host/HostBridge.h"
+#include "play/BackButton.h"
 #include "play/Controller.h"
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
@@ -63,6 +64,8 @@ void LevelPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
+                      [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
     SoundSettings::playMusic(SoundSettings::kMusic);
     screens::addIdleClouds(*this, "mapcloud.png", -96);
 

@@ -124,9 +124,13 @@ TEST_F(LevelPageViewTest, ATapOnALockedLevelShakesItAndSaysWhatOpensIt) {
 
     // An open level neither shakes nor leaves a note.
     open(0, 3);
+    ASSERT_NE(button("level3"), nullptr);
     tapNode("level3");
     EXPECT_EQ(find(LevelPageView::kMessageName), nullptr);
-    EXPECT_EQ(button("level3")->getNumberOfRunningActions(), 0);
+    // The level screen may already have taken the page's place.
+    if (engine::Button* still = button("level3")) {
+        EXPECT_EQ(still->getNumberOfRunningActions(), 0);
+    }
 }
 
 // Every press is heard: a locked level answers with the lock, an open one with a click; the

@@ -34,7 +34,13 @@ using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
+#ifdef __EMSCRIPTEN__
+// A page mixes on its main thread, between animation frames: half as many callbacks, at
+// 46 ms of latency.
+constexpr int kChunkSize = 2048;
+#else
 constexpr int kChunkSize = 1024;
+#endif
 // SDL's dummy driver (no one listens) waits two buffers for a drain when it closes; a buffer
 // this short cuts that wait to a few milliseconds, so headless runs end at once (shorter
 // still, the mixer drops looped music).
