@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "platform/engine/Animation.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 
@@ -44,6 +46,10 @@ struct Director::Impl {
     std::unique_ptr<RenderBackend> renderer = std::make_unique<NullRenderer>();
     RenderQueue queue;
     int lastDrawCalls = 0;
+    // The backdrop beside the game on a frame of another shape, and the picture it shows.
+    RenderQueue backdropQueue;
+    std::shared_ptr<Sprite> backdrop;
+    std::string backdropOf;
 };
 
 Director& Director::getInstance() {
@@ -61,6 +67,7 @@ Director::~Director() {
     impl_->next.reset();
     impl_->running.reset();
     impl_->fadeLayer.reset();
+    impl_->backdrop.reset();
     s_alive = false;
 }
 
@@ -84,6 +91,8 @@ void Director::reset() {
     }
     scenes.clear();
     d.fadeLayer.reset();
+    d.backdrop.reset();
+    d.backdropOf.clear();
 
     events_.removeAllEventListeners();
     events_.setEnabled(true);
@@ -289,6 +298,13 @@ bool Director::mainLoop(float dt) {
     return !ending_;
 }
 
+void Director::advanceWithoutDrawing(float dt) {
+    if (!animating_) return;
+    advanceFade(dt);
+    scheduler_.update(dt);
+    actions_.update(dt);
+}
+
 // --- services -----------------------------------------------------------------------
 
 RenderBackend& Director::getRenderer() { return *impl_->renderer; }
@@ -337,8 +353,56 @@ void Director::composeFrame(bool render) {
     target.area = FrameTarget::Box{x0, y0, x1 - x0, y1 - y0};
     target.clear = Color4F{0, 0, 0, 1};
     target.bars = kBarColor;
+    const bool bars = x0 > 0 || y0 > 0 || x1 < target.width || y1 < target.height;
+    if (bars && shown && drawBackdrop(*shown)) target.keepOutside = true;
     d.renderer->render(d.queue, designToPixels(), target);
     d.lastDrawCalls = d.renderer->lastStats().drawCalls;
+}
+
+namespace {
+
+// The background of the running screen: a child of the scene or of its screen layer.
+const Sprite* screenBackground(const Node& scene) {
+    for (const auto& child : scene.getChildren()) {
+        if (child->getName() == Director::kBackgroundName) return dynamic_cast<const Sprite*>(child.get());
+        for (const auto& grandchild : child->getChildren())
+            if (grandchild->getName() == Director::kBackgroundName) return dynamic_cast<const Sprite*>(grandchild.get());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Director::drawBackdrop(const Node& scene) {
+    Impl& d = *impl_;
+    const Sprite* background = screenBackground(scene);
+    if (!background || !background->isVisible() || !background->getSpriteFrame()) return false;
+    const std::string& picture = background->getSpriteFrame()->name;
+    if (picture != d.backdropOf) {
+        d.backdropOf = picture;
+        d.backdrop = FileUtils::getInstance().isFileExist(kBackdropFolder + picture)
+                         ? Sprite::create(kBackdropFolder + picture)
+                         : nullptr;
+        if (d.backdrop) d.backdrop->setColor(Color3B{170, 162, 180});  // dimmed: the game stays in front
+    }
+    if (!d.backdrop) return false;
+    // The picture covers the whole frame, centred on the game as the background is.
+    const AffineTransform toPixels = designToPixels();
+    const Size own = d.backdrop->getContentSize();
+    if (own.width <= 0 || own.height <= 0 || toPixels.a <= 0) return false;
+    const float frameW = frame_.width / toPixels.a, frameH = frame_.height / toPixels.d;
+    d.backdrop->setScale(std::max(frameW / own.width, frameH / own.height));
+    d.backdrop->setPosition(background->convertToWorldSpace(
+        Vec2(background->getContentSize().width / 2, background->getContentSize().height / 2)));
+    d.backdropQueue.clear();
+    d.backdrop->visit(d.backdropQueue, AffineTransform::identity(), true);
+    FrameTarget whole;
+    whole.width = static_cast<int>(frame_.width);
+    whole.height = static_cast<int>(frame_.height);
+    whole.area = FrameTarget::Box{0, 0, whole.width, whole.height};
+    whole.clear = kBarColor;
+    d.renderer->render(d.backdropQueue, toPixels, whole);
+    return true;
 }
 
 int Director::lastDrawCalls() const { return impl_->lastDrawCalls; }
