@@ -79,3 +79,15 @@ std::string ProgressRecord::toValueList(const int* values, int count) {
     }
     return text;
 }
+
+std::string ProgressRecord::toStoredList(const int* values, const std::string& stored) {
+    constexpr int kEntries = ZirirAziza::kProgressLevels;
+    std::string text = toValueList(values, kEntries);
+    size_t at = 0;
+    for (int field = 0; field < kEntries && at != std::string::npos; ++field) {
+        at = stored.find(',', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos) text += "," + stored.substr(at);
+    return text;
+}
