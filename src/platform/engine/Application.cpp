@@ -1,5 +1,5 @@
-// Run loop and host window. Sections: video set-up, input translation, the frame step,
-// shutdown.
+// Run loop and host window. Sections: video set-up, background and foreground, the frame
+// step, input translation, pacing, shutdown.
 #include "platform/engine/Application.h"
 
 #include <SDL.h>
@@ -294,109 +294,139 @@ bool Application::isFullscreen() const { return impl_->fullscreen; }
 // --- the frame step ----------------------------------------------------------------------
 
 bool Application::stepFrame() {
+    translateEvents();
+    deliverScriptedInput();
+
+    Director& director = Director::getInstance();
+    Impl& d = *impl_;
+    const double interval = director.getAnimationInterval();
+    const bool drew = director.isAnimating() && director.isDrawing();
+    const auto frameStart = std::chrono::steady_clock::now();
+    director.mainLoop(static_cast<float>(interval));
+    if (director.isAnimating()) Audio::getInstance().advanceClock(interval);
+    if (d.window && drew) {
+        SDL_GL_SwapWindow(d.window);
+        // Nothing waits for the screen on the virtual clock: wait for the frame here, or
+        // a software GL queues frames (and their memory) without bound.
+        if (options_.fast) director.getRenderer().finish();
+    }
+    ++frame_;
+    const bool last = d.quit || director.isEnding() || (options_.frames >= 0 && frame_ >= options_.frames);
+    // Nothing follows the last frame to wait for.
+    if (!last) pace(interval, frameStart);
+    return !last;
+}
+
+// --- input translation -------------------------------------------------------------------
+
+// The window's events, in the game's terms: touches in design units, keys, and the
+// window's own changes of size and of foreground.
+void Application::translateEvents() {
     Director& director = Director::getInstance();
     EventDispatcher& events = director.getEventDispatcher();
     Impl& d = *impl_;
-
-    if (d.window) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    d.quit = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                        d.mouseDown = true;
-                        events.touchBegan(
-                            0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                        events.touchMoved(
-                            0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown &&
-                        e.button.which != SDL_TOUCH_MOUSEID) {
-                        d.mouseDown = false;
-                        events.touchEnded(
-                            0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
-                    }
-                    break;
-                case SDL_FINGERDOWN: {
-                    if (options_.firstFingerOnly && !d.fingers.empty()) break;
-                    int id = 1;
-                    while (true) {
-                        bool used = false;
-                        for (auto& [f, t] : d.fingers) used |= t == id;
-                        if (!used) break;
-                        ++id;
-                    }
-                    d.fingers[e.tfinger.fingerId] = id;
-                    events.touchBegan(id,
-                                      director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+    if (!d.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                d.quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    d.mouseDown = true;
+                    events.touchBegan(
+                        0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                    events.touchMoved(
+                        0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown &&
+                    e.button.which != SDL_TOUCH_MOUSEID) {
+                    d.mouseDown = false;
+                    events.touchEnded(
+                        0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                }
+                break;
+            case SDL_FINGERDOWN: {
+                if (options_.firstFingerOnly && !d.fingers.empty()) break;
+                int id = 1;
+                while (true) {
+                    bool used = false;
+                    for (auto& [f, t] : d.fingers) used |= t == id;
+                    if (!used) break;
+                    ++id;
+                }
+                d.fingers[e.tfinger.fingerId] = id;
+                events.touchBegan(id,
+                                  director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
+                    events.touchMoved(
+                        it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                break;
+            case SDL_FINGERUP:
+                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
+                    events.touchEnded(
+                        it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    d.fingers.erase(it);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (isFullscreenKey(e.key.keysym)) {
+                    d.swallowedKey = e.key.keysym.sym;
+                    if (!e.key.repeat) setFullscreen(!d.fullscreen);
                     break;
                 }
-                case SDL_FINGERMOTION:
-                    if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
-                        events.touchMoved(
-                            it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == d.swallowedKey) {
+                    d.swallowedKey = SDLK_UNKNOWN;
                     break;
-                case SDL_FINGERUP:
-                    if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
-                        events.touchEnded(
-                            it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
-                        d.fingers.erase(it);
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (isFullscreenKey(e.key.keysym)) {
-                        d.swallowedKey = e.key.keysym.sym;
-                        if (!e.key.repeat) setFullscreen(!d.fullscreen);
+                }
+                events.keyReleased(keyCodeOf(e.key.keysym.sym));
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        d.updateFrameSize();
                         break;
-                    }
-                    if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
-                    break;
-                case SDL_KEYUP:
-                    if (e.key.keysym.sym == d.swallowedKey) {
-                        d.swallowedKey = SDLK_UNKNOWN;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        enterBackground();
                         break;
-                    }
-                    events.keyReleased(keyCodeOf(e.key.keysym.sym));
-                    break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        case SDL_WINDOWEVENT_RESIZED:
-                            d.updateFrameSize();
-                            break;
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            enterBackground();
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                            enterForeground();
-                            break;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_APP_DIDENTERBACKGROUND:
-                    enterBackground();
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    enterForeground();
-                    break;
-                default:
-                    break;
-            }
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        enterForeground();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                enterForeground();
+                break;
+            default:
+                break;
         }
     }
+}
 
-    // Scripted events of this frame, before the frame runs; late ones are not dropped.
+// Scripted events of this frame, before the frame runs; late ones are not dropped.
+void Application::deliverScriptedInput() {
+    EventDispatcher& events = Director::getInstance().getEventDispatcher();
+    Impl& d = *impl_;
     const auto& script = options_.input;
     while (d.nextScripted < script.size() && script[d.nextScripted].frame <= frame_) {
         const ScriptEvent& ev = script[d.nextScripted++];
@@ -420,37 +450,27 @@ bool Application::stepFrame() {
                 break;
         }
     }
+}
 
-    const double interval = director.getAnimationInterval();
-    const bool drew = director.isAnimating() && director.isDrawing();
-    const auto frameStart = std::chrono::steady_clock::now();
-    director.mainLoop(static_cast<float>(interval));
-    if (director.isAnimating()) Audio::getInstance().advanceClock(interval);
-    if (d.window && drew) {
-        SDL_GL_SwapWindow(d.window);
-        // Nothing waits for the screen on the virtual clock: wait for the frame here, or
-        // a software GL queues frames (and their memory) without bound.
-        if (options_.fast) director.getRenderer().finish();
-    }
-    ++frame_;
-    const bool last = d.quit || director.isEnding() || (options_.frames >= 0 && frame_ >= options_.frames);
+// --- pacing ------------------------------------------------------------------------------
 
-#ifndef __EMSCRIPTEN__
-    // In a browser the page's animation frames pace the loop. Nothing follows the last frame
-    // to wait for.
-    if (!options_.fast && !last) {
-        using namespace std::chrono;
-        auto now = steady_clock::now();
-        d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
-        // A frame that was slow by its own work (the loading screen's preload) is caught up
-        // by the frames after it, so it does not push back everything that follows; a stall
-        // from outside the loop (the process stopped, the window dragged) starts afresh.
-        if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
-        if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
-    }
+void Application::pace(double interval, std::chrono::steady_clock::time_point frameStart) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's animation frames pace the loop.
+    (void)interval;
+    (void)frameStart;
+#else
+    if (options_.fast) return;
+    Impl& d = *impl_;
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
+    // A frame that was slow by its own work (the loading screen's preload) is caught up
+    // by the frames after it, so it does not push back everything that follows; a stall
+    // from outside the loop (the process stopped, the window dragged) starts afresh.
+    if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
+    if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
 #endif
-
-    return !last;
 }
 
 // --- run and shutdown ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // a fixed step of the frame interval (the game never reads the wall clock): in a window it
 // paces frames to real time, with `fast` it runs as fast as it can. Headless runs use the
 // null renderer; offscreen runs use SDL's offscreen video driver with a real GLES context.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +107,12 @@ public:
     bool saveScreenshot(const std::string& path);
 
 private:
+    // The three parts of a frame around the game's own step: the window's events as the
+    // game's touches and keys, the script's events due by this frame, and the wait for
+    // the next frame.
+    void translateEvents();
+    void deliverScriptedInput();
+    void pace(double interval, std::chrono::steady_clock::time_point frameStart);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     ApplicationDelegate& delegate_;
