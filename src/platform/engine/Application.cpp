@@ -269,6 +269,7 @@ void Application::enterForeground() {
     impl_->background = false;
     delegate_.applicationWillEnterForeground();
     Audio::getInstance().unsuspend();
+    Director::getInstance().redrawNextFrame();
     // The time away is not game time: pace on from now.
     impl_->deadline = std::chrono::steady_clock::now();
 }
@@ -300,10 +301,11 @@ bool Application::stepFrame() {
     Director& director = Director::getInstance();
     Impl& d = *impl_;
     const double interval = director.getAnimationInterval();
-    const bool drew = director.isAnimating() && director.isDrawing();
     const auto frameStart = std::chrono::steady_clock::now();
     director.mainLoop(static_cast<float>(interval));
     if (director.isAnimating()) Audio::getInstance().advanceClock(interval);
+    // A still screen is neither drawn nor shown again.
+    const bool drew = director.isAnimating() && director.lastFrameDrawn();
     if (d.window && drew) {
         SDL_GL_SwapWindow(d.window);
         // Nothing waits for the screen on the virtual clock: wait for the frame here, or
@@ -395,6 +397,10 @@ void Application::translateEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // What the window showed may be gone.
+                        director.redrawNextFrame();
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         d.updateFrameSize();

@@ -108,7 +108,10 @@ std::shared_ptr<Texture2D> Texture2D::create(int width, int height, const uint8_
     texture->width_ = width;
     texture->height_ = height;
     texture->key_ = std::move(key);
-    texture->id_ = Director::getInstance().getRenderer().createTexture(width, height, premultiplied);
+    Director& director = Director::getInstance();
+    texture->id_ = director.getRenderer().createTexture(width, height, premultiplied);
+    // The id may be one a texture on screen had: the same draw list would show new pixels.
+    director.redrawNextFrame();
     return texture;
 }
 
