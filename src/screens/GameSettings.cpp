@@ -1,9 +1,14 @@
 #include "screens/GameSettings.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "board/ZirirAziza.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UserSettings.h"
 #include "play/MechanicCard.h"
@@ -67,8 +72,26 @@ void GameSettings::restoreSound(bool mute) {
     if (mute) setSound(false, false);
 }
 
+void GameSettings::openSoundWhenWanted() {
+    if (musicOn() || effectsOn()) engine::Audio::getInstance().initInBackground(effectFiles());
+}
+
+std::vector<std::string> GameSettings::effectFiles() {
+    std::vector<std::string> files;
+    const std::string root = engine::FileUtils::getInstance().getAssetRoot();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "res/sound", error)) {
+        const std::string name = "res/sound/" + entry.path().filename().string();
+        if (entry.is_regular_file(error) && name != MainPage::kMusic) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 void GameSettings::applySound() {
     auto& audio = engine::Audio::getInstance();
+    // A run that started with the sound off has no device yet.
+    if (engine::Director::getInstance().getRunningScene()) openSoundWhenWanted();
     if (musicOn()) {
         // A run that started muted has no music yet.
         if (audio.currentMusic().empty() && engine::Director::getInstance().getRunningScene())

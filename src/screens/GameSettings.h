@@ -11,6 +11,9 @@
 // when both choices are off turns both on, so the switch never stands for silence.
 // No object is ever made: the state is MainPage::soundVolume and the stored settings.
 
+#include <string>
+#include <vector>
+
 namespace engine {
 struct RunOptions;
 }
@@ -39,6 +42,11 @@ public:
     static void restoreSound(bool mute);
     // Brings the music and the effects in line with the switch and the choices.
     static void applySound();
+    // Opens the sound device, with every effect loaded, once sound is wanted (a start with
+    // the switch off opens none); after launch only, when SDL's audio may start.
+    static void openSoundWhenWanted();
+    // The game's effects: every sound under "res/sound" but the music.
+    static std::vector<std::string> effectFiles();
 
     // Fullscreen at start (a flag wins, else the stored choice), and every later switch
     // (F11, Alt+Enter, the panel) stored.

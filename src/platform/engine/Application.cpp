@@ -91,7 +91,14 @@ struct Application::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger -> touch id (1, 2, ...; 0 is the mouse)
     size_t nextScripted = 0;
     std::chrono::steady_clock::time_point deadline;
-    bool paced = false;
+    // Screen refreshes a shown frame waits for (0: the deadline paces every frame); swaps
+    // that keep returning early show the driver does not wait after all.
+    int vsync = 0;
+    int unpacedSwaps = 0;
+    std::chrono::steady_clock::time_point lastSwap;
+    int stillFrames = 0;  // in a row, while the screen shows no change
+    // The window's events can end a wait (else a wait sleeps its whole time).
+    bool eventWake = false;
 
     void updateFrameSize() {
         int w = 0, h = 0;
@@ -233,7 +240,13 @@ bool Application::start() {
             }
         }
         // The virtual clock must not wait for the screen.
-        SDL_GL_SetSwapInterval(options_.fast ? 0 : 1);
+        if (options_.fast)
+            SDL_GL_SetSwapInterval(0);
+        else
+            chooseVsync();
+        // X11 and Wayland wait for events without polling; SDL polls the others every
+        // millisecond, and a sleep costs less.
+        d.eventWake = !offscreen && driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
         auto renderer = createGLRenderer(options_.programCache);
         if (!renderer) {
             reportNoDisplay("the OpenGL ES shaders could not be set up");
@@ -315,7 +328,7 @@ bool Application::stepFrame() {
     ++frame_;
     const bool last = d.quit || director.isEnding() || (options_.frames >= 0 && frame_ >= options_.frames);
     // Nothing follows the last frame to wait for.
-    if (!last) pace(interval, frameStart);
+    if (!last) pace(interval, frameStart, drew && d.window);
     return !last;
 }
 
@@ -397,6 +410,9 @@ void Application::translateEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                        chooseVsync();
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         // What the window showed may be gone.
                         director.redrawNextFrame();
@@ -460,22 +476,92 @@ void Application::deliverScriptedInput() {
 
 // --- pacing ------------------------------------------------------------------------------
 
-void Application::pace(double interval, std::chrono::steady_clock::time_point frameStart) {
+// Refreshes per game frame: the display's rate when it is a whole multiple of the frame
+// rate (60 Hz: 1, 120 Hz: 2), else 0: a 75 or 144 Hz display would show the frames at
+// uneven intervals in step with its refresh, and the deadline shows them evenly.
+int refreshesPerFrame(int refreshHz, double interval) {
+    if (refreshHz <= 0) refreshHz = 60;  // unknown: most displays
+    const double ratio = refreshHz * interval;
+    const long n = std::lround(ratio);
+    if (n < 1 || std::abs(ratio - double(n)) > 0.05 * double(n)) return 0;
+    return int(n);
+}
+
+void Application::chooseVsync() {
+    Impl& d = *impl_;
+    d.vsync = 0;
+    d.unpacedSwaps = 0;
+    if (!d.window || options_.fast) return;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(d.window);
+    const int hz = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    const int n = refreshesPerFrame(hz, Director::getInstance().getAnimationInterval());
+    if (n > 0 && SDL_GL_SetSwapInterval(n) == 0) {
+        d.vsync = n;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    ENGINE_LOG_DEBUG("pacing: %d Hz display, %s", hz, d.vsync ? "vsync" : "deadline");
+}
+
+// One wait a frame: a frame shown with vsync has waited in its swap; any other waits for
+// its deadline. A still screen runs a few game frames per wake-up (kStillBatch): they draw
+// nothing, and the game's clock owes nothing to the wall clock, so they may run early.
+void Application::pace(double interval, std::chrono::steady_clock::time_point frameStart, bool shown) {
 #ifdef __EMSCRIPTEN__
     // In a browser the page's animation frames pace the loop.
     (void)interval;
     (void)frameStart;
+    (void)shown;
 #else
     if (options_.fast) return;
     Impl& d = *impl_;
     using namespace std::chrono;
+    const auto step = duration_cast<steady_clock::duration>(duration<double>(interval));
     auto now = steady_clock::now();
-    d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
+    if (shown && d.vsync > 0) {
+        const bool early = now - d.lastSwap < step / 2;
+        d.lastSwap = now;
+        d.unpacedSwaps = early ? d.unpacedSwaps + 1 : 0;
+        if (d.unpacedSwaps >= kUnpacedSwaps) {
+            ENGINE_LOG_INFO("pacing: the driver does not wait for the screen; pacing by the clock");
+            SDL_GL_SetSwapInterval(0);
+            d.vsync = 0;
+        } else {
+            d.stillFrames = 0;
+            d.deadline = now;
+            return;
+        }
+    }
+    d.deadline += step;
+    if (shown) {
+        d.stillFrames = 0;
+        // Frames run early while the screen was still are not waited back in.
+        d.deadline = std::min(d.deadline, now + step);
+    } else if (++d.stillFrames % kStillBatch != 0) {
+        return;
+    }
     // A frame that was slow by its own work (the loading screen's preload) is caught up
     // by the frames after it, so it does not push back everything that follows; a stall
     // from outside the loop (the process stopped, the window dragged) starts afresh.
     if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
-    if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
+    if (d.deadline <= now) return;
+    if (!d.eventWake) {
+        std::this_thread::sleep_until(d.deadline);
+        return;
+    }
+    // The player's input ends the wait; a pointer only passing over the window does not.
+    while (now < d.deadline) {
+        const auto left = duration_cast<milliseconds>(d.deadline - now + milliseconds(1) - nanoseconds(1));
+        SDL_WaitEventTimeout(nullptr, int(left.count()));
+        if (!d.mouseDown) SDL_FlushEvent(SDL_MOUSEMOTION);
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            // Shown at once, and the frames after it at their pace from now.
+            d.deadline = steady_clock::now();
+            return;
+        }
+        now = steady_clock::now();
+    }
 #endif
 }
 

@@ -70,6 +70,10 @@ Size fitWindowToScreen(Size usable, Size design);
 // The first window: fitted to the usable screen when it is known (SDL gives it in the units
 // windows are made in), else the design size times the screen's scale.
 Size firstWindowSize(Size usable, Size design, float scale);
+// Screen refreshes to show each frame for: the display's rate when it is a whole multiple
+// of the frame rate (60 Hz: 1, 120 Hz: 2; unknown counts as 60 Hz), else 0, and the frames
+// are paced by the clock.
+int refreshesPerFrame(int refreshHz, double interval);
 
 class Application {
 public:
@@ -112,7 +116,10 @@ private:
     // the next frame.
     void translateEvents();
     void deliverScriptedInput();
-    void pace(double interval, std::chrono::steady_clock::time_point frameStart);
+    void pace(double interval, std::chrono::steady_clock::time_point frameStart, bool shown);
+    void chooseVsync();
+    static constexpr int kStillBatch = 4;
+    static constexpr int kUnpacedSwaps = 5;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     ApplicationDelegate& delegate_;

@@ -19,6 +19,7 @@
 #include "platform/engine/ImageProbe.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RenderBackend.h"
+#include "platform/engine/SdlThreads.h"
 
 namespace engine {
 
@@ -281,6 +282,7 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
     }
     if (first >= names.size()) prefetch->urgent = prefetch->slots.size();
     if (prefetch->slots.empty()) return;
+    prepareSdlForThreads();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // set up here, not racing on the workers
     // The calling thread goes on to make the display meanwhile: leave it a processor.
     const size_t workers = std::clamp<size_t>(usableProcessors() - 1, 1, prefetch->slots.size());
@@ -399,6 +401,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     }
     if (jobs.empty()) return;
     // The decoders set themselves up on first use; do that here, not racing on the workers.
+    prepareSdlForThreads();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     std::atomic<size_t> next{0};
     auto work = [&] {
