@@ -36,6 +36,9 @@ struct Screen {
     const char* name;
     const char* dumpName;  // the running screen's class, as the dump says it
     std::vector<std::string> flags;
+    // From the start to the still screen (loading, the taps, fades, a level's opening
+    // panel), and how long it stays still.
+    double settle = 6, watch = 10;
 };
 
 std::string script(const char* name) { return std::string(BONBON_BENCH_FIXTURES) + "/scripts/" + name; }
@@ -46,7 +49,10 @@ const std::vector<Screen>& screens() {
         {"title", "MainPage", {"--input", script("title.txt")}},
         {"world map", "IslandPageView", {"--input", script("worldmap.txt")}},
         {"level page", "LevelPageView", {"--input", script("levelpage.txt")}},
-        {"level 5", "Controller", {"--level", "5"}},
+        // A level is still from its opening panel's end (3.3 s) until its hint starts to
+        // wiggle, 4 s after the first idle check (8 s); the wiggle then runs until a touch.
+        {"level 5", "Controller", {"--level", "5"}, 3.8, 3.8},
+        {"level 5, hint wiggling", "Controller", {"--level", "5"}, 9, 10},
     };
     return all;
 }
@@ -139,8 +145,8 @@ void BM_AtRest(benchmark::State& state) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    constexpr auto kSettle = std::chrono::seconds(6);  // loading, the taps, fades, the level's opening
-    constexpr auto kWatch = std::chrono::seconds(10);
+    const auto settle = std::chrono::duration<double>(screen.settle);
+    const auto watch = std::chrono::duration<double>(screen.watch);
     const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
     const fs::path scratch = fs::temp_directory_path() / ("bonbon-bench-rest-" + std::to_string(::getpid()));
     const fs::path data = scratch / "data", dump = scratch / "dump.json";
@@ -149,11 +155,11 @@ void BM_AtRest(benchmark::State& state) {
         fs::remove_all(scratch);
         fs::create_directories(scratch);
         const pid_t child = startGame(screen.flags, window, data, dump);
-        std::this_thread::sleep_for(kSettle);
+        std::this_thread::sleep_for(settle);
         const long ticks0 = cpuTicks(child);
         const auto switches0 = switches(child);
         const auto t0 = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(kWatch);
+        std::this_thread::sleep_for(watch);
         const long ticks1 = cpuTicks(child);
         const auto switches1 = switches(child);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -177,7 +183,7 @@ void BM_AtRest(benchmark::State& state) {
     state.SetLabel(std::string(screen.name) + (window ? ", window" : ", offscreen"));
 }
 BENCHMARK(BM_AtRest)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
