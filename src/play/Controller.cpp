@@ -1,7 +1,9 @@
 #include "play/Controller.h"
 
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "board/Candy.h"
 #include "board/Constants.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/RenderBackend.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
 #include "play/GameScene.h"
@@ -32,9 +35,22 @@ constexpr float kRefusalSeconds = 1.5f;
 
 std::string levelFileName(int level) { return engine::format("%s%d.json", levelPath, level); }
 
+// The pictures a level's opening frame reads from files, decoded on other threads while the
+// screen fades in, so that frame only uploads them: every background (which ones the level
+// shows is drawn at random only then), the shades, the target panel, the tutorial's arrow.
+void prefetchOpeningPictures() {
+    if (engine::Director::getInstance().getRenderer().isNull()) return;  // only sizes are read
+    // Those the last level left are let go now, as the opening would, so they are fetched too.
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    std::vector<std::string> names = {"black.png", "res/targetpanel.png", "res/bar_base.png", "arrw.png"};
+    for (int n = 1; n <= 10; ++n) names.push_back(engine::format("%s%d.jpg", backgroundPath, n));
+    engine::TextureCache::getInstance().prefetchImages(names);
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Scene> Controller::createScene() {
+    prefetchOpeningPictures();
     auto scene = engine::Scene::create();
     auto host = std::make_shared<Controller>();
     host->registerInput();
@@ -141,6 +157,8 @@ void Controller::onEnterTransitionDidFinish() {
         addChild(background, 1);
     }
     scene = std::make_unique<GameScene>(this);
+    // The backgrounds not drawn this time.
+    engine::TextureCache::getInstance().discardPrefetched();
     beginGame();
 }
 

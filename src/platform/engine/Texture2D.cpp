@@ -297,6 +297,8 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
 #endif
 }
 
+void TextureCache::discardPrefetched() { prefetch_.reset(); }
+
 bool TextureCache::takePrefetched(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
     if (!prefetch_) return false;
     Prefetch& p = *prefetch_;
