@@ -49,9 +49,10 @@ const std::vector<Screen>& screens() {
         {"title", "MainPage", {"--input", script("title.txt")}},
         {"world map", "IslandPageView", {"--input", script("worldmap.txt")}},
         {"level page", "LevelPageView", {"--input", script("levelpage.txt")}},
-        // A level is still from its opening panel's end (3.3 s) until its hint starts to
-        // wiggle, 4 s after the first idle check (8 s); the wiggle then runs until a touch.
-        {"level 5", "Controller", {"--level", "5"}, 3.8, 3.8},
+        // A level is still from its opening panel's end (3.3 s, later on a busy machine)
+        // until its hint starts to wiggle, 4 s after the first idle check (8 s); the wiggle
+        // then runs until a touch.
+        {"level 5", "Controller", {"--level", "5"}, 4.5, 3},
         {"level 5, hint wiggling", "Controller", {"--level", "5"}, 9, 10},
     };
     return all;
