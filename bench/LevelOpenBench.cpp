@@ -23,13 +23,13 @@
 #include "BenchScripts.h"
 #include "Bot.h"
 #include "LevelDriver.h"
+#include "app/StateDump.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UserSettings.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
-#include "screens/StateDump.h"
 
 namespace {
 

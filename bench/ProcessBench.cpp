@@ -36,7 +36,7 @@
 #include "platform/engine/Scene.h"
 #include "screens/GameApplication.h"
 #include "screens/Loading.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace fs = std::filesystem;
 

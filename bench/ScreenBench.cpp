@@ -28,13 +28,13 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/UserSettings.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "FuzzAssets.h"
 #include "platform/engine/Animation.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
 
 namespace {

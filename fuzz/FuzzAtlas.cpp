@@ -8,7 +8,7 @@
 
 #include "FuzzAssets.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 

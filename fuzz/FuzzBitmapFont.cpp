@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzAssets.h"
-#include "platform/engine/BitmapFont.h"
+#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"

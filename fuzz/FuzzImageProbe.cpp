@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/engine/ImageProbe.h"
+#include "platform/engine/internal/ImageProbe.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "FuzzAssets.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 
 namespace {
 

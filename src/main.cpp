@@ -12,7 +12,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
-#include "platform/engine/CommandLine.h"
+#include "app/CommandLine.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/InputScript.h"
@@ -32,7 +32,7 @@
 #include "screens/LevelTrial.h"
 #include "screens/Loading.h"
 #include "screens/MainPage.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 #ifndef BONBON_VERSION
 #define BONBON_VERSION "dev"
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
 
     // The sound drivers answer slowly; the first frames need no sound. A start with the
     // sound off (--mute) opens no device.
-    options.beforeLaunch = [] { GameSettings::openSoundWhenWanted(); };
+    options.beforeLaunch = [] { SoundSettings::openSoundWhenWanted(); };
 
     auto dumpWritten = std::make_shared<bool>(true);
     if (!flags->dump.empty()) {

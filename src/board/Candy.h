@@ -16,7 +16,8 @@ class Sprite;
 class Candy {
 public:
     // A piece of `candyType` at (row, column). Any non-zero type gets its picture
-    // "simple<n>.png" placed at the cell; types without a picture get no sprite.
+    // "simple<n>.png" placed at the cell; types without a picture get no sprite. Defined by
+    // level play (play/CandySprite.cpp), which owns the piece sprites.
     Candy(int candyType, int row, int column);
     ~Candy();
     Candy(const Candy&) = delete;

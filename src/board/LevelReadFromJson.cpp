@@ -1,3 +1,4 @@
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 
 #include <memory>
@@ -5,11 +6,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "board/BoardStatics.h"
 #include "board/Tiles.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "play/GameScene.h"
 
 std::array<int, 128> LevelReadFromJson::level_Array{};
 std::array<int, 22> LevelReadFromJson::target_Values{};
@@ -22,7 +23,7 @@ namespace {
 constexpr rapidjson::SizeType kRows = 16;
 constexpr rapidjson::SizeType kColumns = 8;
 constexpr rapidjson::SizeType kStoneRows = 8;
-constexpr rapidjson::SizeType kTargetKinds = 22;
+constexpr rapidjson::SizeType kTargetKinds = target::kKinds;
 constexpr int kMaxTargets = 3;
 constexpr int kLastDesignedLevel = 4;
 constexpr int kBoardRows = 8;
@@ -37,14 +38,11 @@ constexpr int kHalfCellsAcross = 2 * (static_cast<int>(kColumns) - 1);
 // Cell values with a meaning: overlays -6..-1 (pictures "ice-6".."ice-1"), no cell, plain,
 // floor layers 2..5, items 6..8 and the bomb start 10.
 constexpr int kLowestOverlay = -6;
-constexpr int kHighestItem = 8;
-constexpr int kBombStart = 10;
 // Stone counters with a picture ("stone_1".."stone_5"), and the collect marker.
 constexpr int kMaxStoneHits = 5;
-constexpr int kCollectMarker = 30;
 
-bool knownCell(int v) { return (v >= kLowestOverlay && v <= kHighestItem) || v == kBombStart; }
-bool knownStone(int v) { return (v >= 0 && v <= kMaxStoneHits) || v == kCollectMarker; }
+bool knownCell(int v) { return (v >= kLowestOverlay && v <= piece::kLastItem) || v == tile::kBombStart; }
+bool knownStone(int v) { return (v >= 0 && v <= kMaxStoneHits) || v == stone::kCollectMarker; }
 
 using Value = rapidjson::Value;
 
@@ -229,7 +227,7 @@ private:
                     return fail(LevelFileError::UnknownStoneValue,
                                 engine::format("\"b\" row %u value %u is %d (0, stones 1..%d, or %d for a collect "
                                                "marker)",
-                                               r, c, v, kMaxStoneHits, kCollectMarker));
+                                               r, c, v, kMaxStoneHits, stone::kCollectMarker));
             }
         }
         return {};
@@ -242,7 +240,7 @@ private:
 }  // namespace
 
 LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
-    const int level = GameScene::currentLevelNumber;
+    const int level = BoardStatics::currentLevelNumber;
     auto report = [&](LevelFileResult r) {
         ENGINE_LOG_WARN("%s", r.message.c_str());
         return r;
@@ -277,7 +275,7 @@ LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
                 const size_t slot = static_cast<size_t>(row * 8 + column);
                 const int v = a[r][c].GetInt();
                 level_Array[slot] = v;
-                GameScene::tile_Array[slot] = std::make_unique<Tiles>(v, row, column);
+                BoardStatics::tile_Array[slot] = std::make_unique<Tiles>(v, row, column);
                 if (v != 0 && (level > kLastDesignedLevel || row >= kBoardRows))
                     level_Array[slot] = createIntialArray(row, column);
             }
@@ -292,7 +290,7 @@ LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
         const auto& b = it->value;
         for (rapidjson::SizeType r = 0; r < b.Size(); ++r)
             for (rapidjson::SizeType c = 0; c < b[r].Size() && c < kColumns; ++c)
-                GameScene::stones[r * kColumns + c] = b[r][c].GetInt();
+                BoardStatics::stones[r * kColumns + c] = b[r][c].GetInt();
     }
     return {};
 }

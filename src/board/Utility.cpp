@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "board/BoardStatics.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
-#include "play/GameScene.h"
 
 std::vector<Candy*> Utility::all_CandyMatches;
 bool Utility::fill_Matrix = false;
@@ -22,7 +22,7 @@ constexpr float kRefillDelay = 0.32f;
 
 // Slots without a record read as "no piece".
 Candy* pieceAt(int row, int column) {
-    return GameScene::candy_List[static_cast<size_t>(row * kColumns + column)].get();
+    return BoardStatics::candy_List[static_cast<size_t>(row * kColumns + column)].get();
 }
 
 int typeAt(int row, int column) {
@@ -166,7 +166,7 @@ void Utility::detectHorz_VertMatches() {
     if (!detector.horizontalMatches.empty() || !detector.verticalMatches.empty()) {
         engine::Director::getInstance().getEventDispatcher().setEnabled(false);
         // On the layer itself, not a child, so the settle loop does not see a busy board.
-        GameScene::releaseRefillAfter(kRefillDelay);
+        BoardStatics::releaseRefillAfter(kRefillDelay);
         all_CandyMatches.insert(all_CandyMatches.end(), detector.verticalMatches.begin(), detector.verticalMatches.end());
         all_CandyMatches.insert(all_CandyMatches.end(), detector.horizontalMatches.begin(),
                                 detector.horizontalMatches.end());

@@ -3,14 +3,15 @@
 #include <cstddef>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "play/GameScene.h"
 
 namespace board {
 
 // The visible board: rows and columns 0..7.
 inline bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
-inline bool isColour(int candyType) { return candyType >= 1 && candyType <= 5; }
-inline bool isItem(int candyType) { return candyType >= 6 && candyType <= 8; }
+using piece::isColour;
+using piece::isItem;
 // The record at (row, column) of all 16 rows; null before a level has given it one.
 inline Candy* pieceAt(int row, int column) {
     return GameScene::candy_List[static_cast<std::size_t>(row * 8 + column)].get();

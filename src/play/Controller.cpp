@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "board/Candy.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -15,13 +14,12 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/RenderBackend.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
+#include "play/Navigation.h"
 #include "play/ResultPage.h"
-#include "screens/LevelPageView.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -39,7 +37,7 @@ std::string levelFileName(int level) { return engine::format("%s%d.json", levelP
 // screen fades in, so that frame only uploads them: every background (which ones the level
 // shows is drawn at random only then), the shades, the target panel, the tutorial's arrow.
 void prefetchOpeningPictures() {
-    if (engine::Director::getInstance().getRenderer().isNull()) return;  // only sizes are read
+    if (!engine::Director::getInstance().drawsPictures()) return;  // only sizes are read
     // Those the last level left are let go now, as the opening would, so they are fetched too.
     engine::TextureCache::getInstance().removeUnusedTextures();
     std::vector<std::string> names = {"black.png", "res/targetpanel.png", "res/bar_base.png", "arrw.png"};
@@ -139,7 +137,7 @@ void Controller::showRefusal(const std::string& message) {
 
 void Controller::goToLevelPage() {
     LevelReadFromJson::drawing_Gap = 0;
-    if (auto page = LevelPageView::createScene())
+    if (auto page = Navigation::make(Screen::LevelPage))
         engine::Director::getInstance().replaceSceneWithFade(page, 0.5f);
 }
 

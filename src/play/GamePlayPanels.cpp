@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr const char* kScoreFont = "res/assests/fnt_score.fnt";
-constexpr int kTargetKinds = 22;
+constexpr int kTargetKinds = target::kKinds;
 constexpr int kSlots = 3;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }

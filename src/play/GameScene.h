@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "board/BoardStatics.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "platform/engine/Geometry.h"
@@ -35,17 +36,14 @@ class GamePlayPanels;
 
 class GameScene {
 public:
-    // ---- board statics (GameSceneStatics.cpp) -------------------------------------
-    // The board: slot row * 8 + column, rows 0..7 visible (row 0 at the bottom), rows 8..15
-    // the hidden spawn rows. The arrays own their records; a slot is null before the first
-    // level has given it one.
-    static std::array<std::unique_ptr<Candy>, 128> candy_List;
-    static std::array<std::unique_ptr<Tiles>, 128> tile_Array;
-    // Stone counters of rows 0..7, slot row * 8 + column: 0 none, 30 a collect item, else hits left.
-    static std::array<int, 64> stones;
-
-    static engine::Layer* gamePlayLayer;  // non-owning; null while no level is shown
-    static int currentLevelNumber;        // 1-based
+    // ---- board statics (board/BoardStatics.h; the rest in GameSceneStatics.cpp) ------
+    // The board of the running level, by the names the game knows; BoardStatics says what
+    // each holds.
+    static inline std::array<std::unique_ptr<Candy>, 128>& candy_List = BoardStatics::candy_List;
+    static inline std::array<std::unique_ptr<Tiles>, 128>& tile_Array = BoardStatics::tile_Array;
+    static inline std::array<int, 64>& stones = BoardStatics::stones;
+    static inline engine::Layer*& gamePlayLayer = BoardStatics::gamePlayLayer;
+    static inline int& currentLevelNumber = BoardStatics::currentLevelNumber;
 
     // The last accepted swap: "to" is the touched piece's cell, "from" its neighbour.
     static int swapFromRow, swapFromCol, swapToRow, swapToCol;
@@ -120,9 +118,9 @@ public:
     // Tag of the delayed actions on the play layer that end by setting the refill flag (after
     // detection found runs, an effect's hold, item collection): a touch that cancels one
     // releases the refill at once, and the board is not at rest while one is pending.
-    static constexpr int kRefillReleaseTag = 3100;
+    static constexpr int kRefillReleaseTag = BoardStatics::kRefillReleaseTag;
     // Runs on the play layer: after `seconds`, the refill flag is set.
-    static void releaseRefillAfter(float seconds);
+    static void releaseRefillAfter(float seconds) { BoardStatics::releaseRefillAfter(seconds); }
     // Returns whether a refill ran.
     bool removeMatchedCandy();
     void objectFilling(engine::Node* layer);

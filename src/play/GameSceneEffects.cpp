@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Constants.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
@@ -24,7 +25,6 @@
 #include "play/GameSound.h"
 #include "play/MySprite.h"
 #include "play/SpriteExtend.h"
-#include "screens/MainPage.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ std::pair<std::shared_ptr<engine::Sprite>, std::shared_ptr<engine::Sprite>> swee
                                                                                          int row, int column) {
     // A combination's lines may start from a hole or an item in its square: only colours
     // (and a piece a chain has taken) have pictures to fly.
-    if (!eliminator || (eliminator->candyType != -1 && !board::isColour(eliminator->candyType))) return {};
+    if (!eliminator || (eliminator->candyType != piece::kEmpty && !board::isColour(eliminator->candyType))) return {};
     const std::string name = engine::format("%s%d.png", spritePath, eliminator->candyType);
     auto a = engine::Sprite::create(name);
     auto b = engine::Sprite::create(name);
@@ -123,7 +123,7 @@ void GameScene::hitLine(Candy* own, int row, int column, bool alongRow) {
         const int c = alongRow ? k : column;
         Candy* p = pieceAt(r, c);
         if (!p) continue;
-        if (p->specialType == 0 || (own && p->isCandyEqual(*own))) {
+        if (p->specialType == special::kPlain || (own && p->isCandyEqual(*own))) {
             checkRemovingCandy(p);
             continue;
         }
@@ -187,7 +187,7 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
                 endStep = [this, i, j] {
                     Candy* now = pieceAt(i, j);
                     if (!now) return;
-                    if (now->specialType != 0)
+                    if (now->specialType != special::kPlain)
                         _handleSpecialCandy(now->specialType, i, j);
                     else
                         checkRemovingCandy(now);

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "board/Candy.h"
-#include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
+#include "board/Codes.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -26,7 +25,6 @@ using board::pieceAt;
 using board::isItem;
 using board::isColour;
 
-constexpr int kColourBomb = 12;
 constexpr int kZBanner = 100;
 constexpr int kZFlyingPiece = 201;
 constexpr int kZPieces = 11;
@@ -49,11 +47,11 @@ bool hintable(int row, int column) {
 
 // Does exchanging the two pieces make a move? Leaves the board's colours as they were.
 bool isMove(Candy* a, Candy* b) {
-    if (a->candyType == kColourBomb || b->candyType == kColourBomb) {
+    if (a->candyType == piece::kColourBomb || b->candyType == piece::kColourBomb) {
         // The swap refuses a colour bomb with an item.
         return !isItem(a->candyType) && !isItem(b->candyType);
     }
-    if (a->specialType > 0 && b->specialType > 0) return true;
+    if (a->specialType > special::kPlain && b->specialType > special::kPlain) return true;
     // A trial on the board's colours only: full detection would switch input off and
     // arm a refill for runs that are never made.
     std::swap(a->candyType, b->candyType);
@@ -71,7 +69,7 @@ std::vector<Candy*> shufflePool() {
             Candy* piece = pieceAt(r, c);
             if (!piece || GameScene::tileAtColumn(r, c) <= 0 || GameScene::stones[static_cast<size_t>(r * 8 + c)] != 0)
                 continue;
-            if (!isColour(piece->candyType) || piece->specialType != 0 || piece->bombLabel || piece->collectSprite)
+            if (!isColour(piece->candyType) || piece->specialType != special::kPlain || piece->bombLabel || piece->collectSprite)
                 continue;
             pool.push_back(piece);
         }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
-#include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
@@ -30,7 +30,7 @@
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
-#include "screens/MainPage.h"
+#include "play/SoundSettings.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void clearSelection() {
 
 // A piece the move bonus may turn into a special: a plain colour piece. Stones and items
 // have no special pictures.
-bool bonusCandidate(const Candy* piece) { return piece && isColour(piece->candyType) && piece->specialType == 0; }
+bool bonusCandidate(const Candy* piece) { return piece && isColour(piece->candyType) && piece->specialType == special::kPlain; }
 
 std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
 
@@ -176,12 +176,12 @@ void GameScene::showVideoOffer() {
         watch->addClickEventListener([this, removeOffer](engine::Button*) {
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
-            if (MainPage::soundVolume) {
+            if (SoundSettings::soundVolume) {
                 engine::Audio::getInstance().pauseAllEffects();
                 engine::Audio::getInstance().pauseBackgroundMusic();
-                MainPage::soundVolume = false;
+                SoundSettings::soundVolume = false;
                 host::HostBridge::shared().onReport(host::HostBridge::kRewardVideoEnded,
-                                                    [] { MainPage::setSoundSwitch(true, false); });
+                                                    [] { SoundSettings::setSound(true, false); });
             }
             WatchRewardVideo();
             levelRunning = true;
@@ -253,7 +253,7 @@ void GameScene::specialCandiesRemove() {
         for (int r = 0; r < 8; ++r) {
             for (int c = 0; c < 8; ++c) {
                 const Candy* piece = pieceAt(r, c);
-                if (!piece || piece->specialType <= 0) continue;
+                if (!piece || piece->specialType <= special::kPlain) continue;
                 ++sweepSteps;
                 _handleSpecialCandy(piece->specialType, r, c);
                 if (gamePlayLayer)
@@ -348,11 +348,11 @@ void GameScene::bombAndSpecial() {
                 piece->sprite->setSpriteFrame(engine::format("simple%d.png", t));
                 piece->sprite->setTag(t);
             }
-            tile->tileType = 1;
+            tile->tileType = tile::kPlain;
         } else if (t == 10) {
             if (!piece->sprite) continue;
             // Only a colour piece can carry a countdown ("bomb1.png".."bomb5.png").
-            if (isColour(piece->candyType) && piece->specialType == 0 && !piece->bombLabel) {
+            if (isColour(piece->candyType) && piece->specialType == special::kPlain && !piece->bombLabel) {
                 piece->sprite->setSpriteFrame(engine::format("bomb%d.png", piece->candyType));
                 if (auto label = engine::Label::createWithBMFont("res/fonts-export.fnt", "15")) {
                     label->setPosition(27, 38.5f);
@@ -362,7 +362,7 @@ void GameScene::bombAndSpecial() {
                     piece->sprite->addChild(label, kZBombLabel);
                 }
             }
-            tile->tileType = 1;
+            tile->tileType = tile::kPlain;
         }
     }
 }

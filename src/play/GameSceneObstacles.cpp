@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
@@ -17,17 +18,12 @@
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/MySprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 
 using board::pieceAt;
 using board::onBoard;
 
-constexpr int kTargetStone = 14;
-constexpr int kTargetIce = 15;
-constexpr int kTargetFloor = 16;
-constexpr int kCollectMarker = 30;
 constexpr int kZIceBreak = 5;
 constexpr int kZFloor = 10;
 constexpr int kZOverlay = 11;
@@ -37,10 +33,10 @@ size_t slotOf(int row, int column) { return static_cast<size_t>(row * 8 + column
 
 // A broken stone or a collected item leaves an empty slot for the refill.
 void emptySlot(Candy* piece) {
-    piece->candyType = -1;
+    piece->candyType = piece::kEmpty;
     if (piece->sprite) piece->sprite->removeFromParent();
     piece->sprite = nullptr;
-    piece->specialType = 0;
+    piece->specialType = special::kPlain;
     piece->bombLabel = nullptr;
     piece->collectSprite = nullptr;
 }
@@ -69,19 +65,19 @@ void GameScene::checkRemovingCandy(Candy* piece) {
     int& s = stones[slotOf(r, c)];
 
     if (t == -1) {
-        tile->tileType = 1;
+        tile->tileType = tile::kPlain;
         playIceBreak(r, c);
         playGameEffect("sound/icebreak.ogg");
         ice();
-        setTargetCandylabel(kTargetIce, r, c);
+        setTargetCandylabel(target::kIce, r, c);
     } else if (t == -2) {
-        tile->tileType = 1;
+        tile->tileType = tile::kPlain;
         playGameEffect("sound/chainbreak.ogg");
         ice();
     } else if (s > 0) {
         if (--s == 0) {
             emptySlot(piece);
-            setTargetCandylabel(kTargetStone, r, c);
+            setTargetCandylabel(target::kStone, r, c);
         }
     } else if (t <= -3) {
         tile->tileType = t + 1;
@@ -90,7 +86,7 @@ void GameScene::checkRemovingCandy(Candy* piece) {
         tile->tileType = t - 1;
         ice();
         _resetCandyProprty(piece);
-        if (tile->tileType == 1) setTargetCandylabel(kTargetFloor, r, c);
+        if (tile->tileType == tile::kPlain) setTargetCandylabel(target::kFloor, r, c);
     } else if (t == 1) {
         _resetCandyProprty(piece);
         ice();
@@ -140,7 +136,7 @@ void GameScene::stone() {
         for (int column = 0; column < 8; ++column) {
             int& v = stones[slotOf(row, column)];
             Candy* piece = pieceAt(row, column);
-            if (v == kCollectMarker) {
+            if (v == stone::kCollectMarker) {
                 // A marker on a cell without a piece has nothing to ride on: it is dropped.
                 v = 0;
                 if (!piece || !piece->sprite || piece->collectSprite) continue;
@@ -153,7 +149,7 @@ void GameScene::stone() {
                 piece->sprite->addChild(marker);
             } else if (v > 0) {
                 if (!piece || !piece->sprite) continue;
-                piece->candyType = -2;
+                piece->candyType = piece::kStone;
                 piece->sprite->setSpriteFrame(engine::format("stone_%d.png", v));
             }
         }
@@ -168,7 +164,7 @@ void GameScene::ice_remove(int row, int column) {
         int& v = stones[slotOf(r, c)];
         if (v <= 0) continue;
         if (--v != 0) continue;
-        setTargetCandylabel(kTargetStone, r, c);
+        setTargetCandylabel(target::kStone, r, c);
         Candy* piece = pieceAt(r, c);
         if (piece && piece->sprite) emptySlot(piece);
     }
@@ -178,7 +174,7 @@ void GameScene::ice_remove(int row, int column) {
 void GameScene::specialcollect() {
     for (int c = 0; c < 8; ++c) {
         Candy* piece = pieceAt(0, c);
-        if (!piece || piece->candyType < 6 || piece->candyType > 8) continue;
+        if (!piece || !piece::isItem(piece->candyType)) continue;
         setTargetCandylabel(piece->candyType, 0, c);
         releaseRefillAfter(kCollectRefillDelay);
         emptySlot(piece);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Actions.h"
@@ -79,10 +79,10 @@ bool GameScene::removeMatchedCandy() {
             for (size_t i = 0; i < run.size(); ++i) {
                 Candy* p = run[i];
                 const int colour = p->candyType;
-                if (p->specialType != 0) _handleSpecialCandy(p->specialType, p->row, p->column);
+                if (p->specialType != special::kPlain) _handleSpecialCandy(p->specialType, p->row, p->column);
                 if (becomesSpecial(p, i == 0)) {
                     generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? 12 : colour);
-                } else if (p->specialType == 0 && p->sprite) {
+                } else if (p->specialType == special::kPlain && p->sprite) {
                     checkRemovingCandy(p);
                 }
             }
@@ -93,7 +93,7 @@ bool GameScene::removeMatchedCandy() {
         for (const auto& group : groups) {
             for (Candy* p : group) {
                 const int colour = p->candyType;
-                if (p->specialType != 0) _handleSpecialCandy(p->specialType, p->row, p->column);
+                if (p->specialType != special::kPlain) _handleSpecialCandy(p->specialType, p->row, p->column);
                 auto& crossings = ZirirAziza::specialCandyPositions;
                 auto at = std::find_if(crossings.begin(), crossings.end(),
                                        [p](const Candy* c) { return c && c->isCandyEqual(*p); });
@@ -101,7 +101,7 @@ bool GameScene::removeMatchedCandy() {
                     generateSpecialCandy(p, tlCandyPrefix, 3, colour);
                     crossings.erase(at);
                 }
-                if (p->specialType == 0 && p->sprite) checkRemovingCandy(p);
+                if (p->specialType == special::kPlain && p->sprite) checkRemovingCandy(p);
             }
         }
     }
@@ -109,7 +109,7 @@ bool GameScene::removeMatchedCandy() {
         const std::vector<ZirirAziza::Run> runs = *plain;
         for (const auto& run : runs) {
             for (Candy* p : run) {
-                if (p->specialType != 0)
+                if (p->specialType != special::kPlain)
                     _handleSpecialCandy(p->specialType, p->row, p->column);
                 else if (p->sprite)
                     checkRemovingCandy(p);
@@ -151,7 +151,7 @@ void GameScene::objectFilling(engine::Node*) {
         for (int r = 1; r < 16; ++r) {
             for (int k = 0; k < 8; ++k) {
                 Candy* c = pieceAt(r, k);
-                if (c && c->candyType >= 1 && tileAtColumn(r, k) >= 1) listed.push_back(c);
+                if (c && c->candyType >= piece::kFirstColour && tileAtColumn(r, k) >= tile::kPlain) listed.push_back(c);
             }
         }
         for (Candy* s : listed) {
@@ -202,14 +202,14 @@ void GameScene::objectFilling(engine::Node*) {
 bool GameScene::emptyCellLeft() const {
     for (int r = 0; r < 8; ++r)
         for (int k = 0; k < 8; ++k)
-            if (typeAt(r, k) == -1 && tileAtColumn(r, k) != 0) return true;
+            if (typeAt(r, k) == piece::kEmpty && tileAtColumn(r, k) != tile::kNoCell) return true;
     return false;
 }
 
 bool GameScene::emptySpawnSlotLeft() const {
     for (int r = 8; r < 16; ++r)
         for (int k = 0; k < 8; ++k)
-            if (typeAt(r, k) == -1 && tileAtColumn(r, k) != 0) return true;
+            if (typeAt(r, k) == piece::kEmpty && tileAtColumn(r, k) != tile::kNoCell) return true;
     return false;
 }
 
@@ -253,7 +253,7 @@ void GameScene::fillTopRow(int) {
     std::vector<Candy*> empty;
     for (int r = 8; r < 16; ++r)
         for (int k = 0; k < 8; ++k)
-            if (Candy* c = pieceAt(r, k); c && tileAtColumn(r, k) != 0 && c->candyType == -1)
+            if (Candy* c = pieceAt(r, k); c && tileAtColumn(r, k) != tile::kNoCell && c->candyType == piece::kEmpty)
                 empty.push_back(c);
     for (Candy* c : empty) {
         c->candyType = engine::Random::shared().range(1, 5);
@@ -296,11 +296,3 @@ bool maySlide(int r, int k, int side) {
 bool GameScene::checkValidright(int row, int column) { return maySlide(row, column, column + 1); }
 
 bool GameScene::checkValidleft(int row, int column) { return maySlide(row, column, column - 1); }
-
-void GameScene::releaseRefillAfter(float seconds) {
-    if (!gamePlayLayer) return;
-    auto release = engine::Sequence::make(engine::DelayTime::create(seconds),
-                                          engine::CallFunc::create([] { Utility::fill_Matrix = true; }));
-    release->setTag(kRefillReleaseTag);
-    gamePlayLayer->runAction(release);
-}

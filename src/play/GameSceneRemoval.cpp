@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Constants.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
@@ -23,9 +24,6 @@ namespace {
 using board::isItem;
 
 constexpr int kPiecePoints = 27;
-constexpr int kTargetCollectMarker = 13;
-constexpr int kColourBomb = 12;
-constexpr int kTLBomb = 3;
 constexpr int kZExplosion = 100;
 constexpr int kZBurst = 400;
 constexpr float kShake = 4.0f;
@@ -58,22 +56,23 @@ void GameScene::_resetCandyProprty(Candy* piece) {
     const int row = piece->row, column = piece->column;
 
     if (piece->collectSprite) {
-        setTargetCandylabel(kTargetCollectMarker, row, column);
+        setTargetCandylabel(target::kCollectMarker, row, column);
         piece->collectSprite = nullptr;
     }
-    if (piece->specialType >= 1 && piece->specialType <= 4) setTargetCandylabel(8 + piece->specialType, row, column);
+    if (piece->specialType >= special::kRowEliminator && piece->specialType <= special::kColourBomb)
+        setTargetCandylabel(target::kRowEliminator + piece->specialType - special::kRowEliminator, row, column);
 
     score += kPiecePoints;
     if (panels) panels->updateScore(score);
     updateScoreProgress();
 
-    if (piece->candyType != kColourBomb) blast(row, column, piece->candyType);
+    if (piece->candyType != piece::kColourBomb) blast(row, column, piece->candyType);
     setTargetCandylabel(piece->candyType, row, column);
 
-    piece->candyType = -1;
+    piece->candyType = piece::kEmpty;
     piece->sprite->removeFromParent();
     piece->sprite = nullptr;
-    piece->specialType = 0;
+    piece->specialType = special::kPlain;
     piece->bombLabel = nullptr;
 }
 
@@ -84,7 +83,7 @@ void GameScene::blast(int row, int column, int colour) {
     const Candy* piece = (row >= 0 && row < 16 && column >= 0 && column < 8)
                              ? candy_List[static_cast<size_t>(row * 8 + column)].get()
                              : nullptr;
-    if (piece && piece->specialType == kTLBomb && effectsLayer) {
+    if (piece && piece->specialType == special::kTLBomb && effectsLayer) {
         const float delays[3] = {0, 0.15f, 0.2f};
         for (int i = 0; i < 3; ++i) {
             auto flash = engine::Sprite::createWithSpriteFrameName(engine::format("explosion%d.png", i));

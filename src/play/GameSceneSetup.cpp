@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Actions.h"
@@ -48,7 +48,7 @@ engine::Vec2 visibleCentre() {
 
 // A cell of the visible board (rows and columns 0..7) that exists.
 bool boardCellAt(int row, int column) {
-    return row >= 0 && row < 8 && column >= 0 && column < 8 && GameScene::tileAtColumn(row, column) != 0;
+    return row >= 0 && row < 8 && column >= 0 && column < 8 && GameScene::tileAtColumn(row, column) != tile::kNoCell;
 }
 
 // Half the side of the square a cell's mask frame covers: its alpha passes the overlay's
@@ -322,7 +322,7 @@ void GameScene::scene_draw() {
         // The first levels' cell values were the opening colours, not obstacles.
         if (currentLevelNumber <= 4) {
             auto& tile = tile_Array[piece->row * 8 + piece->column];
-            if (tile) tile->tileType = 1;
+            if (tile) tile->tileType = tile::kPlain;
         }
     }
 

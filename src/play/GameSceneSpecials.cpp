@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
-#include "board/Tiles.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
@@ -26,14 +26,12 @@ using board::isColour;
 
 constexpr int kZReplacedSpecial = 5;
 constexpr int kZNewItem = 10;
-constexpr int kColourBomb = 12;
-constexpr int kTLBomb = 3;
 constexpr int kConversionPoints = 150;
 constexpr int kSpawnRow = 8;
 
 // The sparkle every new special gets, and the T/L bomb's extra glow.
 void attachEffects(MySprite* sprite, int specialType, bool glowFollowsPiece) {
-    if (specialType == kTLBomb) {
+    if (specialType == special::kTLBomb) {
         if (auto glow = engine::ParticleSystem::create("defaultParticle.plist")) {
             glow->setPosition(46, 43);
             glow->setScale(0.5f);
@@ -66,15 +64,15 @@ void GameScene::generateSpecialCandy(Candy* piece, const std::string& prefix, in
     if (tileAtColumn(piece->row, piece->column) < 0) return;
     const std::string name = engine::format("%s%d.png", prefix.c_str(), colour);
 
-    if (piece->specialType != 0) {
+    if (piece->specialType != special::kPlain) {
         // The old special goes off first; its own effect takes it off the board.
         _handleSpecialCandy(piece->specialType, piece->row, piece->column);
         dropSprite(piece);
         auto sprite = MySprite::createWithFrameCache(name);
         if (!sprite) {
             // No picture for the new special: leave an empty slot for the refill.
-            piece->candyType = -1;
-            piece->specialType = 0;
+            piece->candyType = piece::kEmpty;
+            piece->specialType = special::kPlain;
             return;
         }
         piece->candyType = colour;
@@ -83,9 +81,9 @@ void GameScene::generateSpecialCandy(Candy* piece, const std::string& prefix, in
         gamePlayLayer->addChild(sprite, kZReplacedSpecial);
     } else {
         piece->sprite->setSpriteFrame(name);
-        if (colour == kColourBomb) {
-            piece->candyType = kColourBomb;
-            piece->sprite->setTag(kColourBomb);
+        if (colour == piece::kColourBomb) {
+            piece->candyType = piece::kColourBomb;
+            piece->sprite->setTag(piece::kColourBomb);
         }
     }
     piece->specialType = specialType;
@@ -97,7 +95,7 @@ void GameScene::generateSpecial(Candy* piece, const std::string& prefix, int spe
     auto useBonusMove = [this] {
         if (moveBonusRunning && LevelReadFromJson::moves > 0 && panels) panels->updateMove();
     };
-    if (piece->specialType != 0) {
+    if (piece->specialType != special::kPlain) {
         useBonusMove();
         return;
     }
@@ -148,7 +146,7 @@ void GameScene::specialGenerate(int kind) {
         if (!sprite) return;  // keep the old piece rather than leave an item without a picture
 
         dropSprite(piece);
-        piece->specialType = 0;
+        piece->specialType = special::kPlain;
         piece->candyType = kind;
         sprite->initOptions(kind, kSpawnRow, column);
         sprite->setScale(1.0f);

@@ -2,11 +2,6 @@
 
 #include "board/Utility.h"
 
-std::array<std::unique_ptr<Candy>, 128> GameScene::candy_List;
-std::array<std::unique_ptr<Tiles>, 128> GameScene::tile_Array;
-std::array<int, 64> GameScene::stones{};
-engine::Layer* GameScene::gamePlayLayer = nullptr;
-int GameScene::currentLevelNumber = 0;
 int GameScene::swapFromRow = 0;
 int GameScene::swapFromCol = 0;
 int GameScene::swapToRow = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/Candy.h"
-#include "board/Tiles.h"
+#include "board/Codes.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Scene.h"
@@ -22,15 +22,6 @@ using board::pieceAt;
 using board::onBoard;
 using board::isItem;
 
-// Target kinds counted by the combinations.
-constexpr int kTwoEliminators = 17;
-constexpr int kTLAndEliminator = 18;
-constexpr int kBombAndEliminator = 19;
-constexpr int kTwoTLBombs = 20;
-constexpr int kBombAndTL = 21;
-constexpr int kTwoBombs = 22;
-
-constexpr int kColourBomb = 12;
 constexpr float kSwapSeconds = 0.15f;
 // The T/L bomb and eliminator combination pulls its square in for this long.
 constexpr float kPullSeconds = 0.8f;
@@ -75,14 +66,14 @@ void GameScene::swap(int rowStep, int columnStep) {
         Candy* p = pieceAt(swapToRow, swapToCol);
         Candy* q = pieceAt(swapFromRow, swapFromCol);
         if (!p || !q) return;
-        const int other = p->candyType == kColourBomb ? q->specialType : p->specialType;
-        if (p->specialType == 4 && q->specialType == 4)
-            setTargetCandylabel(kTwoBombs, swapToRow, swapToCol);
+        const int other = p->candyType == piece::kColourBomb ? q->specialType : p->specialType;
+        if (p->specialType == special::kColourBomb && q->specialType == special::kColourBomb)
+            setTargetCandylabel(target::kTwoColourBombs, swapToRow, swapToCol);
         else if (other == 3)
-            setTargetCandylabel(kBombAndTL, swapToRow, swapToCol);
+            setTargetCandylabel(target::kColourBombAndTLBomb, swapToRow, swapToCol);
         else if (other == 1 || other == 2)
-            setTargetCandylabel(kBombAndEliminator, swapToRow, swapToCol);
-        if (p->candyType == kColourBomb) {
+            setTargetCandylabel(target::kColourBombAndEliminator, swapToRow, swapToCol);
+        if (p->candyType == piece::kColourBomb) {
             matchColor = q->candyType;
             _colorEliminatorAction(swapToRow, swapToCol, matchColor, q->specialType);
         } else {
@@ -92,29 +83,29 @@ void GameScene::swap(int rowStep, int columnStep) {
     };
 
     std::function<void()> effect;
-    if (touched->candyType == kColourBomb) {
+    if (touched->candyType == piece::kColourBomb) {
         if (isItem(neighbour->candyType)) return;
         effect = colourBomb;
-    } else if (neighbour->candyType == kColourBomb) {
+    } else if (neighbour->candyType == piece::kColourBomb) {
         if (isItem(touched->candyType)) return;
         effect = colourBomb;
-    } else if (touched->specialType != 0 && neighbour->specialType != 0) {
-        if (touched->specialType == 3 || neighbour->specialType == 3) {
-            const bool bothTL = touched->specialType == 3 && neighbour->specialType == 3;
+    } else if (touched->specialType != special::kPlain && neighbour->specialType != special::kPlain) {
+        if (touched->specialType == special::kTLBomb || neighbour->specialType == special::kTLBomb) {
+            const bool bothTL = touched->specialType == special::kTLBomb && neighbour->specialType == special::kTLBomb;
             effect = [this, bothTL] {
                 if (bothTL) {
-                    setTargetCandylabel(kTwoTLBombs, swapToRow, swapToCol);
+                    setTargetCandylabel(target::kTwoTLBombs, swapToRow, swapToCol);
                     _TLEliminatorAnimation(swapToRow, swapToCol, 3, 2);
                     _TLEliminatorAnimation(swapFromRow, swapFromCol, 3, 2);
                     Utility::fill_Matrix = true;
                     return;
                 }
-                setTargetCandylabel(kTLAndEliminator, swapToRow, swapToCol);
+                setTargetCandylabel(target::kTLBombAndEliminator, swapToRow, swapToCol);
                 crossEffect();
             };
         } else {
             effect = [this] {
-                setTargetCandylabel(kTwoEliminators, swapToRow, swapToCol);
+                setTargetCandylabel(target::kTwoEliminators, swapToRow, swapToCol);
                 _rowEliminatorAction(swapToRow, swapToCol);
                 _columnEliminatorAction(swapFromRow, swapFromCol);
                 Utility::fill_Matrix = true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
@@ -21,14 +22,13 @@
 #include "play/GameSound.h"
 #include "play/StarScores.h"
 #include "play/SpecialTargetSprite.h"
-#include "screens/MainPage.h"
 
 namespace {
 
 constexpr int kZFlyingIcon = 300;
 constexpr int kZBackScreen = 100;
 constexpr int kZPanelTarget = 20;
-constexpr int kTargetKinds = 22;
+constexpr int kTargetKinds = target::kKinds;
 constexpr int kSlots = 3;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }

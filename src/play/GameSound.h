@@ -1,8 +1,8 @@
 #pragma once
 // Effects play only while the player's sound switch and sound effects are on.
 #include "platform/engine/Audio.h"
-#include "screens/GameSettings.h"
+#include "play/SoundSettings.h"
 
 inline void playGameEffect(const char* name) {
-    if (GameSettings::effectsOn()) engine::Audio::getInstance().playEffect(name);
+    if (SoundSettings::effectsOn()) engine::Audio::getInstance().playEffect(name);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board/LevelReadFromJson.h"
+#include "board/ProgressRecord.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Audio.h"
@@ -19,10 +20,8 @@
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #include "play/GameSound.h"
-#include "screens/IslandPageView.h"
-#include "screens/LevelPageView.h"
-#include "screens/MainPage.h"
-#include "screens/ScreenLayout.h"
+#include "play/Navigation.h"
+#include "play/ScreenLayout.h"
 
 int ResultPage::currentLevelNo = 0;
 
@@ -97,16 +96,11 @@ void addContents(engine::Node* panel, int score, bool won) {
     }
 }
 
-enum class Destination { Title, WorldMap, LevelPage };
+using Destination = Screen;
 
 void goTo(Destination destination) {
     LevelReadFromJson::drawing_Gap = 0;
-    std::shared_ptr<engine::Scene> next;
-    switch (destination) {
-    case Destination::Title: next = MainPage::createScene(); break;
-    case Destination::WorldMap: next = IslandPageView::createScene(); break;
-    case Destination::LevelPage: next = LevelPageView::createScene(); break;
-    }
+    std::shared_ptr<engine::Scene> next = Navigation::make(destination);
     if (next) engine::Director::getInstance().replaceScene(next);
 }
 
@@ -140,7 +134,7 @@ void exitPanel(engine::Node* panel, engine::Node* hudLayer, Destination destinat
         })));
     if (won) hudLayer->runAction(engine::Sequence::make(engine::DelayTime::create(1.8f), engine::RemoveSelf::create()));
     takeAllTouches(hudLayer);
-    if (GameSettings::musicOn()) engine::Audio::getInstance().resumeBackgroundMusic();
+    if (SoundSettings::musicOn()) engine::Audio::getInstance().resumeBackgroundMusic();
 }
 
 void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, const char* name, float fx, float fy,
@@ -156,7 +150,7 @@ void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, c
 }
 
 void openPanel() {
-    if (GameSettings::musicOn()) engine::Audio::getInstance().pauseBackgroundMusic();
+    if (SoundSettings::musicOn()) engine::Audio::getInstance().pauseBackgroundMusic();
     host::HostBridge::shared().callStaticVoidMethod("loadIntestial");
 }
 
@@ -172,27 +166,18 @@ int* ResultPage::bestScoreOf(int level) {
     return &ZirirAziza::bestScores[static_cast<size_t>(level - 1)];
 }
 
-std::string ResultPage::starValueToString(const int* values, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) text += ',';
-        text += std::to_string(values[i]);
-    }
-    return text;
-}
-
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
 void ResultPage::storeWin(int score) {
-    if (IslandPageView::unlockLevelNumber == currentLevelNo) IslandPageView::unlockLevelNumber = currentLevelNo + 1;
+    if (ProgressRecord::unlockLevelNumber == currentLevelNo) ProgressRecord::unlockLevelNumber = currentLevelNo + 1;
     if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
 
     auto& settings = engine::UserSettings::getInstance();
-    settings.setStringForKey("StarValues", starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
-    settings.setStringForKey("BestScores", starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
+    settings.setStringForKey(ProgressRecord::kStarsKey, starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
+    settings.setStringForKey(ProgressRecord::kBestScoresKey, starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
     // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
-    if (currentLevelNo >= settings.getIntegerForKey("unlockValue", 0))
-        settings.setIntegerForKey("unlockValue", IslandPageView::unlockLevelNumber);
+    if (currentLevelNo >= settings.getIntegerForKey(ProgressRecord::kUnlockKey, 0))
+        settings.setIntegerForKey(ProgressRecord::kUnlockKey, ProgressRecord::unlockLevelNumber);
     if (!settings.flush()) ENGINE_LOG_ERROR("win: progress could not be saved");
 }
 
@@ -216,7 +201,7 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
     if (!panel) return;
     addContents(panel.get(), score, true);
     drawStar(panel.get());
-    const bool lastOfWorld = currentLevelNo % IslandPageView::kLevelsPerWorld == 0;
+    const bool lastOfWorld = currentLevelNo % ProgressRecord::kLevelsPerWorld == 0;
     addButton(panel.get(), hudLayer, "target_home.png", kHomeButton, 0.25f, 0.49f, false, Destination::Title, true);
     addButton(panel.get(), hudLayer, "target_next.png", kNextButton, 0.7f, 0.49f, false,
               lastOfWorld ? Destination::WorldMap : Destination::LevelPage, true);
@@ -224,7 +209,7 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
 
 void ResultPage::FailPanel(int score, engine::Node* hudLayer) {
     openPanel();
-    if (currentLevelNo == IslandPageView::unlockLevelNumber)
+    if (currentLevelNo == ProgressRecord::unlockLevelNumber)
         if (int* stars = starsOf(currentLevelNo)) *stars = 0;
 
     if (!hudLayer) {

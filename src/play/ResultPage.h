@@ -1,13 +1,15 @@
 #pragma once
 // The win and fail panels and the stored progress record. No object is ever made: the
 // operations work on the progress statics (ZirirAziza::no_of_stars and bestScores,
-// IslandPageView::unlockLevelNumber) and on the stored settings.
+// ProgressRecord::unlockLevelNumber) and on the stored settings.
 //
 // Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
 // 192 entries as signed decimals joined by single commas; records of older versions hold
 // 100). WinPanel writes all three and flushes once, so storage holds either the old record
 // or the new one.
 #include <string>
+
+#include "board/ProgressRecord.h"
 
 namespace engine {
 class Node;
@@ -28,7 +30,9 @@ public:
     // Adds the current level's star pictures to the "targetwinpanel" picture of `panelLayer`.
     static void drawStar(engine::Node* panelLayer);
     // The first `count` entries of `values` as a value list; "" for a count of 0 or less.
-    static std::string starValueToString(const int* values, int count);
+    static std::string starValueToString(const int* values, int count) {
+        return ProgressRecord::toValueList(values, count);
+    }
     // Asks the host for an interstitial advertisement.
     static void callInterstitialAdd();
 

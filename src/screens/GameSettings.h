@@ -2,17 +2,9 @@
 // The player's settings, kept in the stored settings beside the progress record: the sound
 // switch, music and sound effects, fullscreen; and the reset of the progress record.
 //
-// How the sound switch and the two sound choices agree: the switch (MainPage::soundVolume)
-// stands for all sound. Music plays while the switch and "musicOn" are both on, effects
-// while the switch and "effectsOn" are; the settings panel shows these two results, so it
-// shows both off while the switch is off. The switch is on exactly when one of the two can
-// be heard: turning the last one off in the panel turns the switch off, turning one on
-// while the switch is off turns the switch on with only that one. Switching the switch on
-// when both choices are off turns both on, so the switch never stands for silence.
-// No object is ever made: the state is MainPage::soundVolume and the stored settings.
-
-#include <string>
-#include <vector>
+// The sound half is level play's (play/SoundSettings.h, which says how the switch and the
+// two choices agree); it is named here too for the menus. No object is ever made.
+#include "play/SoundSettings.h"
 
 namespace engine {
 struct RunOptions;
@@ -23,30 +15,18 @@ public:
     GameSettings() = delete;
 
     // Stored settings keys; each holds 0 or 1.
-    static constexpr const char* kSoundKey = "soundOn";
-    static constexpr const char* kMusicKey = "musicOn";
-    static constexpr const char* kEffectsKey = "effectsOn";
+    static constexpr const char* kSoundKey = SoundSettings::kSoundKey;
+    static constexpr const char* kMusicKey = SoundSettings::kMusicKey;
+    static constexpr const char* kEffectsKey = SoundSettings::kEffectsKey;
     static constexpr const char* kFullscreenKey = "fullscreen";
 
-    // What the player hears now.
-    static bool musicOn();
-    static bool effectsOn();
-    // The panel's choices: stored and flushed at once.
-    static void setMusic(bool on);
-    static void setEffects(bool on);
-    // The sound switch; `keep` stores the choice for the next start (the video's pause and
-    // --mute do not).
-    static void setSound(bool on, bool keep);
-    // At start: the switch and the choices as the player left them (all on when never
-    // set); `mute` holds the switch off for this run without changing what is stored.
-    static void restoreSound(bool mute);
-    // Brings the music and the effects in line with the switch and the choices.
-    static void applySound();
-    // Opens the sound device, with every effect loaded, once sound is wanted (a start with
-    // the switch off opens none); after launch only, when SDL's audio may start.
-    static void openSoundWhenWanted();
-    // The game's effects: every sound under "res/sound" but the music.
-    static std::vector<std::string> effectFiles();
+    static bool musicOn() { return SoundSettings::musicOn(); }
+    static bool effectsOn() { return SoundSettings::effectsOn(); }
+    static void setMusic(bool on) { SoundSettings::setMusic(on); }
+    static void setEffects(bool on) { SoundSettings::setEffects(on); }
+    static void setSound(bool on, bool keep) { SoundSettings::setSound(on, keep); }
+    static void restoreSound(bool mute) { SoundSettings::restoreSound(mute); }
+    static void applySound() { SoundSettings::applySound(); }
 
     // Fullscreen at start (a flag wins, else the stored choice), and every later switch
     // (F11, Alt+Enter, the panel) stored.
@@ -57,10 +37,4 @@ public:
     // unseen, in memory and in storage (flushed). The settings above stay as they are.
     // False when the record could not be written.
     static bool resetProgress();
-
-private:
-    // One of the two sound choices, `other` the second: keeps the switch in step with them.
-    static void setChoice(const char* key, const char* other, bool on);
-    static bool stored(const char* key);
-    static void store(const char* key, bool on);
 };

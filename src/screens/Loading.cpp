@@ -10,7 +10,7 @@
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 #include "screens/MainPage.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 std::shared_ptr<engine::Scene> Loading::createScene() {
     auto scene = engine::Scene::create();

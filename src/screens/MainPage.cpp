@@ -12,10 +12,9 @@
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
 #include "screens/IslandPageView.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 #include "screens/SettingsPanel.h"
 
-bool MainPage::soundVolume = true;
 
 namespace {
 

@@ -15,7 +15,7 @@ class Button;
 
 class MainPage : public engine::Layer {
 public:
-    static constexpr const char* kMusic = "res/sound/gameplay.ogg";
+    static constexpr const char* kMusic = SoundSettings::kMusic;
     // Names of the buttons, for tests and scripts.
     static constexpr const char* kSoundButton = "soundButton";
     static constexpr const char* kRateButton = "rateButton";
@@ -52,7 +52,7 @@ public:
 
     // The sound switch: nothing plays while it is off (GameSettings: with music and effects);
     // on at first start, then as last stored.
-    static bool soundVolume;
+    static inline bool& soundVolume = SoundSettings::soundVolume;
 
 private:
     engine::Button* soundButton_ = nullptr;  // non-owning; a child of this layer

@@ -11,7 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
 #include "screens/GameSettings.h"
-#include "screens/ScreenLayout.h"
+#include "play/ScreenLayout.h"
 
 namespace {
 

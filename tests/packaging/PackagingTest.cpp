@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/CommandLine.h"
+#include "app/CommandLine.h"
 #include "platform/host/DesktopHost.h"
 
 namespace {

@@ -17,14 +17,14 @@
 #include "../support/LibraryLeaksIgnored.h"
 #include "../support/TempDir.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/BitmapFont.h"
+#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ProgressBar.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
@@ -32,7 +32,7 @@
 #include "platform/host/HostBridge.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace {
 

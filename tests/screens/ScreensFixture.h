@@ -36,7 +36,7 @@
 #include "screens/IslandPageView.h"
 #include "screens/Loading.h"
 #include "screens/MainPage.h"
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 namespace screenstest {
 

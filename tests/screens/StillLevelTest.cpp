@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "app/StateDump.h"
 #include "platform/engine/Director.h"
-#include "screens/StateDump.h"
 
 using namespace screenstest;
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -23,7 +24,7 @@ constexpr int kPieceZ = 11;
 constexpr float kRestSlack = 0.5f;  // design units; a fall's last step lands exactly
 
 bool isDrawnPiece(int candyType) {
-    return (candyType >= 1 && candyType <= 8) || candyType == 12;
+    return (candyType >= piece::kFirstColour && candyType <= piece::kLastItem) || candyType == piece::kColourBomb;
 }
 
 std::string cellName(int slot) { return engine::format("(%d, %d)", slot / 8, slot % 8); }
@@ -31,7 +32,7 @@ std::string cellName(int slot) { return engine::format("(%d, %d)", slot / 8, slo
 // The colour at (row, column) for run detection: only plain colours with a sprite count.
 int runColour(int row, int column) {
     const Candy* piece = GameScene::candy_List[static_cast<size_t>(row * 8 + column)].get();
-    if (!piece || !piece->sprite || piece->candyType < 1 || piece->candyType > 5) return 0;
+    if (!piece || !piece->sprite || !piece::isColour(piece->candyType)) return 0;
     return piece->candyType;
 }
 
@@ -81,7 +82,7 @@ std::vector<std::string> checkSettledBoard() {
                                             cell->row, cell->column));
 
         const MySprite* sprite = piece->sprite;
-        if (piece->candyType == -1 || piece->candyType == 0) {
+        if (piece->candyType == piece::kEmpty || piece->candyType == piece::kNone) {
             if (sprite)
                 faults.push_back(engine::format("slot %s has candyType %d but keeps a sprite", cellName(slot).c_str(),
                                                 piece->candyType));
@@ -126,10 +127,10 @@ std::vector<std::string> checkSettledBoard() {
     // A hole may stay only where nothing above it can fall in.
     for (int slot = 0; slot < 64; ++slot) {
         const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
-        if (!piece || piece->candyType != -1) continue;
+        if (!piece || piece->candyType != piece::kEmpty) continue;
         const int row = slot / 8, column = slot % 8;
         const Candy* above = GameScene::candy_List[static_cast<size_t>(slot + 8)].get();
-        if (above && above->candyType >= 1 && above->sprite && GameScene::tileAtColumn(row + 1, column) >= 1)
+        if (above && above->candyType >= piece::kFirstColour && above->sprite && GameScene::tileAtColumn(row + 1, column) >= tile::kPlain)
             faults.push_back(engine::format("cell (%d, %d) stays empty under a piece that could fall", row, column));
     }
 

@@ -1,6 +1,7 @@
 #include "BoardSnapshot.h"
 
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/Tiles.h"
 #include "play/GameScene.h"
 
@@ -43,11 +44,11 @@ std::string pieceToken(const Candy* piece) {
 }
 
 char cellMark(int tileType) {
-    if (tileType == 0) return '_';
-    if (tileType == 1) return ' ';
-    if (tileType == -1) return 'I';
-    if (tileType == -2) return 'C';
-    if (tileType < -2) return 'X';
+    if (tileType == tile::kNoCell) return '_';
+    if (tileType == tile::kPlain) return ' ';
+    if (tileType == tile::kIce) return 'I';
+    if (tileType == tile::kChain) return 'C';
+    if (tileType < tile::kChain) return 'X';
     return tileType <= 9 ? static_cast<char>('0' + tileType) : '+';
 }
 

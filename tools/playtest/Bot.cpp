@@ -11,6 +11,7 @@
 #include "BoardSnapshot.h"
 #include "LevelDriver.h"
 #include "MovePicker.h"
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -38,7 +39,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 bool isCombination(const CellCopy& a, const CellCopy& b) {
-    return a.candyType == 12 || b.candyType == 12 || (a.specialType != 0 && b.specialType != 0);
+    return a.candyType == piece::kColourBomb || b.candyType == piece::kColourBomb || (a.specialType != special::kPlain && b.specialType != special::kPlain);
 }
 
 }  // namespace

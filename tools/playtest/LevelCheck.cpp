@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
 #include "platform/engine/Log.h"
@@ -94,7 +95,7 @@ struct Board {
 
 std::string at(int slot) { return engine::format("(%d, %d)", slot / 8, slot % 8); }
 
-bool isFloor(int tileType) { return tileType >= 2 && tileType != 6 && tileType != 7 && tileType != 8 && tileType != 10; }
+bool isFloor(int tileType) { return tileType >= tile::kFirstFloorLayer && !piece::isItem(tileType) && tileType != tile::kBombStart; }
 
 }  // namespace
 

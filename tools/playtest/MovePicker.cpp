@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "board/Codes.h"
+
 namespace playbot {
 
 namespace {
 
-constexpr int kColourBomb = 12;
-
-bool isColour(int t) { return t >= 1 && t <= 5; }
-bool isItem(int t) { return t >= 6 && t <= 8; }
+using piece::isColour;
+using piece::isItem;
 bool onBoard(int row, int column) { return row >= 0 && row < 8 && column >= 0 && column < 8; }
 
 int colourAt(const BoardSnapshot& board, int row, int column) {
@@ -19,7 +19,7 @@ int colourAt(const BoardSnapshot& board, int row, int column) {
     return isColour(t) ? t : 0;
 }
 
-int need(const TargetNeeds& needs, int kind) { return kind >= 1 && kind <= 22 ? needs[static_cast<size_t>(kind - 1)] : 0; }
+int need(const TargetNeeds& needs, int kind) { return kind >= 1 && kind <= target::kKinds ? needs[static_cast<size_t>(kind - 1)] : 0; }
 
 // Value of the runs the exchanged copy holds; 0 when it holds none.
 int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, int colA, int rowB, int colB) {
@@ -56,11 +56,11 @@ int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, in
         const bool swapped = slot == rowA * 8 + colA || slot == rowB * 8 + colB;
         value += 10;
         if (need(needs, cell.candyType) > 0) value += 20;
-        if (cell.specialType != 0) value += 60;  // sets off a special already there
-        if (cell.tileType == -1 && need(needs, 15) > 0) value += 30;
-        if (cell.tileType < 0) value += 10;
-        if (cell.tileType >= 2) value += need(needs, 16) > 0 ? 30 : 5;
-        if (cell.collect) value += need(needs, 13) > 0 ? 40 : 5;
+        if (cell.specialType != special::kPlain) value += 60;  // sets off a special already there
+        if (cell.tileType == tile::kIce && need(needs, target::kIce) > 0) value += 30;
+        if (cell.tileType < tile::kNoCell) value += 10;
+        if (cell.tileType >= tile::kFirstFloorLayer) value += need(needs, target::kFloor) > 0 ? 30 : 5;
+        if (cell.collect) value += need(needs, target::kCollectMarker) > 0 ? 40 : 5;
         if (cell.bomb) value += 40;
         // Clearing under an item that is still wanted lets it drop towards the bottom row.
         for (int r = slot / 8 + 1; r < 8; ++r) {
@@ -73,14 +73,14 @@ int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, in
         // Stones break from runs beside them.
         for (auto [dr, dc] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
             const int r = slot / 8 + dr, c = slot % 8 + dc;
-            if (onBoard(r, c) && board.at(r, c).stone > 0) value += need(needs, 14) > 0 ? 25 : 5;
+            if (onBoard(r, c) && board.at(r, c).stone > 0) value += need(needs, target::kStone) > 0 ? 25 : 5;
         }
         if (!swapped) continue;
         // Specials are made at the swapped cell.
-        if (h >= 5 || v >= 5) value += 300 + (need(needs, 12) > 0 ? 300 : 0);
-        else if (h >= 3 && v >= 3) value += 200 + (need(needs, 11) > 0 ? 300 : 0);
-        else if (h == 4) value += 120 + (need(needs, 9) > 0 ? 300 : 0);
-        else if (v == 4) value += 120 + (need(needs, 10) > 0 ? 300 : 0);
+        if (h >= 5 || v >= 5) value += 300 + (need(needs, target::kColourBomb) > 0 ? 300 : 0);
+        else if (h >= 3 && v >= 3) value += 200 + (need(needs, target::kTLBomb) > 0 ? 300 : 0);
+        else if (h == 4) value += 120 + (need(needs, target::kRowEliminator) > 0 ? 300 : 0);
+        else if (v == 4) value += 120 + (need(needs, target::kColumnEliminator) > 0 ? 300 : 0);
     }
     return matched ? value : 0;
 }
@@ -93,18 +93,18 @@ int colourCount(const BoardSnapshot& board, int colour) {
 
 // Combinations go off without a run: a colour bomb with anything but an item, or two specials.
 int valueCombination(const BoardSnapshot& board, const TargetNeeds& needs, const CellCopy& a, const CellCopy& b) {
-    const bool bombA = a.candyType == kColourBomb, bombB = b.candyType == kColourBomb;
+    const bool bombA = a.candyType == piece::kColourBomb, bombB = b.candyType == piece::kColourBomb;
     if (bombA || bombB) {
         const CellCopy& other = bombA ? b : a;
-        if (bombA && bombB) return 1500 + 300 * (need(needs, 22) > 0);
-        if (other.specialType == 3) return 1200 + 300 * (need(needs, 21) > 0);
-        if (other.specialType == 1 || other.specialType == 2) return 1100 + 300 * (need(needs, 19) > 0);
+        if (bombA && bombB) return 1500 + 300 * (need(needs, target::kTwoColourBombs) > 0);
+        if (other.specialType == special::kTLBomb) return 1200 + 300 * (need(needs, target::kColourBombAndTLBomb) > 0);
+        if (other.specialType == special::kRowEliminator || other.specialType == special::kColumnEliminator) return 1100 + 300 * (need(needs, target::kColourBombAndEliminator) > 0);
         return 500 + 15 * colourCount(board, other.candyType) + 200 * (need(needs, other.candyType) > 0);
     }
-    if (a.specialType != 0 && b.specialType != 0) {
-        if (a.specialType == 3 && b.specialType == 3) return 1000 + 300 * (need(needs, 20) > 0);
-        if (a.specialType == 3 || b.specialType == 3) return 1000 + 300 * (need(needs, 18) > 0);
-        return 900 + 300 * (need(needs, 17) > 0);
+    if (a.specialType != special::kPlain && b.specialType != special::kPlain) {
+        if (a.specialType == special::kTLBomb && b.specialType == special::kTLBomb) return 1000 + 300 * (need(needs, target::kTwoTLBombs) > 0);
+        if (a.specialType == special::kTLBomb || b.specialType == special::kTLBomb) return 1000 + 300 * (need(needs, target::kTLBombAndEliminator) > 0);
+        return 900 + 300 * (need(needs, target::kTwoEliminators) > 0);
     }
     return 0;
 }
@@ -112,9 +112,9 @@ int valueCombination(const BoardSnapshot& board, const TargetNeeds& needs, const
 }  // namespace
 
 bool isSwappable(const CellCopy& cell) {
-    if (cell.tileType <= 0 || cell.stone > 0) return false;
+    if (cell.tileType <= tile::kNoCell || cell.stone > 0) return false;
     const int t = cell.candyType;
-    return isColour(t) || isItem(t) || t == kColourBomb;
+    return isColour(t) || isItem(t) || t == piece::kColourBomb;
 }
 
 std::vector<Move> rankMoves(const BoardSnapshot& board, const TargetNeeds& needs) {
@@ -127,8 +127,8 @@ std::vector<Move> rankMoves(const BoardSnapshot& board, const TargetNeeds& needs
                 const CellCopy& a = board.at(row, column);
                 const CellCopy& b = board.at(r2, c2);
                 if (!isSwappable(a) || !isSwappable(b)) continue;
-                if ((a.candyType == kColourBomb && isItem(b.candyType)) ||
-                    (b.candyType == kColourBomb && isItem(a.candyType)))
+                if ((a.candyType == piece::kColourBomb && isItem(b.candyType)) ||
+                    (b.candyType == piece::kColourBomb && isItem(a.candyType)))
                     continue;
 
                 int value = valueCombination(board, needs, a, b);

@@ -10,7 +10,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 
 namespace engine {
 

@@ -15,9 +15,9 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/DisplayScale.h"
+#include "platform/engine/internal/DisplayScale.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 

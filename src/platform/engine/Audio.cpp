@@ -16,7 +16,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/SdlThreads.h"
+#include "platform/engine/internal/SdlThreads.h"
 
 namespace engine {
 

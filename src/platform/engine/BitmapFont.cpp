@@ -6,7 +6,7 @@
 //   kerning first=<code> second=<code> amount=<n>
 // "info", "chars" and "kernings" lines and unknown tags are skipped. One texel is one design
 // unit. Errors name their line (1-based; 0 for a fault of the whole file).
-#include "platform/engine/BitmapFont.h"
+#include "platform/engine/internal/BitmapFont.h"
 
 #include "platform/engine/SpriteFrame.h"
 

@@ -7,7 +7,7 @@
 #include "platform/engine/Animation.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrame.h"
@@ -302,6 +302,8 @@ bool Director::mainLoop(float dt) {
 // --- services -----------------------------------------------------------------------
 
 RenderBackend& Director::getRenderer() { return *impl_->renderer; }
+
+bool Director::drawsPictures() const { return !impl_->renderer->isNull(); }
 
 void Director::setRenderer(std::unique_ptr<RenderBackend> renderer) {
     impl_->renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();

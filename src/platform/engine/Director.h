@@ -112,6 +112,8 @@ public:
     EventDispatcher& getEventDispatcher() { return events_; }
     // The renderer in use (a null renderer until a real one is installed).
     RenderBackend& getRenderer();
+    // Whether frames become pixels; headless runs read only the sizes of pictures.
+    bool drawsPictures() const;
     void setRenderer(std::unique_ptr<RenderBackend> renderer);
     // Draws the running scene into the renderer, changed or not (mainLoop draws the frames
     // that changed).

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/ProgramCache.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/ProgramCache.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "platform/engine/ImageProbe.h"
+#include "platform/engine/internal/ImageProbe.h"
 
 #include <cstring>
 #include <fstream>

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <map>
 
-#include "platform/engine/BitmapFont.h"
+#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/QuadBuilder.h"
+#include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"
 

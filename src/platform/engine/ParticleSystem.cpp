@@ -31,8 +31,8 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Plist.h"
-#include "platform/engine/QuadBuilder.h"
+#include "platform/engine/internal/Plist.h"
+#include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/engine/ProgramCache.h"
+#include "platform/engine/internal/ProgramCache.h"
 
 #include <cstdio>
 #include <cstring>

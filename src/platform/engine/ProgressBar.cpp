@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/QuadBuilder.h"
+#include "platform/engine/internal/QuadBuilder.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 

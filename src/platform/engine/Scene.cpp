@@ -1,7 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include "platform/engine/Director.h"
-#include "platform/engine/QuadBuilder.h"
+#include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/RenderQueue.h"
 
 namespace engine {

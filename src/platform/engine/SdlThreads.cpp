@@ -1,4 +1,4 @@
-#include "platform/engine/SdlThreads.h"
+#include "platform/engine/internal/SdlThreads.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/QuadBuilder.h"
+#include "platform/engine/internal/QuadBuilder.h"
 
 namespace engine {
 

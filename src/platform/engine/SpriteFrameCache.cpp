@@ -17,7 +17,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Loading several atlases: their textures are the cost (decoding large PNGs), so they are
 // decoded together first; each atlas then finds its texture in the cache.
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
 
 namespace engine {

@@ -16,10 +16,10 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/ImageProbe.h"
+#include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/RenderBackend.h"
-#include "platform/engine/SdlThreads.h"
+#include "platform/engine/internal/RenderBackend.h"
+#include "platform/engine/internal/SdlThreads.h"
 
 namespace engine {
 

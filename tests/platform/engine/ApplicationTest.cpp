@@ -14,7 +14,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "EngineTestFiles.h"
-#include "platform/engine/BitmapFont.h"
+#include "platform/engine/internal/BitmapFont.h"
 
 using engine::BitmapFont;
 using engine::FntParseError;

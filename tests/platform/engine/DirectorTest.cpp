@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../../support/VirtualClock.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "platform/engine/DisplayScale.h"
+#include "platform/engine/internal/DisplayScale.h"
 
 #include <gtest/gtest.h>
 

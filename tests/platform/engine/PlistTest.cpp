@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
-#include "platform/engine/Plist.h"
+#include "platform/engine/internal/Plist.h"
 
 using engine::parsePlist;
 using engine::PlistError;

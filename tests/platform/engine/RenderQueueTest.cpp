@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 namespace {

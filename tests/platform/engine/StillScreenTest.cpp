@@ -10,7 +10,7 @@
 #include "../../support/VirtualClock.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Texture2D.h"

@@ -7,9 +7,9 @@
 #include "EngineTestFiles.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/ImageProbe.h"
+#include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/RenderBackend.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Texture2D.h"
 
 using engine::ProbeResult;

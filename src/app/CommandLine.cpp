@@ -1,4 +1,4 @@
-#include "platform/engine/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <charconv>
 #include <functional>

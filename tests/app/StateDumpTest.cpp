@@ -1,4 +1,4 @@
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "../support/TempDir.h"
-#include "ScreensFixture.h"
+#include "../screens/ScreensFixture.h"
 #include "platform/engine/InputScript.h"
 
 using namespace screenstest;

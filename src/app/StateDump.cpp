@@ -1,4 +1,4 @@
-#include "screens/StateDump.h"
+#include "app/StateDump.h"
 
 #include <cstdio>
 #include <fstream>

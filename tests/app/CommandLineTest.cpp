@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/CommandLine.h"
+#include "app/CommandLine.h"
 
 using engine::CommandLine;
 using engine::parseCommandLine;
