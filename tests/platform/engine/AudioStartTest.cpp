@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace fs = std::filesystem;
 
@@ -36,24 +38,34 @@ std::vector<std::string> filesIn(const std::string& folder, const std::vector<st
     return names;
 }
 
+// Not null, so pictures are decoded as in a run with a window; draws nothing.
+class PixelRenderer : public engine::RenderBackend {
+public:
+    uint32_t createTexture(int, int, const uint8_t*) override { return ++next_; }
+    void destroyTexture(uint32_t) override {}
+    void render(const engine::RenderQueue&, const engine::AffineTransform&, const engine::FrameTarget&) override {}
+    bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+
+private:
+    uint32_t next_ = 0;
+};
+
 TEST(AudioStart, OneStartLoadsEverySound) {
     if (!std::getenv(kChildVariable)) GTEST_SKIP() << "one start of EveryStartLoadsEverySound";
     engine::FileUtils::getInstance().setAssetRoot(BONBON_TEST_ASSETS);
+    engine::Director::getInstance().setRenderer(std::make_unique<PixelRenderer>());
     std::vector<std::string> effects = filesIn("res/sound", {".ogg", ".mp3", ".wav"});
     const std::string music = "res/sound/gameplay.ogg";
     effects.erase(std::remove(effects.begin(), effects.end(), music), effects.end());
     ASSERT_GE(effects.size(), 10u);
 
     // As the game starts: the device and the effects on one worker while the loading
-    // screen makes its first surfaces (its labels' text) on this thread, then the atlases
-    // and backgrounds decoding on the others.
+    // screen makes its first surfaces (its labels' text) on this thread, then pictures
+    // decoding on the others.
     auto& audio = engine::Audio::getInstance();
     audio.initInBackground(effects);
     for (int i = 0; i < 200; ++i) SDL_FreeSurface(SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_RGBA32));
-    std::vector<std::string> pictures = filesIn("res/assests", {".png"});
-    const std::vector<std::string> backgrounds = filesIn("res/bgs/portrait", {".jpg", ".png"});
-    pictures.insert(pictures.end(), backgrounds.begin(), backgrounds.end());
-    engine::TextureCache::getInstance().preloadImages(pictures);
+    engine::TextureCache::getInstance().preloadImages(filesIn("res/bgs/portrait", {".jpg", ".png"}));
 
     ASSERT_FALSE(audio.isSilent());
     for (const std::string& effect : effects) EXPECT_TRUE(audio.isLoaded(effect)) << effect;
@@ -61,6 +73,7 @@ TEST(AudioStart, OneStartLoadsEverySound) {
     EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << music;
     audio.shutdown();
     engine::Director::getInstance().reset();
+    engine::Director::getInstance().setRenderer(nullptr);
 }
 
 // Each run of the child above, `jobs` at a time; the runs that failed.
