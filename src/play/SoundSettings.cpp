@@ -64,8 +64,8 @@ void SoundSettings::setSound(bool on, bool keep) {
 }
 
 void SoundSettings::restoreSound(bool mute) {
-    setSound(stored(kSoundKey), false);
-    if (mute) setSound(false, false);
+    // Muted, the switch is never on in between: that would open the sound device.
+    setSound(mute ? false : stored(kSoundKey), false);
 }
 
 void SoundSettings::openSoundWhenWanted() {
