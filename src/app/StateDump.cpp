@@ -104,6 +104,7 @@ std::string StateDump::build(int64_t frame) {
         out += ",\"board\":" + boardRows();
         out += ",\"stones\":" + stoneRows();
         out += ",\"targets\":" + targets(scene);
+        out += std::string(",\"result\":") + (scene.winDecided ? "\"won\"" : scene.failDecided ? "\"failed\"" : "null");
     }
     // Scripts and tests read the batching of the last frame; nothing is drawn before the first.
     engine::Director& director = engine::Director::getInstance();

@@ -1,10 +1,10 @@
 #pragma once
 // The game's state as JSON, for tests, replays and the play-tester:
-//   {"frame", "screen", "level", "score", "moves", "board", "stones", "targets", "progress"}
+//   {"frame", "screen", "level", "score", "moves", "board", "stones", "targets", "result", "progress"}
 // "screen" is the class name of the running screen's layer. The level keys (level, score,
 // moves, board: 16 rows of 8 [candyType, specialType, tileType] from row 0 up, stones: 8
-// rows of 8, targets: [{"kind", "remaining"}]) are present only while a level is being
-// played; "progress" ({"unlock", "stars", "best"}, from memory) is always there.
+// rows of 8, targets: [{"kind", "remaining"}], result: null while the level runs, then
+// "won" or "failed") are present only while a level is being played; "progress" ({"unlock", "stars", "best"}, from memory) is always there.
 #include <cstdint>
 #include <string>
 

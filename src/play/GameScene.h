@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/BoardStatics.h"
 #include "board/Candy.h"
@@ -149,6 +150,12 @@ public:
     std::unique_ptr<HintCandy> currentHint;
     // A wiggle or shuffle is pending or a wiggle runs.
     bool hintShown = false;
+    // Some exchange of two neighbouring pieces that may move makes a run, floor cells
+    // included (the hint only looks at plain cells).
+    static bool someExchangeMakesRun();
+    // The colours of rows 0..7 when the shuffle gave up on a board that still has a move:
+    // the same board is not shuffled again.
+    std::vector<int> hintlessBoard;
 
     // ---- special creation (GameSceneSpecials.cpp) ----------------------------------
     void generateSpecialCandy(Candy* piece, const std::string& prefix, int specialType, int colour);
@@ -207,4 +214,8 @@ public:
     bool winDecided = false;
     // The win decision: stores the win at once, turns input off.
     void decideWin();
+    // Set when the fail panel is shown.
+    bool failDecided = false;
+    // The loss: ends the level, clears the selection and shows the fail panel.
+    void decideFail();
 };

@@ -1,6 +1,9 @@
 // Hints and shuffle: the search for a possible move on an idle board, the wiggle of its two
 // pieces, and the shuffle of the plain pieces when there is none.
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "board/Candy.h"
@@ -17,7 +20,6 @@
 #include "play/GameScene.h"
 #include "play/HintCandy.h"
 #include "play/MySprite.h"
-#include "play/ResultPage.h"
 
 namespace {
 
@@ -43,6 +45,13 @@ bool hintable(int row, int column) {
     const Candy* piece = pieceAt(row, column);
     return piece && piece->sprite && GameScene::stones[static_cast<size_t>(row * 8 + column)] == 0 &&
            GameScene::tileAtColumn(row, column) == 1;
+}
+
+// A cell whose piece a swap may move: any cell without stone or overlay, floors included.
+bool movable(int row, int column) {
+    const Candy* piece = pieceAt(row, column);
+    return piece && piece->sprite && GameScene::stones[static_cast<size_t>(row * 8 + column)] == 0 &&
+           GameScene::tileAtColumn(row, column) > 0;
 }
 
 // Does exchanging the two pieces make a move? Leaves the board's colours as they were.
@@ -77,6 +86,70 @@ std::vector<Candy*> shufflePool() {
     return pool;
 }
 
+// The colours of rows 0..7, to tell one board from another.
+std::vector<int> boardColours() {
+    std::vector<int> colours(64, 0);
+    for (int slot = 0; slot < 64; ++slot)
+        if (const Candy* piece = pieceAt(slot / 8, slot % 8)) colours[static_cast<size_t>(slot)] = piece->candyType;
+    return colours;
+}
+
+// Gives pool pieces colours under which some exchange of movable neighbours lines up three
+// of one colour, and true; false, with the colours as they were, when no colouring can:
+// then no arrangement of the pool gives a move.
+bool colourForAMove(const std::vector<Candy*>& pool) {
+    auto inPool = [&pool](const Candy* piece) { return std::find(pool.begin(), pool.end(), piece) != pool.end(); };
+    constexpr int kSteps[2][2] = {{0, 1}, {1, 0}};
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            for (const auto& step : kSteps) {
+                const int r2 = r + step[0], c2 = c + step[1];
+                if (r2 > 7 || c2 > 7 || !movable(r, c) || !movable(r2, c2)) continue;
+                Candy* a = pieceAt(r, c);
+                Candy* b = pieceAt(r2, c2);
+                // The piece in a cell once the two are exchanged.
+                auto after = [&](int row, int column) -> Candy* {
+                    if (row == r && column == c) return b;
+                    if (row == r2 && column == c2) return a;
+                    return pieceAt(row, column);
+                };
+                for (const auto& to : {std::pair{r, c}, std::pair{r2, c2}}) {
+                    for (const auto& line : kSteps) {
+                        for (int first = -2; first <= 0; ++first) {
+                            std::array<Candy*, 3> three{};
+                            int colour = 0;
+                            bool fits = true;
+                            for (int k = 0; k < 3 && fits; ++k) {
+                                const int row = to.first + (first + k) * line[0];
+                                const int column = to.second + (first + k) * line[1];
+                                Candy* piece = row >= 0 && row <= 7 && column >= 0 && column <= 7 ? after(row, column) : nullptr;
+                                three[static_cast<size_t>(k)] = piece;
+                                if (!piece) {
+                                    fits = false;
+                                } else if (!inPool(piece)) {
+                                    // A piece the shuffle leaves alone keeps its colour.
+                                    if (!isColour(piece->candyType) || (colour && colour != piece->candyType))
+                                        fits = false;
+                                    else
+                                        colour = piece->candyType;
+                                }
+                            }
+                            if (!fits) continue;
+                            std::array<int, 3> before{};
+                            for (size_t k = 0; k < 3; ++k) before[k] = three[k]->candyType;
+                            for (Candy* piece : three)
+                                if (inPool(piece)) piece->candyType = colour ? colour : 1;
+                            if (isMove(a, b)) return true;
+                            for (size_t k = 0; k < 3; ++k) three[k]->candyType = before[k];
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 std::shared_ptr<engine::FiniteTimeAction> wiggle(float firstAngle) {
     auto out = engine::Spawn::make(engine::RotateTo::create(1.0f, firstAngle), engine::ScaleTo::create(1.0f, 1.1f));
     auto back = engine::Spawn::make(engine::RotateTo::create(1.0f, -firstAngle), engine::ScaleTo::create(1.0f, 0.7f));
@@ -84,6 +157,16 @@ std::shared_ptr<engine::FiniteTimeAction> wiggle(float firstAngle) {
 }
 
 }  // namespace
+
+bool GameScene::someExchangeMakesRun() {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            if (!movable(r, c)) continue;
+            if (r < 7 && movable(r + 1, c) && isMove(pieceAt(r, c), pieceAt(r + 1, c))) return true;
+            if (c < 7 && movable(r, c + 1) && isMove(pieceAt(r, c), pieceAt(r, c + 1))) return true;
+        }
+    return false;
+}
 
 HintCandy* GameScene::hints() {
     currentHint.reset();
@@ -131,6 +214,11 @@ void GameScene::hint_or_shuffle() {
         gamePlayLayer->runAction(pending);
         return;
     }
+    // The shuffle has given up on this very board, which still has a move off the plain cells.
+    if (!hintlessBoard.empty() && hintlessBoard == boardColours()) {
+        hintShown = false;
+        return;
+    }
     auto pending = engine::Sequence::make(engine::DelayTime::create(1.0f), engine::CallFunc::create([this] {
                                               if (!boardSettled()) {
                                                   hintCheck = true;
@@ -168,15 +256,16 @@ void GameScene::stopHints() {
 
 void GameScene::shuffle(bool showBanner) {
     if (!gamePlayLayer) return;
-    if (showBanner && effectsLayer) {
-        if (auto banner = engine::Sprite::createWithSpriteFrameName("nomorematch.png")) {
-            banner->setScale(0.5f);
-            banner->setPosition(visibleCentre());
-            effectsLayer->addChild(banner, kZBanner);
-            banner->runAction(engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
+    auto banner = [this, showBanner] {
+        if (!showBanner || !effectsLayer) return;
+        if (auto sprite = engine::Sprite::createWithSpriteFrameName("nomorematch.png")) {
+            sprite->setScale(0.5f);
+            sprite->setPosition(visibleCentre());
+            effectsLayer->addChild(sprite, kZBanner);
+            sprite->runAction(engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
                                                      engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
         }
-    }
+    };
 
     const std::vector<Candy*> pool = shufflePool();
     std::vector<int> colours;
@@ -186,8 +275,8 @@ void GameScene::shuffle(bool showBanner) {
         for (size_t i = 0; i < pool.size(); ++i) pool[i]->candyType = values[i];
     };
 
-    // Bounded: some pools give no move in any order (too few pieces, or cells that
-    // cannot line up three). Then fresh colours are tried, and then the level ends.
+    // Bounded: some pools give no hint in any order (too few pieces, cells that cannot
+    // line up three, or every cell under a floor). Then fresh colours are tried.
     auto& random = engine::Random::shared();
     bool found = false;
     for (int attempt = 0; attempt < kMaxPermutations && !found; ++attempt) {
@@ -201,18 +290,27 @@ void GameScene::shuffle(bool showBanner) {
         found = hints() != nullptr;
     }
     if (!found) {
-        ENGINE_LOG_INFO("no arrangement of the board gives a move; the level ends");
         writeBack(original);
         currentHint.reset();
-        levelRunning = false;
-        if (touchedRow && touchedColumn) {
-            touchedRow = nullptr;
-            touchedColumn = nullptr;
+        // A move the hint cannot show is still a move: play goes on, without a hint.
+        if (someExchangeMakesRun()) {
+            ENGINE_LOG_INFO("the board has a move the hint cannot show; no shuffle");
+            hintlessBoard = boardColours();
+            hintShown = false;
+            return;
         }
-        moved = false;
-        ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
-        return;
+        if (!colourForAMove(pool)) {
+            ENGINE_LOG_INFO("no arrangement of the board gives a move; the level ends");
+            banner();
+            decideFail();
+            return;
+        }
+        // Colours under which some exchange makes a run, off the plain cells.
+        hintlessBoard = boardColours();
+    } else {
+        hintlessBoard.clear();
     }
+    banner();
 
     const engine::Vec2 centre = visibleCentre();
     for (Candy* piece : pool) {

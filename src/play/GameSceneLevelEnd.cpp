@@ -26,7 +26,6 @@
 #include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
-#include "play/StarScores.h"
 #include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
@@ -81,7 +80,7 @@ std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine
 }  // namespace
 
 bool GameScene::levelComplete() {
-    if (score < stars::winScore(LevelReadFromJson::target)) return false;
+    if (score < LevelReadFromJson::target) return false;
     if (!panels) return true;
     for (const auto& slot : panels->hudTargets)
         // A negative count from the level file can never be collected; it counts as met.
@@ -126,9 +125,15 @@ void GameScene::check_level_completed_or_not() {
     } else if (!_isVideoIsWatched_inthatLevel && isVideoAvailable()) {
         showVideoOffer();
     } else {
-        clearSelection();
-        ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
+        decideFail();
     }
+}
+
+void GameScene::decideFail() {
+    levelRunning = false;
+    failDecided = true;
+    clearSelection();
+    ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
 }
 
 void GameScene::decideWin() {
@@ -198,15 +203,13 @@ void GameScene::showVideoOffer() {
         close->setPosition(panelSize.width, panelSize.height);
         close->addClickEventListener([this, removeOffer](engine::Button*) {
             removeOffer();
-            clearSelection();
-            ResultPage::FailPanel(score, panels ? panels->hudLayer.get() : nullptr);
+            decideFail();
         });
         panelNode->addChild(close, 1);
     } else {
         // Without a way to close the offer the player would be stuck on it.
         removeOffer();
-        clearSelection();
-        ResultPage::FailPanel(score, panels->hudLayer.get());
+        decideFail();
     }
 }
 
@@ -324,10 +327,8 @@ void GameScene::movesNbomb() {
                     hud->runAction(engine::Sequence::make(engine::DelayTime::create(2.0f), call([blastRef] {
                                                               if (auto b = blastRef.lock()) b->removeFromParent();
                                                           }),
-                                                          engine::DelayTime::create(0.5f), call([this, hud] {
-                                                              clearSelection();
-                                                              ResultPage::FailPanel(score, hud);
-                                                          })));
+                                                          engine::DelayTime::create(0.5f),
+                                                          call([this] { decideFail(); })));
                 }
             }
             piece->bombLabel->setString(engine::format("%d", v - 1));

@@ -188,7 +188,7 @@ void GameScene::targetdraw(int* values, engine::Node* layer) {
     }
     if (nonZero == 0) {
         if (auto goal = engine::Label::createWithBMFont("res/assests/fnt_score.fnt",
-                                                        engine::format("%d", stars::winScore(LevelReadFromJson::target)))) {
+                                                        engine::format("%d", LevelReadFromJson::target))) {
             goal->setPosition(size.width * 0.5f + origin.x, size.height * 0.47f + origin.y);
             goal->setScale(1);
             layer->addChild(goal);

@@ -1,7 +1,6 @@
 #pragma once
-// The star marks of the score bar, as shares of a level's score goal. The first star is
-// also the score a level needs to be won (with all its targets), so that wins differ in
-// their stars; the bar is full at the goal itself.
+// The star marks of the score bar, as shares of a level's score goal. A level is won at its
+// goal (with all its targets), so every win has lit all three.
 #include <array>
 
 namespace stars {
@@ -14,8 +13,5 @@ constexpr int scoreFor(int goal, int percent) {
     if (goal <= 0) return goal;
     return static_cast<int>((static_cast<long long>(goal) * percent + 99) / 100);
 }
-
-// The score that wins a level: the first star's.
-constexpr int winScore(int goal) { return scoreFor(goal, kPercents[0]); }
 
 }  // namespace stars

@@ -19,7 +19,7 @@ using namespace screenstest;
 
 namespace {
 
-const char* const kLevelKeys[] = {"level", "score", "moves", "board", "stones", "targets"};
+const char* const kLevelKeys[] = {"level", "score", "moves", "board", "stones", "targets", "result"};
 
 rapidjson::Document parse(const std::string& text) {
     rapidjson::Document doc;
@@ -95,6 +95,7 @@ TEST_F(StateDumpTest, EveryScreenHasProgressAndOnlyALevelHasBoardKeys) {
     ASSERT_EQ(doc["targets"].Size(), 1u);
     EXPECT_EQ(doc["targets"][0]["kind"].GetInt(), 2);
     EXPECT_EQ(doc["targets"][0]["remaining"].GetInt(), 10);
+    EXPECT_TRUE(doc["result"].IsNull());
     // The level screen draws something, and batched: far fewer calls than pictures.
     ASSERT_TRUE(doc.HasMember("drawCalls"));
     EXPECT_GT(doc["drawCalls"].GetInt(), 0);
@@ -129,6 +130,7 @@ TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
     // The recorded script wins level 1: level 2 is unlocked in the dump.
     const rapidjson::Document doc = parse(dumps[0]);
     EXPECT_EQ(doc["progress"]["unlock"].GetInt(), 2);
+    EXPECT_EQ(std::string(doc["result"].GetString()), "won");
     // The panel waits for the sweep's cascades: the stored best is the final score.
     EXPECT_EQ(doc["progress"]["best"][0].GetInt(), doc["score"].GetInt());
 }

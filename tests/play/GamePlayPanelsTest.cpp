@@ -58,14 +58,14 @@ TEST_F(GamePlayPanelsTest, MoreThanThreeKindsShowTheFirstThree) {
     EXPECT_EQ(slots[2]->targetKind, 5);
 }
 
-TEST_F(GamePlayPanelsTest, ScoreOnlyLevelShowsItsWinScoreAndNoCounters) {
-    LevelReadFromJson::target = 4321;  // won at its first star: 2161
+TEST_F(GamePlayPanelsTest, ScoreOnlyLevelShowsItsGoalAndNoCounters) {
+    LevelReadFromJson::target = 4321;
     build();
     ASSERT_TRUE(ready_);
     for (const auto& slot : scene_->panels->hudTargets) EXPECT_EQ(slot, nullptr);
     bool goalShown = false;
     for (const auto& child : hud()->getChildren())
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "2161") goalShown = true;
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "4321") goalShown = true;
     EXPECT_TRUE(goalShown);
 }
 

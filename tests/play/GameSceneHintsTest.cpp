@@ -227,6 +227,47 @@ TEST_F(GameSceneHintsTest, ABoardNothingCanSaveEndsTheLevel) {
     EXPECT_EQ(at(0, 2)->candyType, 6);
 }
 
+// Every cell under a floor layer: the hint sees no move, but the swap takes one.
+TEST_F(GameSceneHintsTest, AMoveOnFloorsKeepsTheBoardAndPlayGoesOnWithoutAHint) {
+    ASSERT_TRUE(ready_);
+    draw({"114", "231"});  // (0, 2) up to (1, 2) lines up three 1s
+    for (int slot : {0, 1, 2, 8, 9, 10}) GameScene::tile_Array[static_cast<size_t>(slot)]->tileType = 2;
+    ASSERT_EQ(scene_->hints(), nullptr);
+    ASSERT_TRUE(GameScene::someExchangeMakesRun());
+    MySprite* before = at(0, 2)->sprite;
+    scene_->hint_or_shuffle();
+    stepSeconds(1.1f);
+    EXPECT_TRUE(scene_->levelRunning);
+    EXPECT_EQ(resultPanels(), 0);
+    EXPECT_EQ(scene_->currentHint, nullptr);
+    EXPECT_EQ(framesOn(scene_->effectsLayer, "nomorematch.png"), 0);
+    EXPECT_EQ(at(0, 2)->sprite, before);  // nothing was shuffled
+    EXPECT_EQ(at(0, 2)->candyType, 1);
+    EXPECT_EQ(at(1, 2)->candyType, 4);
+    // The same board is not searched into a shuffle again, however often it is asked.
+    for (int i = 0; i < 3; ++i) {
+        scene_->hints();
+        scene_->hint_or_shuffle();
+        EXPECT_EQ(GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(GameScene::kPendingHintTag), 0u);
+    }
+    // The player's swap still makes the run.
+    EXPECT_TRUE(scene_->isMakeChain(0, 2, 1, 2));
+}
+
+TEST_F(GameSceneHintsTest, FloorsWithoutAMoveGetColoursThatGiveOne) {
+    ASSERT_TRUE(ready_);
+    draw({"123", "451"});  // two 1s: no order of these colours lines up three
+    for (int slot : {0, 1, 2, 8, 9, 10}) GameScene::tile_Array[static_cast<size_t>(slot)]->tileType = 3;
+    ASSERT_FALSE(GameScene::someExchangeMakesRun());
+    scene_->shuffle(true);
+    EXPECT_TRUE(scene_->levelRunning);
+    EXPECT_EQ(resultPanels(), 0);
+    EXPECT_TRUE(GameScene::someExchangeMakesRun());
+    EXPECT_EQ(framesOn(scene_->effectsLayer, "nomorematch.png"), 1);
+    for (const auto& [r, c] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}})
+        EXPECT_EQ(at(r, c)->sprite->getTag(), at(r, c)->candyType);
+}
+
 TEST_F(GameSceneHintsTest, TheSearchLeavesInputTheRefillAndTheRunListsAlone) {
     ASSERT_TRUE(ready_);
     // Many trial exchanges here make runs; none of them is real.

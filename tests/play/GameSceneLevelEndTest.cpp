@@ -79,14 +79,14 @@ protected:
     bool offerShown() const { return findButton(hud(), "watchvideo") != nullptr; }
 };
 
-TEST_F(GameSceneLevelEndTest, CompleteNeedsTheFirstStarAndEveryCounter) {
+TEST_F(GameSceneLevelEndTest, CompleteNeedsTheGoalAndEveryCounter) {
     build({{1, 2}, {14, 1}});
     ASSERT_TRUE(ready_);
     auto& slots = scene_->panels->hudTargets;
-    scene_->score = 499;  // the first star of the goal of 1000 lights at 500
+    scene_->score = 999;  // the goal is 1000
     slots[0]->remaining = slots[1]->remaining = 0;
     EXPECT_FALSE(scene_->levelComplete());
-    scene_->score = 500;
+    scene_->score = 1000;
     slots[1]->remaining = 1;
     EXPECT_FALSE(scene_->levelComplete());
     slots[1]->remaining = 0;
@@ -94,7 +94,7 @@ TEST_F(GameSceneLevelEndTest, CompleteNeedsTheFirstStarAndEveryCounter) {
 }
 
 // Small level files: a goal of 1000 with two red pieces to collect, and a score-only goal
-// of 2500. Once the targets are met, the first star decides the win.
+// of 2500. Once the targets are met, the goal itself decides the win.
 class LevelFileEndTest : public GameSceneLevelEndTest {
 protected:
     bool readLevel(const std::string& name) {
@@ -107,15 +107,16 @@ protected:
     }
 };
 
-TEST_F(LevelFileEndTest, TargetsMetPastTheFirstStarWinWithThatStar) {
+TEST_F(LevelFileEndTest, TargetsMetWinOnlyAtTheGoal) {
     struct Case {
         int score;
         bool won;
-        int stars;
+        int stars;  // the stars the score bar has lit
     };
-    for (const Case c : {Case{600, true, 1}, Case{400, false, 0}}) {
+    // Past the first star (500) a level is not won yet; at its goal every star is lit.
+    for (const Case c : {Case{999, false, 3}, Case{1000, true, 3}, Case{600, false, 1}}) {
         SCOPED_TRACE(c.score);
-        ASSERT_TRUE(readLevel("first-star.json"));
+        ASSERT_TRUE(readLevel("goal-and-targets.json"));
         LevelReadFromJson::moves = 0;
         build();
         ASSERT_TRUE(ready_);
@@ -125,7 +126,7 @@ TEST_F(LevelFileEndTest, TargetsMetPastTheFirstStarWinWithThatStar) {
         ASSERT_NE(scene_->panels->hudTargets[0], nullptr);
         scene_->panels->hudTargets[0]->remaining = 0;
         scene_->score = c.score;
-        scene_->updateScoreProgress();
+        for (int i = 0; i < 3; ++i) scene_->updateScoreProgress();  // one mark a call
         EXPECT_EQ(scene_->levelComplete(), c.won);
         scene_->check_level_completed_or_not();
         EXPECT_EQ(scene_->winDecided, c.won);
@@ -136,16 +137,18 @@ TEST_F(LevelFileEndTest, TargetsMetPastTheFirstStarWinWithThatStar) {
     }
 }
 
-TEST_F(LevelFileEndTest, ScoreOnlyLevelShowsAndWinsAtTheFirstStar) {
+TEST_F(LevelFileEndTest, ScoreOnlyLevelShowsAndWinsAtItsGoal) {
     ASSERT_TRUE(readLevel("score-only.json"));
     build();
     ASSERT_TRUE(ready_);
-    EXPECT_TRUE(shows(hud(), "1250"));
-    EXPECT_TRUE(shows(scene_->targetLayer, "1250"));
-    EXPECT_FALSE(shows(hud(), "2500"));
-    scene_->score = 1249;
+    EXPECT_TRUE(shows(hud(), "2500"));
+    EXPECT_TRUE(shows(scene_->targetLayer, "2500"));
+    EXPECT_FALSE(shows(hud(), "1250"));
+    scene_->score = 1250;  // the first star
     EXPECT_FALSE(scene_->levelComplete());
-    scene_->score = 1250;
+    scene_->score = 2499;
+    EXPECT_FALSE(scene_->levelComplete());
+    scene_->score = 2500;
     EXPECT_TRUE(scene_->levelComplete());
 }
 

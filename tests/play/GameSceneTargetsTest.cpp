@@ -201,13 +201,13 @@ TEST_F(GameSceneTargetsTest, OpeningPanelCountersStayInsideThePanelOnATallWindow
     }
 }
 
-TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsItsWinScore) {
-    LevelReadFromJson::target = 2500;  // won at its first star: 1250
+TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsTheGoal) {
+    LevelReadFromJson::target = 2500;
     build();
     ASSERT_TRUE(ready_);
     bool goalShown = false;
     for (const auto& child : scene_->targetLayer->getChildren())
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "1250") goalShown = true;
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "2500") goalShown = true;
     EXPECT_TRUE(goalShown);
 }
 

@@ -2,6 +2,7 @@
 // line the check prints for it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,39 @@ TEST_F(PlaytestLevelCheckTest, ReaderErrorsComeFirstAndAlone) {
     EXPECT_NE(problems[0].find("not valid JSON"), std::string::npos) << problems[0];
     EXPECT_NE(playbot::checkLevelFile((dir_.path() / "none.json").string(), 13).at(0).find("not found"),
               std::string::npos);
+}
+
+// A board the hint sees no move on when it opens (every cell under a floor) is refused with
+// its share of seeds; the same board of plain cells is sound and played.
+TEST_F(PlaytestLevelCheckTest, ABoardOpeningWithoutAPlainMoveIsRefused) {
+    if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) / "res/assests/gameplay.plist"))
+        GTEST_SKIP() << "baked root lacks the atlases";
+    const auto floors = dir_.path() / "floors" / "40.json";
+    const auto plain = dir_.path() / "plain" / "40.json";
+    std::filesystem::create_directories(floors.parent_path());
+    std::filesystem::create_directories(plain.parent_path());
+    std::vector<int> everyFloor(16, 0);
+    everyFloor[15] = 64;
+    std::ofstream(floors) << json(Level(withBoard(std::vector<std::string>(8, "22222222")), everyFloor));
+    std::ofstream(plain) << json(Level(withBoard(kFull), {0, 10}));
+    playbot::CheckOptions options;
+    options.runner.assetRoot = BONBON_TEST_ASSETS;
+    options.runner.jobs = 1;
+    options.seeds = 1;
+    options.policies = {playbot::Policy::Greedy};
+    struct Case {
+        std::filesystem::path file;
+        int status;
+        const char* says;
+    };
+    for (const Case& c : {Case{floors, 1, "no move on its plain cells on 1000 of 1000 seeds"}, Case{plain, 0, "sound"}}) {
+        SCOPED_TRACE(c.file.string());
+        testing::internal::CaptureStdout();
+        const int status = playbot::runCheck({c.file.string()}, options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
 }
 
 TEST(PlaytestCheckCommandTest, FileNamesGiveTheLevel) {

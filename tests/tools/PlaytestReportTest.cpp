@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@
 #include "../support/TempDir.h"
 #include "CurveCheck.h"
 #include "LevelFiles.h"
-#include "Policy.h"
 #include "PlayReport.h"
+#include "Policy.h"
 #include "ReportPlot.h"
 #include "RunCodec.h"
 
@@ -23,25 +24,31 @@ using playbot::LevelSummary;
 using playbot::Policy;
 using playbot::RunResult;
 
-RunResult run(int level, RunResult::End end, int stars = 0, Policy policy = Policy::Greedy) {
+RunResult run(int level, RunResult::End end, Policy policy = Policy::Greedy, bool rescue = true) {
     RunResult r;
     r.level = level;
     r.end = end;
-    r.stars = stars;
     r.policy = policy;
+    r.rescue = rescue;
     r.goal = 1000;
     r.score = 1500;
+    r.movesGiven = 20;
     r.movesLeft = 4;
     return r;
 }
 
 TEST(PlaytestCodecTest, RunSurvivesTheTripWithAnyTextInItsFault) {
-    RunResult r = run(17, RunResult::End::Fault, 2, Policy::Casual);
+    RunResult r = run(17, RunResult::End::Fault, Policy::Casual);
     r.seed = 18446744073709551615ull;
     r.frames = 1234567;
     r.movesUsed = -1;
     r.eagerSwipes = 3;
     r.scoreAtEnd = 980;
+    r.stars = 2;
+    r.offers = 1;
+    r.rescues = 1;
+    r.hintsSeen = 7;
+    r.thinkingFrames = 98765;
     r.fault = "cell (7, 6): a \"run\"\\n\nsecond line 12:34";
     r.board = " 7 |5   --  \n 6 |..\\_ \n";
     const std::string line = playbot::encodeRun(42, r);
@@ -53,21 +60,41 @@ TEST(PlaytestCodecTest, RunSurvivesTheTripWithAnyTextInItsFault) {
     EXPECT_EQ(b.level, 17);
     EXPECT_EQ(b.seed, r.seed);
     EXPECT_EQ(b.policy, Policy::Casual);
+    EXPECT_TRUE(b.rescue);
     EXPECT_EQ(b.end, RunResult::End::Fault);
     EXPECT_EQ(b.stars, 2);
     EXPECT_EQ(b.frames, 1234567);
     EXPECT_EQ(b.movesUsed, -1);
     EXPECT_EQ(b.eagerSwipes, 3);
     EXPECT_EQ(b.scoreAtEnd, 980);
+    EXPECT_EQ(b.offers, 1);
+    EXPECT_EQ(b.rescues, 1);
+    EXPECT_EQ(b.hintsSeen, 7);
+    EXPECT_EQ(b.thinkingFrames, 98765);
     EXPECT_EQ(b.fault, r.fault);
     EXPECT_EQ(b.board, r.board);
+}
+
+TEST(PlaytestCodecTest, EveryPersonaAndRescueSettingComesBack) {
+    for (Policy p : playbot::kAllPolicies)
+        for (bool rescue : {true, false}) {
+            const std::string line = playbot::encodeRun(3, run(9, RunResult::End::Lost, p, rescue));
+            const auto back = playbot::decodeRun(line.substr(0, line.size() - 1));
+            ASSERT_TRUE(back) << playbot::policyName(p);
+            EXPECT_EQ(back->second.policy, p);
+            EXPECT_EQ(back->second.rescue, rescue) << playbot::policyName(p);
+        }
 }
 
 TEST(PlaytestCodecTest, BrokenLinesAreRefused) {
     const std::string good = playbot::encodeRun(1, run(3, RunResult::End::Won));
     const std::string body = good.substr(0, good.size() - 1);
-    for (const std::string& bad : {std::string(), std::string("run"), body.substr(0, body.size() - 2), body + " 7",
-                                   std::string("xyz") + body.substr(3), body + "\\"})
+    // The persona is the fourth number: one past the last persona is no persona.
+    std::string unknownPersona = body;
+    unknownPersona.replace(unknownPersona.find(" 3 0 0 ") + 3, 1, std::to_string(playbot::kPolicyCount));
+    for (const std::string& bad :
+         {std::string(), std::string("run"), body.substr(0, body.size() - 2), body + " 7",
+          std::string("xyz") + body.substr(3), body + "\\", unknownPersona})
         EXPECT_FALSE(playbot::decodeRun(bad)) << bad;
 }
 
@@ -85,48 +112,98 @@ TEST(PlaytestReportTest, WilsonIntervalMatchesKnownValues) {
     }
 }
 
-TEST(PlaytestReportTest, SummaryKeepsPoliciesApartAndCountsStarsOverWins) {
-    std::vector<RunResult> runs = {run(2, RunResult::End::Won, 3),          run(2, RunResult::End::Won, 1),
-                                   run(2, RunResult::End::Lost),            run(2, RunResult::End::FrameCap),
-                                   run(2, RunResult::End::Won, 3, Policy::Casual), run(1, RunResult::End::Stuck)};
+TEST(PlaytestReportTest, SummaryKeepsPersonasAndRescueApart) {
+    std::vector<RunResult> runs = {run(2, RunResult::End::Won),
+                                   run(2, RunResult::End::Won),
+                                   run(2, RunResult::End::Lost),
+                                   run(2, RunResult::End::FrameCap),
+                                   run(2, RunResult::End::Won, Policy::Casual),
+                                   run(2, RunResult::End::Lost, Policy::Greedy, false),
+                                   run(1, RunResult::End::Stuck)};
     runs[1].movesLeft = 0;
+    runs[2].rescues = 1;
     const auto levels = playbot::summarise(runs);
-    ASSERT_EQ(levels.size(), 3u);
+    ASSERT_EQ(levels.size(), 4u);
     EXPECT_EQ(levels[0].level, 1);
     EXPECT_EQ(levels[0].broken, 1);
     EXPECT_EQ(levels[0].capped, 0);
     const LevelSummary& greedy = levels[1];
     EXPECT_EQ(greedy.level, 2);
     EXPECT_EQ(greedy.policy, Policy::Greedy);
+    EXPECT_TRUE(greedy.rescue);
     EXPECT_EQ(greedy.runs, 4);
     EXPECT_EQ(greedy.wins, 2);
     EXPECT_EQ(greedy.broken, 1);
     EXPECT_EQ(greedy.capped, 1);
+    EXPECT_EQ(greedy.rescues, 1);
     EXPECT_DOUBLE_EQ(greedy.winRate, 0.5);
     EXPECT_DOUBLE_EQ(greedy.movesLeft, 2.0);
     EXPECT_EQ(greedy.fewestLeft, 0);
-    EXPECT_DOUBLE_EQ(greedy.starShare[0], 0.5);
-    EXPECT_DOUBLE_EQ(greedy.starShare[1], 0.0);
-    EXPECT_DOUBLE_EQ(greedy.starShare[2], 0.5);
     EXPECT_DOUBLE_EQ(greedy.scoreToGoal, 1.5);
     EXPECT_EQ(levels[2].policy, Policy::Casual);
     EXPECT_EQ(levels[2].runs, 1);
+    EXPECT_FALSE(levels[3].rescue) << "without the rescue after with it";
+    EXPECT_EQ(levels[3].lost, 1);
 }
 
-// A casual summary of `level` won `win` of the time with `threeStars` of its wins on 3 stars.
-LevelSummary level(int number, double win, double threeStars = 0.3) {
+TEST(PlaytestReportTest, BestFivePercentIsTheMeanShareLeftOfTheTopGames) {
+    struct Case {
+        const char* what;
+        std::vector<int> left;  // moves left of 20 per game, -1 for a loss
+        double best;
+    };
+    const std::vector<Case> cases = {
+        // 40 games: the best 2 leave 10 and 8 of 20.
+        {"forty games",
+         [] {
+             std::vector<int> v(38, 2);
+             v.push_back(10);
+             v.push_back(8);
+             return v;
+         }(),
+         0.45},
+        {"fewer than twenty games: the best one", {3, 12, 5, -1}, 0.6},
+        {"losses leave nothing", {-1, -1, -1}, 0.0},
+        {"21 games: the best two",
+         [] {
+             std::vector<int> v(19, 0);
+             v.push_back(20);
+             v.push_back(10);
+             return v;
+         }(),
+         0.75},
+    };
+    for (const Case& c : cases) {
+        std::vector<RunResult> runs;
+        for (int left : c.left) {
+            RunResult r = run(5, left < 0 ? RunResult::End::Lost : RunResult::End::Won, Policy::Casual);
+            r.movesLeft = left < 0 ? 0 : left;
+            runs.push_back(r);
+        }
+        runs.push_back(run(5, RunResult::End::Fault, Policy::Casual));  // a broken game is no game
+        runs.back().movesLeft = 20;
+        const auto levels = playbot::summarise(runs);
+        ASSERT_EQ(levels.size(), 1u);
+        EXPECT_NEAR(levels[0].bestMovesLeft, c.best, 1e-9) << c.what;
+    }
+}
+
+// A summary of `number` for `policy`: `runs` games won `win` of the time.
+LevelSummary level(int number, double win, Policy policy = Policy::Casual, int runs = 1000,
+                   bool rescue = true) {
     LevelSummary s;
     s.level = number;
-    s.policy = Policy::Casual;
-    s.runs = 1000;
-    s.wins = static_cast<int>(win * 1000 + 0.5);
-    s.winRate = win;
-    s.starShare[2] = threeStars;
+    s.policy = policy;
+    s.rescue = rescue;
+    s.runs = runs;
+    s.wins = static_cast<int>(win * runs + 0.5);
+    s.winRate = static_cast<double>(s.wins) / runs;
+    playbot::wilson(s.wins, runs, &s.winLow, &s.winHigh);
     return s;
 }
 
-bool mentions(const std::vector<std::string>& faults, const std::string& text) {
-    for (const std::string& f : faults)
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& f : lines)
         if (f.find(text) != std::string::npos) return true;
     return false;
 }
@@ -137,44 +214,110 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
         std::vector<LevelSummary> levels;
         std::string fault;  // empty: every rule holds
     };
+    const Policy thinker = Policy::Thinker, random = Policy::Random;
     const std::vector<Case> cases = {
-        {"a sound opening", {level(1, 0.99), level(2, 0.97), level(9, 0.6), level(10, 0.8), level(11, 0.5)}, ""},
-        {"a gentle level too hard", {level(3, 0.9)}, "level 3: won 90.0 %, below 95.0 %"},
+        {"a sound opening",
+         {level(1, 0.99), level(2, 0.97), level(9, 0.6), level(10, 0.8), level(11, 0.5)},
+         ""},
+        {"a gentle level too hard", {level(3, 0.9)}, "with the rescue: level 3: won 90.0 %, below 95.0 %"},
         {"an unfair level", {level(20, 0.1)}, "level 20: won 10.0 %, below 15.0 % (unfair)"},
         {"always won after 8", {level(9, 1.0)}, "level 9: won every time"},
         {"always won early is fine", {level(8, 1.0)}, ""},
         {"two rises in a row", {level(20, 0.8), level(21, 0.6), level(22, 0.4)}, "no relief after level 21"},
-        {"three stars too often", {level(30, 0.5, 0.9)}, "level 30: 3 stars in 90.0 % of the wins"},
-        {"three stars too rarely", {level(30, 0.5, 0.05)}, "level 30: 3 stars in 5.0 %"},
-        {"a world ends easy", {level(1, 0.99, 0.3), level(48, 0.99, 0.3)}, "world 0 ends (level 48"},
+        {"a world ends easy", {level(1, 0.99), level(48, 0.99)}, "world 0 ends (level 48"},
         {"a world opens hard", {level(48, 0.3), level(49, 0.2)}, "world 1 opens (level 49"},
         {"no relief across a world's border is asked", {level(47, 0.5), level(48, 0.4), level(49, 0.6)}, ""},
+        {"the casual curve only: a weak greedy level is no fault",
+         {level(30, 0.5), level(30, 0.05, Policy::Greedy)},
+         ""},
+        {"a time trap",
+         {level(30, 0.6), level(30, 0.29, thinker)},
+         "level 30: the thinker won 29.0 %, below half the casual player's 60.0 % (a time trap)"},
+        {"exactly half is no trap", {level(30, 0.6), level(30, 0.3, thinker)}, ""},
+        {"a thinker better than casual", {level(30, 0.4), level(30, 0.9, thinker)}, ""},
+        {"the time trap is judged on each rescue setting",
+         {level(30, 0.6), level(30, 0.6, thinker), level(30, 0.6, Policy::Casual, 1000, false),
+          level(30, 0.2, thinker, 1000, false)},
+         "without the rescue: level 30: the thinker won 20.0 %"},
+        {"random never wins early",
+         {level(24, 0.5), level(24, 0.0, random)},
+         "level 24: the random player won none of 1000 games"},
+        {"random never wins from level 25 on", {level(25, 0.5), level(25, 0.0, random)}, ""},
+        {"random wins once in a thousand", {level(10, 0.5), level(10, 0.001, random)}, ""},
+        {"a broken game of any persona",
+         {level(10, 0.5),
+          [] {
+              LevelSummary s = level(10, 0.5, Policy::Thinker);
+              s.broken = 2;
+              return s;
+          }()},
+         "level 10: 2 thinker games broke"},
     };
     for (const Case& c : cases) {
-        const auto faults = playbot::checkCurve(c.levels, Policy::Casual);
+        const auto verdict = playbot::checkCurve(c.levels);
         if (c.fault.empty()) {
-            EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : faults.front());
+            EXPECT_TRUE(verdict.faults.empty())
+                << c.what << ": " << (verdict.faults.empty() ? "" : verdict.faults.front());
         } else {
-            EXPECT_TRUE(mentions(faults, c.fault)) << c.what << ": " << (faults.empty() ? "nothing" : faults.front());
+            EXPECT_TRUE(mentions(verdict.faults, c.fault))
+                << c.what << ": " << (verdict.faults.empty() ? "nothing" : verdict.faults.front());
         }
-        // The other policy's figures are not the casual curve.
-        EXPECT_TRUE(playbot::checkCurve(c.levels, Policy::Greedy).empty()) << c.what;
     }
 }
 
-TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldAndPolicyAndItsPlotIsAPng) {
+TEST(PlaytestCurveTest, TooFewGamesAreNotJudgedAsFaults) {
+    struct Case {
+        const char* what;
+        std::vector<LevelSummary> levels;
+        std::string unjudged;
+    };
+    const std::vector<Case> cases = {
+        {"random lost all of 999 games",
+         {level(5, 0.99), level(5, 0.0, Policy::Random, 999)},
+         "level 5: the random player won none of 999 games, fewer than 1000"},
+        {"no random games",
+         {level(5, 0.99), level(5, 0.99, Policy::Thinker)},
+         "no random games before level 25"},
+        {"no thinker games", {level(5, 0.99), level(5, 0.2, Policy::Random)}, "time traps are not judged"},
+        {"no casual games", {level(5, 0.99, Policy::Greedy)}, "no casual games: the curve is not judged"},
+    };
+    for (const Case& c : cases) {
+        const auto verdict = playbot::checkCurve(c.levels);
+        EXPECT_TRUE(verdict.faults.empty())
+            << c.what << ": " << (verdict.faults.empty() ? "" : verdict.faults.front());
+        EXPECT_TRUE(mentions(verdict.unjudged, c.unjudged)) << c.what;
+    }
+    // A win in few games already settles the rule: nothing to say.
+    const auto won = playbot::checkCurve(
+        {level(5, 0.99), level(5, 0.99, Policy::Thinker), level(5, 0.1, Policy::Random, 20)});
+    EXPECT_TRUE(won.faults.empty());
+    EXPECT_TRUE(won.unjudged.empty()) << won.unjudged.front();
+}
+
+TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldPersonaAndRescueAndItsPlotIsAPng) {
     std::vector<LevelSummary> levels;
     for (int n = 1; n <= 192; ++n)
-        for (Policy p : {Policy::Greedy, Policy::Casual}) {
-            LevelSummary s = level(n, n == 60 ? 0.2 : 0.9 - 0.001 * n);
-            s.policy = p;
-            levels.push_back(s);
-        }
-    const std::string report = playbot::reportMarkdown(levels, {}, {"level 60: won 20.0 %"}, "levels.png");
-    for (const char* row : {"| 0 | greedy | 48 |", "| 3 | casual | 48 |", "| 1 | casual | 48 | 48000 | 0 | ",
-                            "| 60 (20.0) |", "- level 60: won 20.0 %", "![Win rate and 3-star share against level](levels.png)",
-                            "| 192 | casual |"})
+        for (bool rescue : {true, false})
+            for (Policy p : playbot::kAllPolicies) {
+                LevelSummary s =
+                    level(n, n == 60 ? 0.2 : 0.9 - 0.001 * n - (rescue ? 0 : 0.1), p, 1000, rescue);
+                s.bestMovesLeft = 0.125;
+                levels.push_back(s);
+            }
+    const std::string report =
+        playbot::reportMarkdown(levels, {}, {{"level 60: won 20.0 %"}, {"level 3: too few"}}, "levels.png");
+    for (const char* row :
+         {"| 0 | greedy | with | 48 |", "| 3 | random | without | 48 |",
+          "| 1 | thinker | with | 48 | 48000 | 0 | ", "| 60 (20.0) |", "- level 60: won 20.0 %",
+          "Not judged:\n\n- level 3: too few", "![Win rate against level, per persona](levels.png)",
+          "| level | moves | goal | rescue | greedy win % | casual win % | thinker win % | random win % | "
+          "broken |",
+          "| 192 | 0 | 0 | with | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) | 70.8 (67.9–73.5) "
+          "| 0 | 12.5 % |",
+          "| 192 | 0 | 0 | without | 60.8 "})
         EXPECT_NE(report.find(row), std::string::npos) << row;
+    EXPECT_EQ(report.find("3-star"), std::string::npos);
+    EXPECT_EQ(report.find("★"), std::string::npos);
 
     testsupport::TempDir dir;
     const std::string png = (dir.path() / "levels.png").string();
@@ -229,9 +372,22 @@ TEST(PlaytestPolicyTest, GreedyTakesOnlyBestMovesCasualPrefersButSometimesMisses
     EXPECT_EQ(playbot::pickMove(ranked({5}), Policy::Casual, rng).row, 0);
 }
 
-TEST(PlaytestPolicyTest, NamesReadBack) {
-    for (Policy p : {Policy::Greedy, Policy::Casual}) EXPECT_EQ(playbot::policyFromName(playbot::policyName(p)), p);
+TEST(PlaytestPolicyTest, NamesAndListsReadBack) {
+    for (Policy p : playbot::kAllPolicies) EXPECT_EQ(playbot::policyFromName(playbot::policyName(p)), p);
     EXPECT_FALSE(playbot::policyFromName("both"));
+    using List = std::vector<Policy>;
+    struct Case {
+        const char* text;
+        std::optional<List> list;
+    };
+    for (const Case& c :
+         {Case{"casual", List{Policy::Casual}}, Case{"thinker,greedy", List{Policy::Thinker, Policy::Greedy}},
+          Case{"both", List{Policy::Greedy, Policy::Casual}},
+          Case{"all", List{Policy::Greedy, Policy::Casual, Policy::Thinker, Policy::Random}},
+          Case{"random,both", List{Policy::Random, Policy::Greedy, Policy::Casual}},
+          Case{"casual,casual", std::nullopt}, Case{"both,greedy", std::nullopt},
+          Case{"casual,", std::nullopt}, Case{"", std::nullopt}, Case{"lazy", std::nullopt}})
+        EXPECT_EQ(playbot::policiesFromList(c.text), c.list) << c.text;
 }
 
 }  // namespace

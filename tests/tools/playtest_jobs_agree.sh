@@ -4,7 +4,7 @@
 set -uo pipefail
 playtest="$1"
 runs() {
-  "$playtest" --levels 1,10 --seeds 3 --chunk 2 --policy both --jobs "$1" --json 2>/dev/null |
+  "$playtest" --levels 1,10 --seeds 3 --chunk 2 --policy all --rescue both --jobs "$1" --json 2>/dev/null |
     sed -n '/^"runs"/,$p'
 }
 one="$(runs 1)"

@@ -413,6 +413,16 @@ PATTERNS_TEXT = {
         ...##...
         ...##...
         ...##...""",
+    # Floors that leave a plain cross, where the hint finds moves on every opening board.
+    "corners3": """
+        ###..###
+        ###..###
+        ###..###
+        ........
+        ........
+        ###..###
+        ###..###
+        ###..###""",
     "corners2": """
         ##....##
         ##....##
@@ -567,7 +577,12 @@ def mirrored(grid):
 
 
 def lookup(table, name):
-    """A named grid; a trailing '~' mirrors it left to right."""
+    """A named grid; a trailing '~' mirrors it left to right, a trailing '^' keeps only its
+    upper four rows and a trailing '_' its lower four."""
+    if name.endswith("^") or name.endswith("_"):
+        keep = range(4, 8) if name.endswith("^") else range(0, 4)
+        grid = lookup(table, name[:-1])
+        return [[cell if r in keep else False for cell in row] for r, row in enumerate(grid)]
     if name.endswith("~"):
         return mirrored(table[name[:-1]])
     return table[name]

@@ -4,16 +4,15 @@
     build/tools/playtest/playtest --levels all --seeds 200 --policy casual --jobs 8 --json > runs.json
     python3 tools/levels/refine.py runs.json [--levels 13-192] [--dry-run]
 
-A level is won when its targets are collected and the score has reached the first star
-(half the goal), so the targets and the moves decide the win and the goal mostly decides
-the stars. From each level's games:
+A level is won when its targets are collected and the score has reached the goal. From each
+level's games:
 
 - moves: fewer when the level is won more often than its aim (design.py): a game that won
   after m moves wins as well with a limit of m, so the new limit is the fewest moves that
   keep the aim's share of games; more when it is won less often, by the share that the
   last few moves of the limit brought in;
-- goal: set so that about a third of the wins reach 3 stars (95 % of the goal): the final
-  scores of the wins, corrected for the move bonus of the moves taken away or added.
+- goal: kept near the current one; it moves (a score-only level's most of all) where the
+  aim is out of reach by moves alone, from the scoring rate of each game up to its win.
 
 Levels 13..192 are written to tuning.json (run make_levels.py afterwards); levels 1..12 are
 drawn by hand, so their new terms are written into their files directly.
@@ -29,8 +28,6 @@ import make_levels
 from tune import parse_levels, quantile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The share of the wins that should reach 3 stars, inside the 15 to 60 % asked for.
-THREE_STAR_SHARE = 0.36
 # Aims of the hand-drawn levels: the first eight are won nearly always, in a small
 # saw-tooth of their own (two drops in a row would break it, even among 97 and 99 %), then
 # a saw-tooth into level 13.
@@ -71,52 +68,30 @@ class Game:
             # Points a move while playing, and the move at which the targets were done.
             self.rate = run["scoreAtEnd"] / used
             self.done = 0 if score_only else run["movesUsed"]
-            self.bonus = run["score"] - run["scoreAtEnd"]
-            self.left = run["movesLeft"]
         else:
             self.rate = run["score"] / max(1, moves)
             # A lost target level stays lost on the same or fewer moves; a lost score-only
             # level is won on a lower goal.
             self.done = 0 if score_only else 10 ** 6
-            self.bonus, self.left = 0, 0
 
 
-def bonus_line(games):
-    """The move bonus as c + per_move * (moves left + 1), fitted over the wins."""
-    pts = [(g.left + 1, g.bonus) for g in games if g.won]
-    if len(pts) < 8:
-        return 0.0, 400.0
-    mx = sum(x for x, _ in pts) / len(pts)
-    my = sum(y for _, y in pts) / len(pts)
-    var = sum((x - mx) ** 2 for x, _ in pts)
-    per_move = sum((x - mx) * (y - my) for x, y in pts) / var if var else my / mx
-    per_move = min(2000.0, max(100.0, per_move))
-    return max(0.0, my - per_move * mx), per_move
-
-
-def predict(games, line, moves, goal, extra=()):
-    """Win rate and 3-star share of the wins on these terms."""
-    c, per_move = line
-    wins = three = 0
-    need = (goal + 1) // 2 * NEED_MARGIN
+def predict(games, moves, goal, extra=()):
+    """Win rate on these terms."""
+    wins = 0
+    need = goal * NEED_MARGIN
     for g in list(games) + list(extra):
         if g.rate <= 0 and need > 0:
             continue
         reach = max(g.done, -(-need // g.rate) if g.rate > 0 else 0)
-        if reach > moves:
-            continue
-        wins += 1
-        final = g.rate * reach + c + per_move * (moves - reach + 1)
-        three += final >= 0.95 * goal
+        wins += reach <= moves
     n = len(games) + len(extra)
-    return wins / n, (three / wins if wins else 0.0)
+    return wins / n
 
 
 def choose(n, runs, moves, goal, score_only, goals_only):
     games = [Game(r, moves, score_only) for r in runs if r["end"] in ("won", "lost")]
     if not games:
         return moves, goal, None
-    line = bonus_line(games)
     aim = aim_of(n)
     # Games won in the last moves of the limit stand for those that more moves would win.
     late = [g for g in games if g.won and g.done > moves - 3 and not score_only]
@@ -140,32 +115,17 @@ def choose(n, runs, moves, goal, score_only, goals_only):
                 games_m.remove(losses.pop())
         else:
             games_m = games
-        def three_at(G):
-            return predict(games_m, line, m, G, extra)[1]
-
-        def goal_for(share):
-            # The 3-star share falls as the goal rises.
-            lo, hi = 1, max(100, int(4 * (max(g.rate for g in games) * m + line[0] + line[1] * (m + 1))))
-            for _ in range(22):
-                mid = (lo + hi) // 2
-                if three_at(mid) > share:
-                    lo = mid + 1
-                else:
-                    hi = mid
-            return lo
-
-        high, low = goal_for(0.15), goal_for(0.58)
+        # The goal strays from the current one only as far as it must; a score-only
+        # level has nothing else to ask for.
+        spread = 0.5 if score_only else 0.3
         for i in range(17):
-            G = round_goal(low + (high - low) * i / 16)
-            win, three = predict(games_m, line, m, G, extra)
-            # The win rate is the aim; the 3-star share only has to stay well inside its band.
-            outside = max(0.0, three - 0.52) + max(0.0, 0.20 - three)
-            err = (abs(win - aim) / 0.03 + outside / 0.01 + abs(three - THREE_STAR_SHARE) / 0.5
-                   + 0.03 * abs(m - moves))
+            G = round_goal(goal * (1 - spread + 2 * spread * i / 16))
+            win = predict(games_m, m, G, extra)
+            err = abs(win - aim) / 0.03 + 0.03 * abs(m - moves) + abs(G - goal) / max(1, goal)
             if best is None or err < best[0]:
-                best = (err, m, G, win, three)
-    _, m, G, win, three = best
-    return m, round_goal(G), (win, three)
+                best = (err, m, G, win)
+    _, m, G, win = best
+    return m, round_goal(G), win
 
 
 def terms_of(n, tuning):
@@ -203,7 +163,7 @@ def main():
     tuning_path = os.path.join(HERE, "tuning.json")
     tuning = json.load(open(tuning_path))
 
-    print("level  aim   win%  3*%   moves        goal    predicted win% 3*%")
+    print("level  aim   win%   moves        goal    predicted win%")
     for n in sorted(wanted):
         games = runs.get(n, [])
         if not games:
@@ -212,13 +172,12 @@ def main():
         score_only = n > 12 and not next(e for e in design.LEVELS if e["number"] == n)["targets"].split()
         wins = [r for r in games if r["end"] == "won"]
         rate = len(wins) / len(games)
-        three = sum(r["stars"] == 3 for r in wins) / len(wins) if wins else 0
-        if abs(rate - aim_of(n)) <= TOLERANCE and 0.22 <= three <= 0.50:
+        if abs(rate - aim_of(n)) <= TOLERANCE:
             continue
         m, g, guess = choose(n, games, moves, goal, score_only, args.goals_only)
         m = min(m, MOST_MOVES)
-        guess = f"{100 * guess[0]:5.1f} {100 * guess[1]:5.1f}" if guess else ""
-        print(f"{n:5d}  {aim_of(n):.2f}  {100 * rate:5.1f} {100 * three:5.1f}  {moves:3d} -> {m:3d}  {goal:6d} -> {g:6d}"
+        guess = f"{100 * guess:5.1f}" if guess is not None else ""
+        print(f"{n:5d}  {aim_of(n):.2f}  {100 * rate:5.1f}  {moves:3d} -> {m:3d}  {goal:6d} -> {g:6d}"
               f"    {guess}")
         if args.dry_run:
             continue

@@ -10,11 +10,10 @@ which the level's aim (design.py) of those games were done. Score-only levels ar
 for their move limit with a goal nobody reaches: the goal is the score that the aim of the
 games reached. Pass 2 plays the target levels at their new move limit, again with a goal
 nobody reaches, to see the score a game has made by the time its targets are done; the goal
-is half the median of that, so it asks for some play without deciding the level.
+is a fifth of the median of that, so it asks for some play without deciding the level.
 Writes tuning.json; run make_levels.py afterwards to write the level files.
 
-This is the first cut of a new level's terms. A level is won at its first star (half the
-goal), so the goals set here decide little; refine.py then sets the moves and goals that
+This is the first cut of a new level's terms: refine.py then sets the moves and goals that
 ship, from a sweep of the finished levels.
 """
 import argparse
@@ -139,7 +138,7 @@ def main():
             scores = [r["score"] for r in runs.get(n, [])]
             # The score is made at a steady rate; by the time the targets are done it is
             # about the share of the moves they took.
-            goal = round_goal(0.5 * quantile(scores, 0.5) * 0.8)
+            goal = round_goal(0.2 * quantile(scores, 0.5))
             tuning[str(n)] = {"moves": m, "goal": goal}
     finally:
         shutil.rmtree(root, ignore_errors=True)

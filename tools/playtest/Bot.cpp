@@ -11,12 +11,15 @@
 #include "BoardSnapshot.h"
 #include "LevelDriver.h"
 #include "MovePicker.h"
+#include "Persona.h"
 #include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UserSettings.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
 #include "play/Controller.h"
 #include "play/GameScene.h"
@@ -31,6 +34,29 @@ namespace {
 constexpr int kSettledFrames = 3;  // a settle must hold this long
 constexpr int kNoLevelFrames = 600;
 constexpr int64_t kCardFadeFrames = 30;  // longer than the card's fade
+constexpr int kOfferLookFrames = 20;     // a player reads the offer before choosing
+
+// The desktop's host for one game: it offers the video and plays none (the five moves come at
+// once); it opens no page and copies nothing.
+class DesktopHostForGame {
+public:
+    DesktopHostForGame() {
+        host::DesktopHostConfig config;
+        config.openUrls = false;
+        config.open = [](const std::string&) { return false; };
+        config.copyText = [](const std::string&) { return false; };
+        host::installDesktopHost(host::HostBridge::shared(), config);
+    }
+    ~DesktopHostForGame() { host::HostBridge::shared().clear(); }
+    DesktopHostForGame(const DesktopHostForGame&) = delete;
+    DesktopHostForGame& operator=(const DesktopHostForGame&) = delete;
+};
+
+// A tap at the centre of `button`.
+engine::Vec2 centreOf(const engine::Button& button) {
+    const engine::Size size = button.getContentSize();
+    return button.convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -80,13 +106,15 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     result.level = level;
     result.seed = seed;
     result.policy = options.policy;
+    result.rescue = options.rescue;
 
     // Every run starts from no progress, so levels 1 to 4 show their tutorial.
     engine::UserSettings::getInstance().clear();
-    // The greedy stream is the one older runs used, so their seeds still replay.
+    const std::unique_ptr<Persona> persona = makePersona(options.policy);
     std::mt19937_64 choice(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(level) +
-                           (options.policy == Policy::Casual ? 0xC0FFEEull << 20 : 0));
+                           persona->streamSalt());
 
+    const DesktopHostForGame desktop;
     LevelDriver driver;
     if (!driver.open(level, seed)) {
         result.fault = "the game did not start";
@@ -102,6 +130,9 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     std::vector<std::pair<int, int>> refusedHere;  // swaps refused on the board as it stands
 
     int touchableFrames = 0;  // frames the game has taken touches while pieces still move
+    int64_t offerSince = -1;  // the video offer is up since this frame
+    int64_t thinkUntil = -1;  // the next move comes at this frame, not before
+    bool hintWasShown = false;
 
     // Moves the bot sees on `board` that the game would take.
     auto playableMoves = [&](const BoardSnapshot& board) {
@@ -119,6 +150,7 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
     bool lastSwipeEager = false;
     auto swipe = [&](const Move& m) {
         lastSwipeEager = false;
+        thinkUntil = -1;
         driver.swipe(m.row, m.column, m.rowStep, m.columnStep);
         awaitingSwap = true;
         movesBefore = LevelReadFromJson::moves;
@@ -168,6 +200,8 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             breakWith(RunResult::End::Fault, joined(faults));
             break;
         }
+        // The video's five moves start the level again; its end is the one after them.
+        if (scene->levelRunning) endSeen = false;
         if (!scene->levelRunning && !endSeen) {
             endSeen = true;
             result.movesLeft = LevelReadFromJson::moves > 0 ? LevelReadFromJson::moves : 0;
@@ -184,6 +218,30 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             break;
         }
         if (driver.swiping()) continue;
+        const bool hintNow = LevelDriver::hintShown();
+        result.hintsSeen += hintNow && !hintWasShown;
+        hintWasShown = hintNow;
+
+        // Out of moves: the offer of five more for a video, taken or closed through its buttons
+        // (tapped again should a tap not reach it).
+        if (engine::Button* watch = LevelDriver::offerButton(true)) {
+            if (offerSince < 0) {
+                offerSince = result.frames;
+                ++result.offers;
+            }
+            engine::Button* button = options.rescue ? watch : LevelDriver::offerButton(false);
+            const int64_t looked = result.frames - offerSince;
+            if (button && looked > 0 && looked % kOfferLookFrames == 0) {
+                const engine::Vec2 at = centreOf(*button);
+                driver.tap(at.x, at.y);
+            }
+            continue;
+        }
+        if (offerSince >= 0) {
+            offerSince = -1;
+            // Watched: the level runs again with the five moves.
+            result.rescues += scene->levelRunning;
+        }
 
         // A player puts the card away first; a swipe on it would be swallowed, not refused.
         if (LevelDriver::cardShown()) {
@@ -207,13 +265,13 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             // A touch is taken while pieces still move: an eager player is already swiping.
             const bool takesTouch = LevelDriver::inputBlockedReason().empty();
             touchableFrames = takesTouch ? touchableFrames + 1 : 0;
-            if (!options.eager || awaitingSwap || touchableFrames < options.reactionFrames || !scene->levelRunning ||
-                LevelReadFromJson::moves <= 0)
+            if (!persona->swipesEagerly() || awaitingSwap || touchableFrames < options.reactionFrames ||
+                !scene->levelRunning || LevelReadFromJson::moves <= 0)
                 continue;
             const BoardSnapshot board = BoardSnapshot::take();
             std::vector<Move> moves = playableMoves(board);
             if (moves.empty()) continue;
-            const Move m = pickMove(moves, options.policy, choice);
+            const Move m = persona->pick(moves, choice);
             swipe(m);
             lastSwipeEager = true;
             ++result.eagerSwipes;
@@ -252,7 +310,15 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
             continue;
         }
         idleSince = -1;
-        swipe(pickMove(moves, options.policy, choice));
+        // A thinker looks at the board first; the game's clock runs on meanwhile.
+        if (thinkUntil < 0) {
+            const int frames = persona->thinkingFrames(choice);
+            thinkUntil = result.frames + frames;
+            result.thinkingFrames += frames;
+        }
+        if (result.frames < thinkUntil) continue;
+        // What the board holds now (a hint, a shuffle may have come) is what the move is made on.
+        swipe(persona->pick(moves, choice));
     }
     return result;
 }

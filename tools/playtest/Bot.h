@@ -10,8 +10,8 @@
 namespace playbot {
 
 // Process-wide set-up for bot runs: the asset root, a scratch data dir for the progress the
-// win panel stores (removed again), no host methods (so no rewarded video is offered) and a
-// quiet log. One at a time.
+// win panel stores (removed again), no host methods and a quiet log. One at a time. A game
+// that playLevel plays has the desktop's host for its length, which offers the video.
 class PlaySession {
 public:
     explicit PlaySession(const std::string& assetRoot, bool verbose = false);
@@ -27,9 +27,11 @@ struct BotOptions {
     int64_t frameCap = 60 * 60 * 20;  // 20 minutes of game time
     int stuckSeconds = 40;            // a settled board without a move for this long is stuck
     Policy policy = Policy::Greedy;
-    // Swipe as soon as the game takes a touch, pieces still falling or not, after a
-    // player's reaction time; the casual player does, the greedy one waits for a board at rest.
-    bool eager = false;
+    // Out of moves, the desktop offers five more for a video: watch it (once a level, as the
+    // game allows), or close the offer.
+    bool rescue = true;
+    // A player who swipes before the pieces land (Persona::swipesEagerly) waits this long
+    // after the game takes touches again.
     int reactionFrames = 12;
 };
 
@@ -38,6 +40,7 @@ struct RunResult {
     int level = 0;
     uint64_t seed = 0;
     Policy policy = Policy::Greedy;
+    bool rescue = true;  // the player takes the video's five moves when offered
     End end = End::Unplayable;
     int movesGiven = 0;  // the level's move limit
     int movesUsed = 0;   // swaps the game counted
@@ -51,6 +54,10 @@ struct RunResult {
     int64_t frames = 0;  // until the win or fail panel
     int settles = 0;     // settled boards checked
     int eagerSwipes = 0; // swipes made while pieces still moved
+    int offers = 0;      // video offers shown
+    int rescues = 0;     // of those, watched for five more moves
+    int hintsSeen = 0;   // hints the game showed (after seconds without a move)
+    int64_t thinkingFrames = 0;  // frames the player spent looking at a board at rest
     std::string fault;   // what broke (Fault, Stuck, Unplayable)
     int faultMove = 0;   // moves made before it broke
     std::string board;   // the board as text when it broke

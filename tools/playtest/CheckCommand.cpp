@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "LevelCheck.h"
+#include "OpeningCheck.h"
 #include "PlayReport.h"
 #include "board/Constants.h"
 #include "platform/engine/Log.h"
@@ -90,6 +91,21 @@ int runCheck(const std::vector<std::string>& files, const CheckOptions& options)
         OverlayRoot root(options.runner.assetRoot, file, level);
         if (!root.ok()) {
             std::printf("sound, but no asset root could be set up to play it\n");
+            status = 1;
+            continue;
+        }
+        const std::string opening = inFreshProcess([&] {
+            const OpeningCount count =
+                countHintlessOpenings(root.path(), level, static_cast<uint64_t>(options.firstSeed), kOpeningSeeds);
+            if (!count.failure.empty()) return count.failure + "\n";
+            if (tooManyHintless(count))
+                return engine::format("the board opens with no move on its plain cells on %d of %d seeds (more than "
+                                      "1 %%): the hint finds nothing and the shuffle comes first\n",
+                                      count.withoutHint, count.seeds);
+            return std::string("ok\n");
+        });
+        if (opening != "ok\n") {
+            std::printf("refused\n  %s", opening.empty() ? "the opening check itself crashed\n" : opening.c_str());
             status = 1;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
-// playtest --check FILE...: the level designer's loop. Each file is validated (the reader
-// and the can-be-settled rules) and, when sound, played by the bots as the level its name
+// playtest --check FILE...: the level designer's loop. Each file is validated (the reader,
+// the can-be-settled rules, and no more than 1 % of seeds opening without a plain move for
+// the hint) and, when sound, played by the bots as the level its name
 // gives (a file named "37.json" plays as level 37; any other name as level 13) on an asset
 // root that holds it in place of the shipped file.
 #include <string>

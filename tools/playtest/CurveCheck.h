@@ -1,18 +1,21 @@
 #pragma once
-// The difficulty curve the levels should follow, checked on one policy's figures (the
-// casual player's): one line for every rule a level or a world breaks.
+// The difficulty curve the levels should follow, checked for each rescue setting the
+// figures hold: one line for every rule a level or a world breaks. On the casual player:
 //   - levels 1 to 8 are won at least 95 % of the time, and no level below 15 %;
 //   - after level 8 no level is won every time;
 //   - a relief after every hard level: no two levels in a row each harder than the one before;
-//   - each world opens easier than the one before it ended, and ends harder than it began;
-//   - 3 stars in 15 to 60 % of the wins.
-#include <string>
+//   - each world opens easier than the one before it ended, and ends harder than it began.
+// Across players:
+//   - no level is won by the thinker less than half as often as by the casual player (a
+//     level that punishes looking at the board is a time trap);
+//   - before level 25 the random player wins each level at least once in 1,000 games.
+// No game of any player may break. A rule the figures are too few for is named as not judged.
 #include <vector>
 
 #include "PlayReport.h"
 
 namespace playbot {
 
-std::vector<std::string> checkCurve(const std::vector<LevelSummary>& levels, Policy policy);
+CurveVerdict checkCurve(const std::vector<LevelSummary>& levels);
 
 }  // namespace playbot

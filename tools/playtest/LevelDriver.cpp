@@ -5,6 +5,7 @@
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Log.h"
@@ -15,6 +16,7 @@
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/MechanicCard.h"
+#include "play/MySprite.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/GameApplication.h"
@@ -26,6 +28,20 @@ namespace {
 constexpr float kSwipe = 40.0f;        // past the host screen's 30-unit threshold
 constexpr int kFlyingTargetTag = 2000; // the settle loop ignores these, so do we
 constexpr int kHintTags[] = {100, 200};
+
+// The offer's buttons are known by their pictures.
+engine::Button* buttonShowing(const engine::Node& node, const char* picture) {
+    for (const auto& child : node.getChildren()) {
+        if (auto* button = dynamic_cast<engine::Button*>(child.get())) {
+            const engine::Sprite* face = button->getRenderer();
+            if (face && face->getSpriteFrame() &&
+                face->getSpriteFrame()->name.find(picture) != std::string::npos)
+                return button;
+        }
+        if (engine::Button* found = buttonShowing(*child, picture)) return found;
+    }
+    return nullptr;
+}
 
 bool isMoving(const engine::Node& node, const GameScene& scene) {
     if (&node == scene.tutorialArrows || &node == scene.tutorialArrowB) return false;
@@ -39,7 +55,10 @@ bool isMoving(const engine::Node& node, const GameScene& scene) {
 // Null when calm, else what still moves.
 const engine::Node* movingOn(const engine::Node* layer, const GameScene& scene) {
     if (!layer) return nullptr;
-    if (layer->getNumberOfRunningActions() > 0) return layer;
+    // The timer of a hint or shuffle to come moves nothing yet; a player may swipe meanwhile.
+    if (layer->getNumberOfRunningActions() >
+        layer->getNumberOfRunningActionsByTag(GameScene::kPendingHintTag))
+        return layer;
     for (const auto& child : layer->getChildren())
         if (isMoving(*child, scene)) return child.get();
     return nullptr;
@@ -142,6 +161,23 @@ int LevelDriver::panel() {
     const engine::Node* shown = current->panels->hudLayer->getChildByName(ResultPage::kPanelName);
     if (!shown) return 0;
     return shown->getChildByName("levelfail") ? -1 : 1;
+}
+
+engine::Button* LevelDriver::offerButton(bool watch) {
+    const GameScene* current = scene();
+    if (!current || !current->panels || !current->panels->hudLayer) return nullptr;
+    return buttonShowing(*current->panels->hudLayer, watch ? "watchvideo" : "vdclose");
+}
+
+bool LevelDriver::hintShown() {
+    if (!scene()) return false;
+    for (size_t slot = 0; slot < 64; ++slot) {
+        const Candy* piece = GameScene::candy_List[slot].get();
+        if (piece && piece->sprite &&
+            piece->sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag) > 0)
+            return true;
+    }
+    return false;
 }
 
 TargetNeeds LevelDriver::needs() {

@@ -13,6 +13,7 @@ class GameScene;
 class GameApplication;
 namespace engine {
 class Application;
+class Button;
 }
 
 namespace playbot {
@@ -48,6 +49,11 @@ public:
     static bool cardShown();
     // 1 when the win panel is up, -1 for the fail panel, 0 for neither.
     static int panel();
+    // The video offer's button to watch (true) or to close it (false); null while no offer
+    // is up.
+    static engine::Button* offerButton(bool watch);
+    // The game shows a hint: the two pieces of a possible move wiggle.
+    static bool hintShown();
     // What the HUD counters still ask for.
     static TargetNeeds needs();
 

@@ -132,7 +132,8 @@ std::vector<Move> rankMoves(const BoardSnapshot& board, const TargetNeeds& needs
                     continue;
 
                 int value = valueCombination(board, needs, a, b);
-                if (value == 0) {
+                const bool combination = value != 0;
+                if (!combination) {
                     BoardSnapshot exchanged = board;
                     std::swap(exchanged.at(row, column), exchanged.at(r2, c2));
                     value = valueRuns(exchanged, needs, row, column, r2, c2);
@@ -144,7 +145,7 @@ std::vector<Move> rankMoves(const BoardSnapshot& board, const TargetNeeds& needs
                 }
                 // Lower moves leave more of the board to cascade.
                 value += 7 - std::min(row, r2);
-                Move move{row, column, dr, dc, value};
+                Move move{row, column, dr, dc, value, combination};
                 moves.push_back(move);
             }
         }

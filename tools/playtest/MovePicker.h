@@ -15,6 +15,7 @@ struct Move {
     int rowStep = 0;     // towards the neighbour: one of (0, 1), (0, -1), (1, 0), (-1, 0)
     int columnStep = 0;
     int value = 0;
+    bool combination = false;  // two specials or a colour bomb: goes off without a run
 };
 
 // What is still to collect, by target kind 1..22 (index kind - 1).

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <tuple>
 
 #include "platform/engine/Log.h"
 
@@ -11,6 +13,7 @@ namespace playbot {
 namespace {
 
 constexpr int kLevelsAWorld = 48;
+constexpr double kBestShare = 0.05;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -26,39 +29,58 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+const char* rescueName(bool rescue) { return rescue ? "with" : "without"; }
+
+// Level, then the rescue first, then persona.
+using Key = std::tuple<int, bool, int>;
+struct KeyOrder {
+    bool operator()(const Key& a, const Key& b) const {
+        if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
+        if (std::get<1>(a) != std::get<1>(b)) return std::get<1>(a);
+        return std::get<2>(a) < std::get<2>(b);
+    }
+};
+
 struct WorldFigures {
     int world = 0;
     Policy policy = Policy::Greedy;
+    bool rescue = true;
     int levels = 0;
     int runs = 0;
     int broken = 0;
     double meanWin = 0;
     double minWin = 2, maxWin = -1;
     int minLevel = 0, maxLevel = 0;
-    double meanThreeStars = 0;
 };
 
 std::vector<WorldFigures> worlds(const std::vector<LevelSummary>& levels) {
-    std::map<std::pair<int, int>, WorldFigures> byWorld;
+    std::map<Key, WorldFigures, KeyOrder> byWorld;
     for (const LevelSummary& s : levels) {
         const int world = (s.level - 1) / kLevelsAWorld;
-        WorldFigures& w = byWorld[{world, static_cast<int>(s.policy)}];
+        WorldFigures& w = byWorld[{world, s.rescue, static_cast<int>(s.policy)}];
         w.world = world;
         w.policy = s.policy;
+        w.rescue = s.rescue;
         ++w.levels;
         w.runs += s.runs;
         w.broken += s.broken;
         w.meanWin += s.winRate;
-        w.meanThreeStars += s.starShare[2];
         if (s.winRate < w.minWin) w.minWin = s.winRate, w.minLevel = s.level;
         if (s.winRate > w.maxWin) w.maxWin = s.winRate, w.maxLevel = s.level;
     }
     std::vector<WorldFigures> out;
     for (auto& [key, w] : byWorld) {
         w.meanWin /= w.levels;
-        w.meanThreeStars /= w.levels;
         out.push_back(w);
     }
+    return out;
+}
+
+std::vector<Policy> personasIn(const std::vector<LevelSummary>& levels) {
+    std::vector<Policy> out;
+    for (Policy p : kAllPolicies)
+        if (std::any_of(levels.begin(), levels.end(), [p](const LevelSummary& s) { return s.policy == p; }))
+            out.push_back(p);
     return out;
 }
 
@@ -79,21 +101,22 @@ void wilson(int wins, int n, double* low, double* high) {
 }
 
 std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
-    std::map<std::pair<int, int>, LevelSummary> byLevel;
-    std::map<std::pair<int, int>, int> starCounts[3];
+    std::map<Key, LevelSummary, KeyOrder> byLevel;
+    std::map<Key, std::vector<double>, KeyOrder> leftShares;
     for (const RunResult& run : runs) {
-        const std::pair key{run.level, static_cast<int>(run.policy)};
+        const Key key{run.level, run.rescue, static_cast<int>(run.policy)};
         LevelSummary& s = byLevel[key];
         s.level = run.level;
         s.policy = run.policy;
+        s.rescue = run.rescue;
         s.goal = std::max(s.goal, run.goal);
         s.movesGiven = std::max(s.movesGiven, run.movesGiven);
         ++s.runs;
+        s.rescues += run.rescues > 0;
         if (run.end == RunResult::End::Won) {
             s.fewestLeft = s.wins == 0 ? run.movesLeft : std::min(s.fewestLeft, run.movesLeft);
             ++s.wins;
             s.movesLeft += run.movesLeft;
-            if (run.stars >= 1 && run.stars <= 3) ++starCounts[run.stars - 1][key];
         } else if (run.end == RunResult::End::Lost) {
             ++s.lost;
             s.targetsLeft += run.targetsLeft;
@@ -101,6 +124,10 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
             ++s.broken;
             s.capped += run.end == RunResult::End::FrameCap;
         }
+        if (!isBroken(run.end) && run.movesGiven > 0)
+            leftShares[key].push_back(run.end == RunResult::End::Won
+                                          ? std::min(1.0, static_cast<double>(run.movesLeft) / run.movesGiven)
+                                          : 0.0);
         s.movesUsed += run.movesUsed;
         s.score += run.score;
         s.scoreToGoal += run.goal > 0 ? static_cast<double>(run.score) / run.goal : 0;
@@ -108,10 +135,7 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
     }
     std::vector<LevelSummary> out;
     for (auto& [key, s] : byLevel) {
-        if (s.wins > 0) {
-            s.movesLeft /= s.wins;
-            for (int i = 0; i < 3; ++i) s.starShare[i] = static_cast<double>(starCounts[i][key]) / s.wins;
-        }
+        if (s.wins > 0) s.movesLeft /= s.wins;
         if (s.lost > 0) s.targetsLeft /= s.lost;
         s.movesUsed /= s.runs;
         s.score /= s.runs;
@@ -119,6 +143,14 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
         s.frames /= s.runs;
         s.winRate = static_cast<double>(s.wins) / s.runs;
         wilson(s.wins, s.runs, &s.winLow, &s.winHigh);
+        if (auto& shares = leftShares[key]; !shares.empty()) {
+            std::sort(shares.begin(), shares.end(), std::greater<>());
+            const size_t best =
+                std::max<size_t>(1, static_cast<size_t>(std::ceil(kBestShare * shares.size() - 1e-9)));
+            double sum = 0;
+            for (size_t i = 0; i < best; ++i) sum += shares[i];
+            s.bestMovesLeft = sum / static_cast<double>(best);
+        }
         out.push_back(s);
     }
     return out;
@@ -134,20 +166,22 @@ std::string speedLine(const Speed& speed) {
 
 std::string reportTable(const std::vector<LevelSummary>& levels) {
     std::string text =
-        "level policy  goal moves runs  win%  (95% interval) lost broken  left(min) score/goal  1*%  2*%  3*%  used  "
-        "frames targets-left(lost)\n";
+        "level persona rescue  goal moves runs  win%  (95% interval) lost broken rescued  left(min) "
+        "best5%left "
+        "score/goal  used  frames targets-left(lost)\n";
     for (const LevelSummary& s : levels) {
         text += engine::format(
-            "%5d %-6s %5d %5d %4d %5.1f (%5.1f-%5.1f) %5d %6d %5.1f(%2d) %8.2f %5.0f%5.0f%5.0f %5.1f %7.0f %8.1f\n",
-            s.level, policyName(s.policy), s.goal, s.movesGiven, s.runs, 100 * s.winRate, 100 * s.winLow,
-            100 * s.winHigh, s.lost, s.broken, s.movesLeft, s.fewestLeft, s.scoreToGoal, 100 * s.starShare[0],
-            100 * s.starShare[1], 100 * s.starShare[2], s.movesUsed, s.frames, s.targetsLeft);
+            "%5d %-7s %-7s %5d %5d %4d %5.1f (%5.1f-%5.1f) %5d %6d %7d %5.1f(%2d) %9.1f%% %10.2f %5.1f %7.0f "
+            "%8.1f\n",
+            s.level, policyName(s.policy), rescueName(s.rescue), s.goal, s.movesGiven, s.runs,
+            100 * s.winRate, 100 * s.winLow, 100 * s.winHigh, s.lost, s.broken, s.rescues, s.movesLeft,
+            s.fewestLeft, 100 * s.bestMovesLeft, s.scoreToGoal, s.movesUsed, s.frames, s.targetsLeft);
     }
     return text;
 }
 
-std::string reportJson(const std::vector<LevelSummary>& levels, const std::vector<RunResult>& runs, const Speed& speed,
-                       const std::vector<std::string>& curveFaults) {
+std::string reportJson(const std::vector<LevelSummary>& levels, const std::vector<RunResult>& runs,
+                       const Speed& speed, const CurveVerdict& curve) {
     const double wall = std::max(speed.wallSeconds, 1e-9);
     std::string text = engine::format(
         "{\"speed\": {\"games\": %d, \"moves\": %lld, \"jobs\": %d, \"wallSeconds\": %.2f, \"cpuSeconds\": %.2f, "
@@ -157,60 +191,110 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
     for (size_t i = 0; i < levels.size(); ++i) {
         const LevelSummary& s = levels[i];
         text += engine::format(
-            "%s\n  {\"level\": %d, \"policy\": \"%s\", \"goal\": %d, \"moves\": %d, \"runs\": %d, \"wins\": %d, "
-            "\"lost\": %d, \"broken\": %d, \"frameCap\": %d, \"winRate\": %.4f, \"winLow\": %.4f, \"winHigh\": %.4f, "
-            "\"movesUsed\": %.2f, \"movesLeftOnWin\": %.2f, \"fewestLeft\": %d, \"score\": %.1f, \"scoreToGoal\": %.3f, "
-            "\"starShare\": [%.4f, %.4f, %.4f], \"frames\": %.0f, \"targetsLeftWhenLost\": %.2f}",
-            i ? "," : "", s.level, policyName(s.policy), s.goal, s.movesGiven, s.runs, s.wins, s.lost, s.broken,
-            s.capped, s.winRate, s.winLow, s.winHigh, s.movesUsed, s.movesLeft, s.fewestLeft, s.score, s.scoreToGoal,
-            s.starShare[0], s.starShare[1], s.starShare[2], s.frames, s.targetsLeft);
+            "%s\n  {\"level\": %d, \"policy\": \"%s\", \"rescue\": %s, \"goal\": %d, \"moves\": %d, "
+            "\"runs\": %d, "
+            "\"wins\": %d, \"lost\": %d, \"broken\": %d, \"frameCap\": %d, \"rescued\": %d, \"winRate\": "
+            "%.4f, "
+            "\"winLow\": %.4f, \"winHigh\": %.4f, \"movesUsed\": %.2f, \"movesLeftOnWin\": %.2f, "
+            "\"fewestLeft\": %d, "
+            "\"bestMovesLeftShare\": %.4f, \"score\": %.1f, \"scoreToGoal\": %.3f, \"frames\": %.0f, "
+            "\"targetsLeftWhenLost\": %.2f}",
+            i ? "," : "", s.level, policyName(s.policy), s.rescue ? "true" : "false", s.goal, s.movesGiven,
+            s.runs, s.wins, s.lost, s.broken, s.capped, s.rescues, s.winRate, s.winLow, s.winHigh,
+            s.movesUsed, s.movesLeft, s.fewestLeft, s.bestMovesLeft, s.score, s.scoreToGoal, s.frames,
+            s.targetsLeft);
     }
-    text += "\n],\n\"curve\": [";
-    for (size_t i = 0; i < curveFaults.size(); ++i)
-        text += engine::format("%s\n  \"%s\"", i ? "," : "", escaped(curveFaults[i]).c_str());
+    auto strings = [&](const char* name, const std::vector<std::string>& lines) {
+        text += engine::format("\n],\n\"%s\": [", name);
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += engine::format("%s\n  \"%s\"", i ? "," : "", escaped(lines[i]).c_str());
+    };
+    strings("curve", curve.faults);
+    strings("curveNotJudged", curve.unjudged);
     text += "\n],\n\"runs\": [";
     for (size_t i = 0; i < runs.size(); ++i) {
         const RunResult& r = runs[i];
         text += engine::format(
-            "%s\n  {\"level\": %d, \"seed\": %llu, \"policy\": \"%s\", \"end\": \"%s\", \"movesUsed\": %d, "
-            "\"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"scoreAtEnd\": %d, \"stars\": %d, \"targetsLeft\": %d, \"frames\": %lld, "
-            "\"settles\": %d, \"swipesWhileMoving\": %d, \"fault\": \"%s\"}",
-            i ? "," : "", r.level, static_cast<unsigned long long>(r.seed), policyName(r.policy), endName(r.end),
-            r.movesUsed, r.movesLeft, r.refused, r.score, r.scoreAtEnd, r.stars, r.targetsLeft, static_cast<long long>(r.frames),
-            r.settles, r.eagerSwipes, escaped(r.fault).c_str());
+            "%s\n  {\"level\": %d, \"seed\": %llu, \"policy\": \"%s\", \"rescue\": %s, \"end\": \"%s\", "
+            "\"movesUsed\": %d, \"movesLeft\": %d, \"refused\": %d, \"score\": %d, \"scoreAtEnd\": %d, "
+            "\"stars\": %d, "
+            "\"targetsLeft\": %d, \"frames\": %lld, \"settles\": %d, \"swipesWhileMoving\": %d, \"offers\": "
+            "%d, "
+            "\"rescues\": %d, \"hintsSeen\": %d, \"thinkingFrames\": %lld, \"fault\": \"%s\"}",
+            i ? "," : "", r.level, static_cast<unsigned long long>(r.seed), policyName(r.policy),
+            r.rescue ? "true" : "false", endName(r.end), r.movesUsed, r.movesLeft, r.refused, r.score,
+            r.scoreAtEnd, r.stars, r.targetsLeft, static_cast<long long>(r.frames), r.settles, r.eagerSwipes,
+            r.offers, r.rescues, r.hintsSeen, static_cast<long long>(r.thinkingFrames),
+            escaped(r.fault).c_str());
     }
     text += "\n]}\n";
     return text;
 }
 
 std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed& speed,
-                           const std::vector<std::string>& curveFaults, const std::string& plotName) {
+                           const CurveVerdict& curve, const std::string& plotName) {
     std::string text = "# Level difficulty, measured\n\n";
-    text += "Figures of the play-tester's bots over every level: `greedy` always takes a best move, `casual` "
-            "overlooks some moves and does not always take the best of those it sees. Win rates carry their 95 % "
-            "(Wilson) interval; moves left and star shares are over won games.\n\n";
+    text +=
+        "Figures of the play-tester's personas over every level: `greedy` always takes a best move; `casual` "
+        "overlooks some moves, does not always take the best of those it sees and swipes before the pieces "
+        "land; `thinker` chooses as `casual` does but looks at the board for 1 to 6 s of game time before "
+        "each move; `random` takes any exchange that makes a run. Each plays as on the desktop: out of "
+        "moves, "
+        "the offer of five more for a video is taken once a level (\"with\" the rescue) or closed "
+        "(\"without\"). Win rates carry their 95 % (Wilson) interval. \"Best 5 %\" is the mean share of the "
+        "move limit left over the best 5 % of the casual games (a lost game leaves none), which follows how "
+        "hard people find a level.\n\n";
     text += "Run: " + speedLine(speed) + "\n";
-    if (!plotName.empty())
-        text += "![Win rate and 3-star share against level](" + plotName + ")\n\n";
+    if (!plotName.empty()) text += "![Win rate against level, per persona](" + plotName + ")\n\n";
 
-    text += "## Worlds\n\n| world | policy | levels | games | broken | mean win % | hardest (win %) | easiest (win %) | "
-            "mean 3-star share of wins % |\n|---|---|---|---|---|---|---|---|---|\n";
+    text +=
+        "## Worlds\n\n| world | persona | rescue | levels | games | broken | mean win % | hardest (win %) | "
+        "easiest (win %) |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const WorldFigures& w : worlds(levels))
-        text += engine::format("| %d | %s | %d | %d | %d | %.1f | %d (%.1f) | %d (%.1f) | %.1f |\n", w.world,
-                               policyName(w.policy), w.levels, w.runs, w.broken, 100 * w.meanWin, w.minLevel,
-                               100 * w.minWin, w.maxLevel, 100 * w.maxWin, 100 * w.meanThreeStars);
+        text += engine::format("| %d | %s | %s | %d | %d | %d | %.1f | %d (%.1f) | %d (%.1f) |\n", w.world,
+                               policyName(w.policy), rescueName(w.rescue), w.levels, w.runs, w.broken,
+                               100 * w.meanWin, w.minLevel, 100 * w.minWin, w.maxLevel, 100 * w.maxWin);
 
     text += "\n## Curve\n\n";
-    if (curveFaults.empty()) text += "Every rule of the curve holds.\n";
-    for (const std::string& fault : curveFaults) text += "- " + fault + "\n";
+    if (curve.faults.empty()) text += "Every rule of the curve that could be judged holds.\n";
+    for (const std::string& fault : curve.faults) text += "- " + fault + "\n";
+    if (!curve.unjudged.empty()) {
+        text += "\nNot judged:\n\n";
+        for (const std::string& line : curve.unjudged) text += "- " + line + "\n";
+    }
 
-    text += "\n## Levels\n\n| level | policy | moves | goal | games | win % | 95 % interval | broken | moves left on a "
-            "win | score / goal | 1★ % | 2★ % | 3★ % |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-    for (const LevelSummary& s : levels)
-        text += engine::format("| %d | %s | %d | %d | %d | %.1f | %.1f–%.1f | %d | %.1f | %.2f | %.0f | %.0f | %.0f |\n",
-                               s.level, policyName(s.policy), s.movesGiven, s.goal, s.runs, 100 * s.winRate,
-                               100 * s.winLow, 100 * s.winHigh, s.broken, s.movesLeft, s.scoreToGoal,
-                               100 * s.starShare[0], 100 * s.starShare[1], 100 * s.starShare[2]);
+    const std::vector<Policy> personas = personasIn(levels);
+    text +=
+        "\n## Levels\n\nWin % of each persona with its 95 % interval.\n\n| level | moves | goal | rescue |";
+    std::string rule = "|---|---|---|---|";
+    for (Policy p : personas) {
+        text += engine::format(" %s win %% |", policyName(p));
+        rule += "---|";
+    }
+    text += " broken | casual: moves left, best 5 % |\n" + rule + "---|---|\n";
+    std::map<std::pair<int, bool>, std::map<int, const LevelSummary*>> rows;
+    for (const LevelSummary& s : levels) rows[{s.level, !s.rescue}][static_cast<int>(s.policy)] = &s;
+    for (const auto& [key, byPersona] : rows) {
+        const LevelSummary& first = *byPersona.begin()->second;
+        text += engine::format("| %d | %d | %d | %s |", key.first, first.movesGiven, first.goal,
+                               rescueName(!key.second));
+        int broken = 0;
+        for (Policy p : personas) {
+            const auto found = byPersona.find(static_cast<int>(p));
+            if (found == byPersona.end()) {
+                text += " – |";
+                continue;
+            }
+            const LevelSummary& s = *found->second;
+            broken += s.broken;
+            text += engine::format(" %.1f (%.1f–%.1f) |", 100 * s.winRate, 100 * s.winLow, 100 * s.winHigh);
+        }
+        const auto casual = byPersona.find(static_cast<int>(Policy::Casual));
+        text += engine::format(" %d | %s |\n", broken,
+                               casual == byPersona.end()
+                                   ? "–"
+                                   : engine::format("%.1f %%", 100 * casual->second->bestMovesLeft).c_str());
+    }
     return text;
 }
 

@@ -11,14 +11,17 @@ namespace playbot {
 
 namespace {
 
-constexpr int kWidth = 1400, kHeight = 600;
-constexpr double kLeft = 60, kRight = 20, kTop = 40, kBottom = 50;
+constexpr int kWidth = 1400, kPanelHeight = 230;
+constexpr double kLeft = 60, kRight = 20, kTop = 40, kGap = 30, kBottom = 50;
 constexpr int kLevelsAWorld = 48;
 
 struct Colour {
     double r, g, b;
 };
-constexpr Colour kGreedy{0.15, 0.35, 0.8}, kCasual{0.85, 0.3, 0.1};
+// By persona: greedy, casual, thinker, random.
+constexpr Colour kColours[kPolicyCount] = {
+    {0.15, 0.35, 0.8}, {0.85, 0.3, 0.1}, {0.1, 0.6, 0.25}, {0.55, 0.25, 0.7}};
+constexpr double kNoRescueDash[] = {5, 3};
 
 struct SurfaceFree {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -30,97 +33,111 @@ struct ContextFree {
 }  // namespace
 
 bool drawPlot(const std::vector<LevelSummary>& levels, const std::string& path, std::string* error) {
+    std::vector<Policy> personas;
+    for (Policy p : kAllPolicies)
+        if (std::any_of(levels.begin(), levels.end(), [p](const LevelSummary& s) { return s.policy == p; }))
+            personas.push_back(p);
+    const int panels = std::max<int>(1, static_cast<int>(personas.size()));
+    const double plotH = kPanelHeight - kGap;
+    const int height = static_cast<int>(kTop + panels * kPanelHeight + kBottom - kGap);
+
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight));
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height));
     std::unique_ptr<cairo_t, ContextFree> owner(cairo_create(surface.get()));
     cairo_t* cr = owner.get();
     int highest = 1;
     for (const LevelSummary& s : levels) highest = std::max(highest, s.level);
-    const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
+    bool withRescue = false;
+    for (const LevelSummary& s : levels) withRescue = withRescue || s.rescue;
+    const double plotW = kWidth - kLeft - kRight;
     auto x = [&](double level) { return kLeft + plotW * (level - 0.5) / highest; };
-    auto y = [&](double share) { return kTop + plotH * (1 - share); };
 
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_move_to(cr, kLeft, 22);
+    cairo_show_text(cr,
+                    "Win rate against level, one panel a persona: solid with the rescue (bars: its 95 % "
+                    "interval), dashed without; dashed grey lines at 15 and 95 %");
 
-    // Grid every 10 %, the 15 % and 95 % marks of the curve, world borders.
-    cairo_set_line_width(cr, 1);
-    for (int p = 0; p <= 100; p += 10) {
-        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-        cairo_move_to(cr, kLeft, y(p / 100.0));
-        cairo_line_to(cr, kLeft + plotW, y(p / 100.0));
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-        cairo_move_to(cr, 8, y(p / 100.0) + 4);
-        cairo_show_text(cr, engine::format("%d %%", p).c_str());
+    for (int panel = 0; panel < panels; ++panel) {
+        const double top = kTop + panel * kPanelHeight;
+        auto y = [&](double share) { return top + plotH * (1 - share); };
+
+        // Grid every 20 %, the 15 % and 95 % marks of the curve, world borders.
+        cairo_set_line_width(cr, 1);
+        for (int p = 0; p <= 100; p += 20) {
+            cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+            cairo_move_to(cr, kLeft, y(p / 100.0));
+            cairo_line_to(cr, kLeft + plotW, y(p / 100.0));
+            cairo_stroke(cr);
+            cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+            cairo_move_to(cr, 8, y(p / 100.0) + 4);
+            cairo_show_text(cr, engine::format("%d %%", p).c_str());
+        }
+        const double dash[] = {4, 4};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        for (double mark : {0.15, 0.95}) {
+            cairo_move_to(cr, kLeft, y(mark));
+            cairo_line_to(cr, kLeft + plotW, y(mark));
+            cairo_stroke(cr);
+        }
+        cairo_set_dash(cr, nullptr, 0, 0);
+        for (int border = kLevelsAWorld; border < highest; border += kLevelsAWorld) {
+            cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+            cairo_move_to(cr, x(border + 0.5), top);
+            cairo_line_to(cr, x(border + 0.5), top + plotH);
+            cairo_stroke(cr);
+        }
+        if (personas.empty()) continue;
+
+        const Policy policy = personas[static_cast<size_t>(panel)];
+        const Colour c = kColours[static_cast<int>(policy)];
+        for (bool rescue : {true, false}) {
+            std::vector<const LevelSummary*> line;
+            for (const LevelSummary& s : levels)
+                if (s.policy == policy && s.rescue == rescue) line.push_back(&s);
+            if (line.empty()) continue;
+            // Interval bars for the main setting: the rescue when it was played.
+            if (rescue == withRescue) {
+                cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.3);
+                cairo_set_line_width(cr, 3);
+                for (const LevelSummary* s : line) {
+                    cairo_move_to(cr, x(s->level), y(s->winLow));
+                    cairo_line_to(cr, x(s->level), y(s->winHigh));
+                    cairo_stroke(cr);
+                }
+            }
+            cairo_set_source_rgb(cr, c.r, c.g, c.b);
+            cairo_set_line_width(cr, rescue ? 2 : 1.2);
+            if (!rescue) cairo_set_dash(cr, kNoRescueDash, 2, 0);
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (i == 0 || line[i]->level != line[i - 1]->level + 1)
+                    cairo_move_to(cr, x(line[i]->level), y(line[i]->winRate));
+                else
+                    cairo_line_to(cr, x(line[i]->level), y(line[i]->winRate));
+            }
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
+        cairo_set_source_rgb(cr, c.r, c.g, c.b);
+        cairo_move_to(cr, kLeft + 6, top + 14);
+        cairo_show_text(cr, policyName(policy));
     }
-    const double dash[] = {4, 4};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-    for (double mark : {0.15, 0.95}) {
-        cairo_move_to(cr, kLeft, y(mark));
-        cairo_line_to(cr, kLeft + plotW, y(mark));
-        cairo_stroke(cr);
-    }
-    cairo_set_dash(cr, nullptr, 0, 0);
-    for (int border = kLevelsAWorld; border < highest; border += kLevelsAWorld) {
-        cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
-        cairo_move_to(cr, x(border + 0.5), kTop);
-        cairo_line_to(cr, x(border + 0.5), kTop + plotH);
-        cairo_stroke(cr);
-    }
+
+    const double bottom = kTop + panels * kPanelHeight - kGap;
     const int step = highest > 60 ? 12 : highest > 24 ? 4 : 1;
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     for (int level = 1; level <= highest; ++level) {
         if (level != 1 && level % step != 0) continue;
-        cairo_move_to(cr, x(level) - 6, kTop + plotH + 16);
+        cairo_move_to(cr, x(level) - 6, bottom + 16);
         cairo_show_text(cr, std::to_string(level).c_str());
     }
-    cairo_move_to(cr, kLeft + plotW / 2 - 30, kHeight - 12);
+    cairo_move_to(cr, kLeft + plotW / 2 - 30, height - 12);
     cairo_show_text(cr, "level");
-
-    int legend = 0;
-    for (Policy policy : {Policy::Greedy, Policy::Casual}) {
-        const Colour c = policy == Policy::Greedy ? kGreedy : kCasual;
-        std::vector<const LevelSummary*> line;
-        for (const LevelSummary& s : levels)
-            if (s.policy == policy) line.push_back(&s);
-        if (line.empty()) continue;
-        // Interval bars, then the win line, then the 3-star share as dots.
-        cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.35);
-        cairo_set_line_width(cr, 3);
-        const double shift = policy == Policy::Greedy ? -2 : 2;  // the two bots' bars side by side
-        for (const LevelSummary* s : line) {
-            cairo_move_to(cr, x(s->level) + shift, y(s->winLow));
-            cairo_line_to(cr, x(s->level) + shift, y(s->winHigh));
-            cairo_stroke(cr);
-        }
-        cairo_set_source_rgb(cr, c.r, c.g, c.b);
-        cairo_set_line_width(cr, 2);
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i == 0 || line[i]->level != line[i - 1]->level + 1) cairo_move_to(cr, x(line[i]->level), y(line[i]->winRate));
-            else cairo_line_to(cr, x(line[i]->level), y(line[i]->winRate));
-        }
-        cairo_stroke(cr);
-        for (const LevelSummary* s : line) {
-            if (s->wins == 0) continue;
-            cairo_rectangle(cr, x(s->level) - 2.5, y(s->starShare[2]) - 2.5, 5, 5);
-            cairo_fill(cr);
-        }
-        const double lx = kLeft + 10 + 480 * legend++;
-        cairo_move_to(cr, lx, 18);
-        cairo_line_to(cr, lx + 24, 18);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, lx + 250, 15.5, 5, 5);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, lx + 30, 22);
-        cairo_show_text(cr, engine::format("%s: win rate, 95 %% interval", policyName(policy)).c_str());
-        cairo_move_to(cr, lx + 262, 22);
-        cairo_show_text(cr, engine::format("%s: 3-star share of wins", policyName(policy)).c_str());
-    }
 
     cairo_surface_flush(surface.get());
     const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());

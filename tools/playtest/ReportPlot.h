@@ -1,6 +1,6 @@
 #pragma once
-// The report's plot: win rate (with its interval) and 3-star share against level number,
-// one colour a policy, as a PNG drawn with cairo.
+// The report's plot: win rate (with its interval) against level number, a panel and a colour
+// a persona, solid with the rescue and dashed without, as a PNG drawn with cairo.
 #include <string>
 #include <vector>
 

@@ -53,13 +53,17 @@ private:
 
 std::string encodeRun(size_t index, const RunResult& r) {
     std::string out = "run";
-    for (long long value :
-         {static_cast<long long>(index), static_cast<long long>(r.level), static_cast<long long>(r.policy),
-          static_cast<long long>(r.end), static_cast<long long>(r.movesGiven), static_cast<long long>(r.movesUsed),
-          static_cast<long long>(r.movesLeft), static_cast<long long>(r.refused), static_cast<long long>(r.score),
-          static_cast<long long>(r.goal), static_cast<long long>(r.stars), static_cast<long long>(r.targetsLeft),
-          static_cast<long long>(r.frames), static_cast<long long>(r.settles), static_cast<long long>(r.faultMove),
-          static_cast<long long>(r.eagerSwipes), static_cast<long long>(r.scoreAtEnd)}) {
+    for (long long value : {static_cast<long long>(index),        static_cast<long long>(r.level),
+                            static_cast<long long>(r.policy),     static_cast<long long>(r.end),
+                            static_cast<long long>(r.movesGiven), static_cast<long long>(r.movesUsed),
+                            static_cast<long long>(r.movesLeft),  static_cast<long long>(r.refused),
+                            static_cast<long long>(r.score),      static_cast<long long>(r.goal),
+                            static_cast<long long>(r.stars),      static_cast<long long>(r.targetsLeft),
+                            static_cast<long long>(r.frames),     static_cast<long long>(r.settles),
+                            static_cast<long long>(r.faultMove),  static_cast<long long>(r.eagerSwipes),
+                            static_cast<long long>(r.scoreAtEnd), static_cast<long long>(r.rescue),
+                            static_cast<long long>(r.offers),     static_cast<long long>(r.rescues),
+                            static_cast<long long>(r.hintsSeen),  static_cast<long long>(r.thinkingFrames)}) {
         out += ' ';
         out += std::to_string(value);
     }
@@ -93,11 +97,12 @@ std::optional<std::pair<size_t, RunResult>> decodeRun(const std::string& escaped
     if (line.rfind("run ", 0) != 0) return std::nullopt;
     const std::string fields = line.substr(3);
     Reader in(fields);
-    long long v[17];
+    long long v[22];
     for (long long& value : v)
         if (!in.number(&value)) return std::nullopt;
     RunResult r;
-    if (v[2] < 0 || v[2] > 1 || v[3] < 0 || v[3] > static_cast<long long>(RunResult::End::Unplayable) || v[0] < 0)
+    if (v[2] < 0 || v[2] >= kPolicyCount || v[17] < 0 || v[17] > 1 || v[3] < 0 ||
+        v[3] > static_cast<long long>(RunResult::End::Unplayable) || v[0] < 0)
         return std::nullopt;
     r.level = static_cast<int>(v[1]);
     r.policy = static_cast<Policy>(v[2]);
@@ -115,6 +120,11 @@ std::optional<std::pair<size_t, RunResult>> decodeRun(const std::string& escaped
     r.faultMove = static_cast<int>(v[14]);
     r.eagerSwipes = static_cast<int>(v[15]);
     r.scoreAtEnd = static_cast<int>(v[16]);
+    r.rescue = v[17] != 0;
+    r.offers = static_cast<int>(v[18]);
+    r.rescues = static_cast<int>(v[19]);
+    r.hintsSeen = static_cast<int>(v[20]);
+    r.thinkingFrames = v[21];
     if (!in.number(&r.seed) || !in.text(&r.fault) || !in.text(&r.board) || !in.done()) return std::nullopt;
     return std::pair{static_cast<size_t>(v[0]), r};
 }

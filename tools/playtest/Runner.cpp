@@ -43,13 +43,14 @@ bool writeAll(int fd, const std::string& data) {
             const Game& game = games[index];
             BotOptions bot = options.bot;
             bot.policy = game.policy;
-            bot.eager = swipesEagerly(game.policy);
+            bot.rescue = game.rescue;
             const RunResult run = playLevel(game.level, game.seed, bot);
             if (options.verbose)
-                std::fprintf(stderr, "level %d seed %llu %s: %s, %d moves used, %d left, score %d/%d, %lld frames\n",
-                             run.level, static_cast<unsigned long long>(run.seed), policyName(run.policy),
-                             endName(run.end), run.movesUsed, run.movesLeft, run.score, run.goal,
-                             static_cast<long long>(run.frames));
+                std::fprintf(
+                    stderr, "level %d seed %llu %s%s: %s, %d moves used, %d left, score %d/%d, %lld frames\n",
+                    run.level, static_cast<unsigned long long>(run.seed), policyName(run.policy),
+                    run.rescue ? "" : " (no rescue)", endName(run.end), run.movesUsed, run.movesLeft,
+                    run.score, run.goal, static_cast<long long>(run.frames));
             if (!writeAll(fd, encodeRun(index, run))) {
                 status = 3;
                 break;
@@ -99,6 +100,7 @@ RunnerOutput runGames(const std::vector<Game>& games, const RunnerOptions& optio
         run.level = games[index].level;
         run.seed = games[index].seed;
         run.policy = games[index].policy;
+        run.rescue = games[index].rescue;
         run.end = RunResult::End::Fault;
         run.fault = why;
         out.runs[index] = run;

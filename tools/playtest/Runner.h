@@ -18,6 +18,7 @@ struct Game {
     int level = 0;
     uint64_t seed = 0;
     Policy policy = Policy::Greedy;
+    bool rescue = true;
 };
 
 struct RunnerOptions {

@@ -1,11 +1,12 @@
 // playtest: plays real levels with bots and reports how hard they are.
-//   playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed N] [--policy greedy|casual|both]
+//   playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed N]
+//            [--policy greedy,casual,thinker,random|both|all] [--rescue on|off|both | --no-rescue]
 //            [--jobs N] [--chunk N] [--assets DIR] [--frame-cap N] [--game-timeout S]
 //            [--json] [--report FILE.md] [--check-curve] [--verbose]
 //   playtest --check FILE... [--seeds N] [--policy ...]: validates level files and plays them
 // Exit status 1 when a board invariant broke, play got stuck, a game reached the frame cap or
-// a worker died (each is printed with its level, seed, policy, move and board), or with
-// --check-curve when the casual player's curve breaks a rule; 2 for bad options.
+// a worker died (each is printed with its level, seed, persona, move and board), or with
+// --check-curve when the curve breaks a rule; 2 for bad options.
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,11 +64,13 @@ bool parseCount(const char* text, long long min, long long* out) {
 
 int usage(const char* message) {
     std::fprintf(stderr, "playtest: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] [--policy greedy|casual|both] "
-                 "[--jobs N] [--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
-                 "[--report FILE.md] [--check-curve] [--verbose]\n"
-                 "       playtest --check FILE... [--seeds 20] [--policy greedy|casual|both] [--jobs N]\n");
+    std::fprintf(
+        stderr,
+        "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] "
+        "[--policy greedy,casual,thinker,random|both|all] [--rescue on|off|both | --no-rescue] [--jobs N] "
+        "[--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
+        "[--report FILE.md] [--check-curve] [--verbose]\n"
+        "       playtest --check FILE... [--seeds 20] [--policy LIST] [--jobs N]\n");
     return 2;
 }
 
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
     long long seeds = 20, games = 0, firstSeed = 1, frameCap = 0, chunk = 8, gameTimeout = 900;
     long long jobs = std::max(1u, std::thread::hardware_concurrency());
     std::vector<playbot::Policy> policies = {playbot::Policy::Greedy, playbot::Policy::Casual};
+    std::vector<bool> rescues = {true};
     std::string assets = BONBON_DEFAULT_ASSETS, reportPath;
     bool json = false, verbose = false, checkCurve = false;
     std::vector<std::string> checkFiles;
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            usage("plays levels with a greedy and a casual bot and prints a difficulty table");
+            usage("plays levels with the bot's personas and prints a difficulty table");
             return 0;
         } else if (arg == "--json") {
             json = true;
@@ -118,14 +122,23 @@ int main(int argc, char** argv) {
             if (!parseCount(argv[++i], 0, &gameTimeout) || gameTimeout > 86400)
                 return usage("--game-timeout takes seconds (0 for none)");
         } else if (arg == "--policy" && hasValue) {
-            const std::string name = argv[++i];
-            if (name == "both") {
-                policies = {playbot::Policy::Greedy, playbot::Policy::Casual};
-            } else if (const auto policy = playbot::policyFromName(name)) {
-                policies = {*policy};
-            } else {
-                return usage("--policy takes greedy, casual or both");
-            }
+            const auto list = playbot::policiesFromList(argv[++i]);
+            if (!list)
+                return usage(
+                    "--policy takes a comma list of greedy, casual, thinker and random (or both, all)");
+            policies = *list;
+        } else if (arg == "--no-rescue") {
+            rescues = {false};
+        } else if (arg == "--rescue" && hasValue) {
+            const std::string how = argv[++i];
+            if (how == "on")
+                rescues = {true};
+            else if (how == "off")
+                rescues = {false};
+            else if (how == "both")
+                rescues = {true, false};
+            else
+                return usage("--rescue takes on, off or both");
         } else if (arg == "--check" && hasValue) {
             while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) checkFiles.push_back(argv[++i]);
             if (checkFiles.empty()) return usage("--check takes level files");
@@ -159,16 +172,17 @@ int main(int argc, char** argv) {
     }
     if (levels.empty()) levels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     // At least that many games in all, spread evenly over levels and policies.
-    const long long perSeed = static_cast<long long>(levels.size() * policies.size());
+    const long long perSeed = static_cast<long long>(levels.size() * policies.size() * rescues.size());
     if (games > 0) seeds = (games + perSeed - 1) / perSeed;
-    if (seeds * static_cast<long long>(levels.size() * policies.size()) > 100000000)
-        return usage("too many games");
+    if (seeds * perSeed > 100000000) return usage("too many games");
 
-    // Level by level, each policy's seeds in a row: a worker's chunk stays on one level.
+    // Level by level, each persona's seeds in a row: a worker's chunk stays on one level.
     std::vector<playbot::Game> list;
     for (int level : levels)
-        for (playbot::Policy policy : policies)
-            for (long long s = 0; s < seeds; ++s) list.push_back({level, static_cast<uint64_t>(firstSeed + s), policy});
+        for (bool rescue : rescues)
+            for (playbot::Policy policy : policies)
+                for (long long s = 0; s < seeds; ++s)
+                    list.push_back({level, static_cast<uint64_t>(firstSeed + s), policy, rescue});
 
     playbot::RunnerOptions options;
     options.assetRoot = assets;
@@ -198,27 +212,29 @@ int main(int argc, char** argv) {
                                      i - first + 1, list[first].level,
                                      static_cast<unsigned long long>(list[first].seed),
                                      playbot::policyName(list[first].policy));
-        std::fprintf(stderr, "level %d, seed %llu, %s, move %d: %s: %s%s\n%s", run.level,
-                     static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy), run.faultMove + 1,
-                     playbot::endName(run.end), run.fault.c_str(), context.c_str(), run.board.c_str());
-        brokenList += engine::format("  level %d seed %llu %s: %s: %s\n", run.level,
-                                     static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy),
+        std::fprintf(stderr, "level %d, seed %llu, %s%s, move %d: %s: %s%s\n%s", run.level,
+                     static_cast<unsigned long long>(run.seed), playbot::policyName(run.policy),
+                     run.rescue ? "" : " without the rescue", run.faultMove + 1, playbot::endName(run.end),
+                     run.fault.c_str(), context.c_str(), run.board.c_str());
+        brokenList += engine::format("  level %d seed %llu %s%s: %s: %s\n", run.level,
+                                     static_cast<unsigned long long>(run.seed),
+                                     playbot::policyName(run.policy), run.rescue ? "" : " without the rescue",
                                      playbot::endName(run.end), firstLine(run.fault).c_str());
     }
 
     const auto summaries = playbot::summarise(out.runs);
-    const playbot::Policy curvePolicy = policies.back();
-    const auto curveFaults = playbot::checkCurve(summaries, curvePolicy);
+    const playbot::CurveVerdict curve = playbot::checkCurve(summaries);
     if (json) {
-        std::fputs(playbot::reportJson(summaries, out.runs, speed, curveFaults).c_str(), stdout);
+        std::fputs(playbot::reportJson(summaries, out.runs, speed, curve).c_str(), stdout);
     } else {
         std::fputs(playbot::reportTable(summaries).c_str(), stdout);
         if (checkCurve) {
-            if (curveFaults.empty())
-                std::printf("curve (%s): every rule holds\n", playbot::policyName(curvePolicy));
+            if (curve.faults.empty())
+                std::printf("curve: every rule that could be judged holds\n");
             else
-                std::printf("curve (%s): %zu rules broken\n", playbot::policyName(curvePolicy), curveFaults.size());
-            for (const std::string& fault : curveFaults) std::printf("  %s\n", fault.c_str());
+                std::printf("curve: %zu rules broken\n", curve.faults.size());
+            for (const std::string& fault : curve.faults) std::printf("  %s\n", fault.c_str());
+            for (const std::string& line : curve.unjudged) std::printf("  not judged: %s\n", line.c_str());
         }
         std::fputs(playbot::speedLine(speed).c_str(), stdout);
         if (broken > 0) std::printf("%d broken games, %d at the frame cap:\n%s", broken, capped, brokenList.c_str());
@@ -231,12 +247,12 @@ int main(int argc, char** argv) {
         const bool drawn = playbot::drawPlot(summaries, plot.string(), &error);
         if (!drawn) std::fprintf(stderr, "playtest: no plot at %s: %s\n", plot.string().c_str(), error.c_str());
         std::ofstream file(report, std::ios::binary);
-        file << playbot::reportMarkdown(summaries, speed, curveFaults, drawn ? plot.filename().string() : "");
+        file << playbot::reportMarkdown(summaries, speed, curve, drawn ? plot.filename().string() : "");
         if (!file.flush()) {
             std::fprintf(stderr, "playtest: cannot write %s\n", reportPath.c_str());
             return 2;
         }
     }
     if (broken > 0) return 1;
-    return checkCurve && !curveFaults.empty() ? 1 : 0;
+    return checkCurve && !curve.faults.empty() ? 1 : 0;
 }
