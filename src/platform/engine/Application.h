@@ -1,8 +1,11 @@
 #pragma once
 // The run loop and the host window. An Application drives the Director frame by frame on
 // a fixed step of the frame interval (the game never reads the wall clock): in a window it
-// paces frames to real time, with `fast` it runs as fast as it can. Headless runs use the
-// null renderer; offscreen runs use SDL's offscreen video driver with a real GLES context.
+// paces frames to real time, with `fast` it runs as fast as it can. Each frame waits once:
+// for the screen's refresh in its swap (vsync, where the display's rate is a whole multiple
+// of the frame rate and the driver waits), else for its deadline. A still screen is not
+// swapped, and runs a few frames per wake-up. Headless runs use the null renderer;
+// offscreen runs use SDL's offscreen video driver with a real GLES context.
 #include <chrono>
 #include <cstdint>
 #include <functional>
