@@ -78,10 +78,17 @@ std::vector<std::string> SoundSettings::effectFiles() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "res/sound", error)) {
         const std::string name = "res/sound/" + entry.path().filename().string();
-        if (entry.is_regular_file(error) && name != kMusic) files.push_back(name);
+        const bool music = name == kMusic || name == kLevelMusic || name == kPanelMusic;
+        if (entry.is_regular_file(error) && !music) files.push_back(name);
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void SoundSettings::playMusic(const char* file) {
+    auto& audio = engine::Audio::getInstance();
+    if (!musicOn() || (audio.currentMusic() == file && !audio.isMusicPaused())) return;
+    audio.playBackgroundMusic(file, true);
 }
 
 void SoundSettings::applySound() {

@@ -22,8 +22,11 @@ public:
     static constexpr const char* kMusicKey = "musicOn";
     static constexpr const char* kEffectsKey = "effectsOn";
 
-    // The looped background music.
+    // The looped background music of the menus; the livelier theme of level play; the quiet
+    // loop under the result panels.
     static constexpr const char* kMusic = "res/sound/gameplay.ogg";
+    static constexpr const char* kLevelMusic = "res/sound/level.ogg";
+    static constexpr const char* kPanelMusic = "res/sound/panel.ogg";
 
     // The sound switch: nothing plays while it is off; on at first start, then as last stored.
     static bool soundVolume;
@@ -45,8 +48,11 @@ public:
     // Opens the sound device, with every effect loaded, once sound is wanted (a start with
     // the switch off opens none); after launch only, when SDL's audio may start.
     static void openSoundWhenWanted();
-    // The game's effects: every sound under "res/sound" but the music.
+    // The game's effects: every sound under "res/sound" but the three pieces of music.
     static std::vector<std::string> effectFiles();
+    // Music for a screen: `file` looped, unless it already plays; nothing while the music
+    // is off (switching it on later resumes what played last).
+    static void playMusic(const char* file);
 
 private:
     // One of the two sound choices, `other` the second: keeps the switch in step with them.

@@ -97,6 +97,7 @@ struct Application::Impl {
     int unpacedSwaps = 0;
     std::chrono::steady_clock::time_point lastSwap;
     int stillFrames = 0;  // in a row, while the screen shows no change
+    int effectsHeard = 0;  // effects asked for by the frames paced so far
     // The window's events can end a wait (else a wait sleeps its whole time).
     bool eventWake = false;
 
@@ -534,7 +535,11 @@ void Application::pace(double interval, std::chrono::steady_clock::time_point fr
         }
     }
     d.deadline += step;
-    if (shown) {
+    // Only a run with a screen has still frames to run early: a headless one in real time
+    // is kept for its sound, whose effects must come at their frames' times.
+    const bool sounded = Audio::getInstance().effectsPlayed() != d.effectsHeard;
+    d.effectsHeard = Audio::getInstance().effectsPlayed();
+    if (shown || !d.window || sounded) {
         d.stillFrames = 0;
         // Frames run early while the screen was still are not waited back in.
         d.deadline = std::min(d.deadline, now + step);

@@ -56,7 +56,8 @@ TEST(AudioStart, OneStartLoadsEverySound) {
     engine::Director::getInstance().setRenderer(std::make_unique<PixelRenderer>());
     std::vector<std::string> effects = filesIn("res/sound", {".ogg", ".mp3", ".wav"});
     const std::string music = "res/sound/gameplay.ogg";
-    effects.erase(std::remove(effects.begin(), effects.end(), music), effects.end());
+    for (const std::string& piece : {music, std::string("res/sound/level.ogg"), std::string("res/sound/panel.ogg")})
+        effects.erase(std::remove(effects.begin(), effects.end(), piece), effects.end());
     ASSERT_GE(effects.size(), 10u);
 
     // As the game starts: the device and the effects on one worker while the loading
