@@ -165,7 +165,24 @@ void Controller::onEnterTransitionDidFinish() {
     scene = std::make_unique<GameScene>(this);
     // The backgrounds not drawn this time.
     engine::TextureCache::getInstance().discardPrefetched();
+    if (!piecesHavePictures()) {
+        ENGINE_LOG_ERROR("level %d: pieces without pictures (is an atlas broken?); the level cannot be shown", levelNo);
+        scene.reset();
+        removeAllChildren();
+        levelReadable_ = false;
+        engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+        showRefusal("This level cannot be shown");
+        return;
+    }
     beginGame();
+}
+
+bool Controller::piecesHavePictures() {
+    for (int slot = 0; slot < 64; ++slot) {
+        const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
+        if (piece && piece->candyType >= 1 && piece->candyType <= 5 && !piece->sprite) return false;
+    }
+    return true;
 }
 
 void Controller::onExitTransitionDidStart() {

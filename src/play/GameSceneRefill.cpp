@@ -75,9 +75,9 @@ bool GameScene::removeMatchedCandy() {
 
     // Copies: the effects set off below must not disturb the walk.
     const SpecialOfList lists[] = {
-        {&ZirirAziza::ColorBombList, "", 4, true},
-        {&ZirirAziza::row_Eliminator, columnCandyPrefix, 2, false},
-        {&ZirirAziza::column_Eliminator, rowCandyPrefix, 1, false},
+        {&ZirirAziza::ColorBombList, "", special::kColourBomb, true},
+        {&ZirirAziza::row_Eliminator, columnCandyPrefix, special::kColumnEliminator, false},
+        {&ZirirAziza::column_Eliminator, rowCandyPrefix, special::kRowEliminator, false},
     };
     for (int li = 0; li < 3; ++li) {
         const SpecialOfList& list = lists[li];
@@ -88,7 +88,7 @@ bool GameScene::removeMatchedCandy() {
                 const int colour = p->candyType;
                 if (p->specialType != special::kPlain) _handleSpecialCandy(p->specialType, p->row, p->column);
                 if (becomesSpecial(p, i == 0)) {
-                    generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? 12 : colour);
+                    generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? piece::kColourBomb : colour);
                 } else if (p->specialType == special::kPlain && p->sprite) {
                     checkRemovingCandy(p);
                 }

@@ -21,6 +21,7 @@
 #include "platform/host/HostBridge.h"
 #include "play/GameSound.h"
 #include "play/Navigation.h"
+#include "play/SaveNote.h"
 #include "play/ScreenLayout.h"
 #include "play/SoundSettings.h"
 
@@ -181,17 +182,23 @@ int* ResultPage::bestScoreOf(int level) {
 
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
-void ResultPage::storeWin(int score) {
+bool ResultPage::storeWin(int score) {
     if (ProgressRecord::unlockLevelNumber == currentLevelNo) ProgressRecord::unlockLevelNumber = currentLevelNo + 1;
     if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
 
     auto& settings = engine::UserSettings::getInstance();
-    settings.setStringForKey(ProgressRecord::kStarsKey, starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
-    settings.setStringForKey(ProgressRecord::kBestScoresKey, starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
+    settings.setStringForKey(ProgressRecord::kStarsKey,
+                             ProgressRecord::toStoredList(ZirirAziza::no_of_stars.data(),
+                                                          settings.getStringForKey(ProgressRecord::kStarsKey)));
+    settings.setStringForKey(ProgressRecord::kBestScoresKey,
+                             ProgressRecord::toStoredList(ZirirAziza::bestScores.data(),
+                                                          settings.getStringForKey(ProgressRecord::kBestScoresKey)));
     // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
     if (currentLevelNo >= settings.getIntegerForKey(ProgressRecord::kUnlockKey, 0))
         settings.setIntegerForKey(ProgressRecord::kUnlockKey, ProgressRecord::unlockLevelNumber);
-    if (!settings.flush()) ENGINE_LOG_ERROR("win: progress could not be saved");
+    if (settings.flush()) return true;
+    ENGINE_LOG_ERROR("win: progress could not be saved");
+    return false;
 }
 
 void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
@@ -210,9 +217,10 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
         setEventDelivery(true);
     }
 
-    storeWin(score);
+    const bool saved = storeWin(score);
 
     if (!panel) return;
+    if (!saved) SaveNote::show(panel.get(), 0.5f, 0.4f);
     addContents(panel.get(), score, true);
     drawStar(panel.get());
     const bool lastOfWorld = currentLevelNo % ProgressRecord::kLevelsPerWorld == 0;

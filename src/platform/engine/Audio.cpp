@@ -321,7 +321,10 @@ struct Audio::Impl {
         }
         limiting = false;
         cues.reset();
+        // The repeat window counts from the clock: a device opened again starts both afresh,
+        // or a clock grown large would round a full window to a little less than one.
         lastStart.clear();
+        clock = 0;
         // Free samples while the mixer is still open.
         chunks.clear();
         music.reset();

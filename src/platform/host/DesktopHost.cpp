@@ -1,5 +1,7 @@
 #include "platform/host/DesktopHost.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -128,11 +130,22 @@ std::string fileUrl(const std::filesystem::path& absolute) {
 }
 
 std::string firstFileUrl(const std::vector<std::filesystem::path>& candidates) {
+    namespace fs = std::filesystem;
     for (const auto& candidate : candidates) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        const auto real = std::filesystem::canonical(candidate, ec);
-        if (!ec) return fileUrl(real);
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        const fs::path real = fs::canonical(candidate, ec);
+        if (ec) continue;
+        const fs::path tree = fs::canonical(candidate.parent_path().empty() ? "." : candidate.parent_path(), ec);
+        if (ec) continue;
+        // The desktop's URL handler opens what it is given: a link to a script or to a page
+        // outside the game's tree is passed over.
+        const auto [treeEnd, realAt] = std::mismatch(tree.begin(), tree.end(), real.begin(), real.end());
+        if (treeEnd != tree.end() || real.extension() != ".html") {
+            ENGINE_LOG_WARN("host: %s is not an .html page inside %s; not opened", candidate.c_str(), tree.c_str());
+            continue;
+        }
+        return fileUrl(real);
     }
     return {};
 }
