@@ -124,6 +124,10 @@ void Controller::registerInput() {
     touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
     touches->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
     touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    // Input is off through the move bonus; a tap then hurries it.
+    touches->onTouchWhileOff = [this](engine::Vec2) {
+        if (scene) scene->hurryMoveBonus();
+    };
     events.addEventListenerWithSceneGraphPriority(touches, this);
 
     auto keys = engine::EventListenerKeyboard::create();
@@ -159,6 +163,7 @@ void Controller::onEnterTransitionDidFinish() {
     const int n = engine::Random::shared().range(1, 10);
     if (auto background = engine::Sprite::create(engine::format("%s%d.jpg", backgroundPath, n))) {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+        background->setName(engine::Director::kBackgroundName);
         addChild(background, 1);
     }
     SoundSettings::playMusic(SoundSettings::kLevelMusic);

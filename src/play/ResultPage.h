@@ -49,4 +49,7 @@ public:
     static constexpr const char* kHomeButton = "homeButton";
     static constexpr const char* kNextButton = "nextButton";
     static constexpr const char* kRetryButton = "retryButton";
+    // Names of the score label (it counts up as the panel comes in) and of the best score.
+    static constexpr const char* kScoreName = "panelScore";
+    static constexpr const char* kBestName = "panelBest";
 };

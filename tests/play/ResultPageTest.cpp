@@ -65,6 +65,40 @@ TEST(ValueList, WritesSignedDecimalsJoinedByCommas) {
     EXPECT_EQ(full.back(), '0');
 }
 
+// The score counts up as the panel comes in and ends on the very score; the best score of
+// the level stands under it (on the fail panel too, once the level has one).
+TEST_F(ResultPageTest, TheScoreCountsUpAndTheBestScoreShowsUnderIt) {
+    auto text = [this](const char* name) {
+        auto* label = panel() ? dynamic_cast<engine::Label*>(panel()->getChildByName(name)) : nullptr;
+        return label ? label->getString() : std::string("(none)");
+    };
+    ZirirAziza::bestScores[3] = 2000;
+    win(4, 1234);
+    EXPECT_EQ(text(ResultPage::kScoreName), "1234");  // below the screen until it comes in
+    EXPECT_EQ(text(ResultPage::kBestName), "Best 2000");
+    std::vector<int> seen;
+    for (int i = 0; i < 150; ++i) {
+        stepFrames(1);
+        const int shown = std::stoi(text(ResultPage::kScoreName));
+        if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+    }
+    ASSERT_GT(seen.size(), 10u) << "counts through many values";
+    EXPECT_TRUE(std::is_sorted(seen.begin() + 1, seen.end()));
+    EXPECT_LT(seen[1], 300);
+    EXPECT_EQ(seen.back(), 1234);
+
+    hud_->removeAllChildren();
+    win(4, 2500);
+    EXPECT_EQ(text(ResultPage::kBestName), "Best 2500");
+
+    hud_->removeAllChildren();
+    fail(6, 700);
+    EXPECT_EQ(text(ResultPage::kBestName), "(none)");  // never won: no best to show
+    hud_->removeAllChildren();
+    fail(4, 700);
+    EXPECT_EQ(text(ResultPage::kBestName), "Best 2500");
+}
+
 TEST_F(ResultPageTest, FirstWinOfLevelOneStoresTheWholeRecord) {
     ZirirAziza::no_of_stars[0] = 3;
     win(1, 1234);

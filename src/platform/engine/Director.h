@@ -78,6 +78,11 @@ public:
     AffineTransform designToPixels() const;
     // The colour of the bars beside (or above and below) a screen of another shape.
     static constexpr Color4F kBarColor{0.11f, 0.09f, 0.15f, 1.0f};
+    // A screen's full-screen background carries this name; beside the game, where the frame
+    // has room, its picture under kBackdropFolder (a tiny soft copy) is stretched over the
+    // bars, dimmed. Without that copy the bars stay plain.
+    static constexpr const char* kBackgroundName = "screenBackground";
+    static constexpr const char* kBackdropFolder = "backdrop/";
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
 
@@ -90,6 +95,9 @@ public:
     bool isAnimating() const { return animating_; }
     // One frame of dt seconds. Returns false once end() was called.
     bool mainLoop(float dt);
+    // The game's side of one frame of dt seconds (fade, timers, actions) with nothing drawn
+    // and no frame counted: to play a stretch of the game out at once.
+    void advanceWithoutDrawing(float dt);
     // Off: frames advance the game but hand nothing to the renderer (a run that only wants
     // its last picture); drawScene() still draws.
     void setDrawing(bool on) { drawing_ = on; }
@@ -135,6 +143,8 @@ private:
     void advanceFade(float dt);
     void abortFade();
     void composeFrame(bool render, bool always);
+    // Draws the running screen's backdrop over the whole frame; false when it has none.
+    bool drawBackdrop(const Node& scene);
     Rect visibleRect() const;
     static bool s_alive;
     struct Impl;

@@ -167,6 +167,8 @@ void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
         if (copied) bridge.report(HostBridge::kShareCopied);
     });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
+    // No video plays here: the out-of-moves offer gives its moves without claiming one.
+    bridge.registerBool(HostBridge::kNoRewardVideo, [] { return true; });
     // No video plays on the desktop, so it has ended as soon as it was asked for.
     bridge.registerVoid("showRewardVideo", [&bridge] {
         ENGINE_LOG_INFO("host: showRewardVideo (no ads on the desktop)");
