@@ -229,8 +229,9 @@ int main(int argc, char** argv) {
     host::installDesktopHost(host::HostBridge::shared(), hostConfig);
 #endif
 
-    // The sound drivers answer slowly; the first frames need no sound.
-    options.beforeLaunch = [] { engine::Audio::getInstance().initInBackground(); };
+    // The sound drivers answer slowly; the first frames need no sound. A start with the
+    // sound off (--mute) opens no device.
+    options.beforeLaunch = [] { SoundSettings::openSoundWhenWanted(); };
 
     auto dumpWritten = std::make_shared<bool>(true);
     if (!flags->dump.empty()) {

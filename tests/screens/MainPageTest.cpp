@@ -91,6 +91,23 @@ TEST_F(MainPageTest, TheSoundSwitchLastsToTheNextStart) {
     EXPECT_TRUE(MainPage::soundVolume);
 }
 
+TEST_F(MainPageTest, AMutedStartOpensNoSoundDeviceUntilTheSoundIsSwitchedOn) {
+    auto& audio = engine::Audio::getInstance();
+    audio.shutdown();
+    SoundSettings::restoreSound(true);  // --mute
+    SoundSettings::openSoundWhenWanted();
+    EXPECT_TRUE(audio.isSilent());
+
+    show(MainPage::createScene());
+    tapNode(MainPage::kSoundButton);
+    ASSERT_TRUE(MainPage::soundVolume);
+    if (audio.isSilent()) GTEST_SKIP() << "no dummy audio driver";
+    const std::vector<std::string> effects = SoundSettings::effectFiles();
+    EXPECT_GE(effects.size(), 10u);
+    for (const std::string& effect : effects) EXPECT_TRUE(audio.isLoaded(effect)) << effect;
+    audio.shutdown();
+}
+
 TEST_F(MainPageTest, HostButtonsCallTheHost) {
     tapNode(MainPage::kRateButton);
     tapNode(MainPage::kPrivacyButton);

@@ -46,6 +46,13 @@ struct Director::Impl {
     std::unique_ptr<RenderBackend> renderer = std::make_unique<NullRenderer>();
     RenderQueue queue;
     int lastDrawCalls = 0;
+    // What the renderer last drew, to know a frame that would draw it again.
+    RenderQueue shownQueue;
+    FrameTarget shownTarget;
+    AffineTransform shownTransform;
+    bool shownValid = false;
+    bool lastDrawn = false;
+    uint64_t rendered = 0;
     // The backdrop beside the game on a frame of another shape, and the picture it shows.
     RenderQueue backdropQueue;
     std::shared_ptr<Sprite> backdrop;
@@ -106,6 +113,9 @@ void Director::reset() {
     d.queue.clear();
     d.queue.setMerging(true);
     d.lastDrawCalls = 0;
+    d.shownQueue.clear();
+    d.shownValid = false;
+    d.lastDrawn = false;
     design_ = Size(480, 800);
     frame_ = Size(480, 800);
     interval_ = 1.0 / 60.0;
@@ -293,7 +303,7 @@ bool Director::mainLoop(float dt) {
     advanceFade(dt);
     scheduler_.update(dt);
     actions_.update(dt);
-    composeFrame(drawing_);
+    composeFrame(drawing_, false);
     ++frames_;
     return !ending_;
 }
@@ -309,16 +319,36 @@ void Director::advanceWithoutDrawing(float dt) {
 
 RenderBackend& Director::getRenderer() { return *impl_->renderer; }
 
+bool Director::drawsPictures() const { return !impl_->renderer->isNull(); }
+
 void Director::setRenderer(std::unique_ptr<RenderBackend> renderer) {
     impl_->renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+    impl_->shownValid = false;
 }
 
-void Director::drawScene() { composeFrame(true); }
+void Director::drawScene() { composeFrame(true, true); }
+
+bool Director::lastFrameDrawn() const { return impl_->lastDrawn; }
+
+uint64_t Director::framesRendered() const { return impl_->rendered; }
+
+void Director::redrawNextFrame() { impl_->shownValid = false; }
+
+namespace {
+bool sameTarget(const FrameTarget& a, const FrameTarget& b) {
+    return a.width == b.width && a.height == b.height && a.area.x == b.area.x && a.area.y == b.area.y &&
+           a.area.width == b.area.width && a.area.height == b.area.height && a.clear == b.clear && a.bars == b.bars;
+}
+bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+}  // namespace
 
 // The scene's draw order is walked every frame even when nothing is drawn: touches go to
 // listeners in that order.
-void Director::composeFrame(bool render) {
+void Director::composeFrame(bool render, bool always) {
     Impl& d = *impl_;
+    d.lastDrawn = false;
     d.queue.clear();
     // Keep the scene alive even if a draw override drops it.
     std::shared_ptr<Scene> shown = d.running;
@@ -353,10 +383,22 @@ void Director::composeFrame(bool render) {
     target.area = FrameTarget::Box{x0, y0, x1 - x0, y1 - y0};
     target.clear = Color4F{0, 0, 0, 1};
     target.bars = kBarColor;
+    const AffineTransform transform = designToPixels();
+    // The same picture again: the screen keeps the one it shows, and its draw calls. The
+    // backdrop follows from the screen's background, which is in the list.
+    if (!always && d.shownValid && sameTarget(target, d.shownTarget) && sameTransform(transform, d.shownTransform) &&
+        d.queue.sameDrawingAs(d.shownQueue))
+        return;
     const bool bars = x0 > 0 || y0 > 0 || x1 < target.width || y1 < target.height;
     if (bars && shown && drawBackdrop(*shown)) target.keepOutside = true;
-    d.renderer->render(d.queue, designToPixels(), target);
+    d.renderer->render(d.queue, transform, target);
     d.lastDrawCalls = d.renderer->lastStats().drawCalls;
+    d.lastDrawn = true;
+    ++d.rendered;
+    d.shownQueue = d.queue;
+    d.shownTarget = target;
+    d.shownTransform = transform;
+    d.shownValid = true;
 }
 
 namespace {
