@@ -11,8 +11,8 @@ class Node;
 namespace screens {
 
 // Seconds between bursts, and the length of one.
-constexpr float kIdleGap = 6.0f;
-constexpr float kIdleBurst = 1.6f;
+constexpr float kIdleGap = 11.0f;
+constexpr float kIdleBurst = 1.2f;
 // Tag of the idle actions.
 constexpr int kIdleTag = 7401;
 
