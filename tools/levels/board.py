@@ -578,7 +578,14 @@ def mirrored(grid):
 
 def lookup(table, name):
     """A named grid; a trailing '~' mirrors it left to right, a trailing '^' keeps only its
-    upper four rows and a trailing '_' its lower four."""
+    upper four rows and a trailing '_' its lower four; 'a-b' is a without the cells of b."""
+    if "-" in name:
+        first, *rest = name.split("-")
+        grid = [list(row) for row in lookup(table, first)]
+        for other in rest:
+            cut = lookup(table, other)
+            grid = [[cell and not cut[r][c] for c, cell in enumerate(row)] for r, row in enumerate(grid)]
+        return grid
     if name.endswith("^") or name.endswith("_"):
         keep = range(4, 8) if name.endswith("^") else range(0, 4)
         grid = lookup(table, name[:-1])

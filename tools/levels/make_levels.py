@@ -35,21 +35,28 @@ def build(entry, moves, goal):
     shape = board.lookup(board.SHAPES, entry["shape"])
     tiles = [[1 if shape[r][c] else 0 for c in range(8)] for r in range(8)]
     stones = [[0] * 8 for _ in range(8)]
+    laid = [[None] * 8 for _ in range(8)]
     for layer in entry["obstacles"].split():
         name, kind = layer.split(":")
         pattern = board.lookup(board.PATTERNS, name)
+        placed = 0
         for r in range(8):
             for c in range(8):
                 if not (pattern[r][c] and shape[r][c]):
                     continue
+                if laid[r][c]:
+                    # A cell holds one obstacle: a second would silently erase the first.
+                    raise ValueError(f"level {entry['number']}: {layer} overwrites {laid[r][c]} at ({r}, {c})")
+                laid[r][c] = layer
+                placed += 1
                 if kind in TILE_OF:
                     tiles[r][c] = TILE_OF[kind]
-                    stones[r][c] = 0
                 elif kind in STONE_OF:
-                    tiles[r][c] = 1
                     stones[r][c] = STONE_OF[kind]
                 else:
                     raise ValueError(f"level {entry['number']}: unknown obstacle kind {kind!r}")
+        if not placed:
+            raise ValueError(f"level {entry['number']}: {layer} lays nothing: none of its cells is on the board")
     spawn = [1 if any(shape[r][c] for r in range(8)) else 0 for c in range(8)]
     rows = tiles + [list(spawn) for _ in range(8)]
 
@@ -144,7 +151,12 @@ def main():
         tuned = tuning.get(str(n), {})
         moves = args.moves or tuned.get("moves", DEFAULT_MOVES)
         goal = args.goal if args.goal is not None else tuned.get("goal", DEFAULT_GOAL)
-        level = build(entry, moves, goal)
+        try:
+            level = build(entry, moves, goal)
+        except ValueError as error:
+            print(error)
+            broken += 1
+            continue
         faults = check(n, level)
         for fault in faults:
             print(f"level {n}: {fault}")
