@@ -28,7 +28,7 @@ DEFAULT_GOAL = 3000
 TILE_OF = {"i": -1, "c": -2, "l": -3, "L": -4, "2": 2, "3": 3, "4": 4, "5": 5, "f": 6, "g": 7, "h": 8, "b": 10}
 STONE_OF = {"x": 1, "X": 2, "Y": 3, "Z": 4, "m": 30}
 # Boards narrower than 8 columns are drawn shifted by half cells to sit centred.
-GAP_OF = {"narrow7": 1, "narrow5": 3}
+GAP_OF = {"narrow7": 1, "narrow5": 3, "square7": 1}
 
 
 def build(entry, moves, goal):
