@@ -9,6 +9,7 @@ PACKAGES=(
   rapidjson-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev libmp3lame-dev libstb-dev libjpeg-dev
+  libfluidsynth-dev fluid-soundfont-gm libebur128-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
   fonts-dejavu-core fonts-comic-neue

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds Bonbon for the browser (WebAssembly) into build-web/: bonbon.html, .js, .wasm, .data
-# and the privacy page. The SDL2 family, FreeType and pugixml are built once from Debian's
+# and the privacy page; then the deployable site in build-web/site/ (scripts/web-site.py:
+# hashed file names, manifest and icons, service worker, gzip copies). The SDL2 family, FreeType and pugixml are built once from Debian's
 # source packages into build-web/deps/prefix (their configure runs emcc for every check and
 # is slow: a library that is there is not built again).
 #
 #   scripts/web.sh            install what is missing, build
-#   scripts/web.sh --serve    the same, then serve build-web/ on 127.0.0.1 (PORT, default 8080)
+#   scripts/web.sh --serve    the same, then serve build-web/site on 127.0.0.1 (PORT, default 8080),
+#                             compressed where the browser accepts it
 #   scripts/web.sh --deps     only install the packages and build the libraries
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -164,6 +166,7 @@ build_game() {
   done
   echo "web: built $OUT/bonbon.html ($(du -b "$OUT/bonbon.wasm" | cut -f1) bytes of wasm," \
     "$(du -b "$OUT/bonbon.data" | cut -f1) bytes of data)"
+  python3 "$ROOT/scripts/web-site.py" "$OUT" "$ROOT/build/assets/res/loading_page_icon.png"
 }
 
 install_packages
@@ -174,6 +177,6 @@ build_native_assets
 build_game
 if [[ $mode == serve ]]; then
   port=${PORT:-8080}
-  echo "web: serving $OUT; open http://127.0.0.1:$port/bonbon.html (Ctrl-C stops)"
-  cd "$OUT" && exec python3 -m http.server "$port" --bind 127.0.0.1
+  echo "web: serving $OUT/site; open http://127.0.0.1:$port/bonbon.html (Ctrl-C stops)"
+  exec python3 "$ROOT/scripts/web-serve.py" "$OUT/site" "$port"
 fi

@@ -20,6 +20,8 @@
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/web/WebHost.h"
 #include "platform/web/WebMainLoop.h"
 #include "platform/web/WebStorage.h"
@@ -109,6 +111,16 @@ void shutDown() {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page asks for the game's state at any moment (a page without flags writes no dump).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bonbon_state_dump() {
+    static std::string text;
+    const engine::Application* app = engine::Application::current();
+    text = StateDump::build(app ? app->frame() : 0);
+    return text.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
     std::string error;
     const auto flags = engine::parseCommandLine(argc, argv, &error);
@@ -138,6 +150,11 @@ int main(int argc, char** argv) {
     options.fast = flags->fast;
     options.frames = flags->frames;
     options.screenshot = flags->screenshot;
+#ifdef __EMSCRIPTEN__
+    options.backButton = true;
+#else
+    options.backButton = flags->backButton;
+#endif
     // Nobody sees the frames of a fast headless run, nor those of a fast offscreen one that
     // asks for a picture: only the last is drawn (for the picture and the dump's draw calls).
     options.drawLastFrameOnly =

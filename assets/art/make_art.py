@@ -912,6 +912,10 @@ def settings_art():
          f'<path d="{gear_path(45, 46, 29, 21)}" fill="#fff" stroke="#5d23a8" stroke-width="2.5" stroke-linejoin="round"/>'
          '<circle cx="45" cy="46" r="9" fill="url(#purplebtn)" stroke="#5d23a8" stroke-width="2"/>'), "image")
     emit("settings_panel.png", 420, 460, panel(420, 460, "Settings"), "image")
+    # The way back where the device has no back key (a browser): the gear's twin.
+    emit("back.png", 90, 90, round_button(90, "purplebtn",
+         '<path d="M51,25 L31,46 L51,67" fill="none" stroke="#5d23a8" stroke-width="15" stroke-linecap="round" stroke-linejoin="round"/>'
+         '<path d="M51,25 L31,46 L51,67" fill="none" stroke="#fff" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>'), "image")
     note = ('<path d="M38,60 L38,28 L62,22 L62,54" fill="none" stroke="#fff" stroke-width="5" stroke-linejoin="round"/>'
             '<ellipse cx="32" cy="61" rx="8" ry="6" fill="#fff"/><ellipse cx="56" cy="55" rx="8" ry="6" fill="#fff"/>')
     speaker = ('<path d="M22,38 L32,38 L44,27 L44,63 L32,52 L22,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'

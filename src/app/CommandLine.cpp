@@ -72,6 +72,11 @@ const std::vector<Flag>& flags() {
              c.noAds = true;
              return std::string();
          }},
+        {"--back-button", Arg::None, "", "show a back button on screen, as the browser does",
+         [](CommandLine& c, const std::string&) {
+             c.backButton = true;
+             return std::string();
+         }},
         {"--headless", Arg::None, "", "no window and no GL; nothing is drawn",
          [](CommandLine& c, const std::string&) {
              c.headless = true;

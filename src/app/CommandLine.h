@@ -20,6 +20,7 @@ struct CommandLine {
     bool fast = false;
     bool mute = false;
     bool noAds = false;
+    bool backButton = false;
     int64_t frames = -1;           // -1: not given (run until the game ends)
     std::optional<uint64_t> seed;  // absent: seed from the clock
     int level = 0;                 // 0: not given; else >= 1

@@ -1,5 +1,6 @@
 #include "play/Controller.h"
 
+#include "play/BackButton.h"
 #include <array>
 #include <utility>
 
@@ -14,10 +15,12 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
+#include "play/BackButton.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "play/Navigation.h"
 #include "play/ResultPage.h"
+#include "play/SoundSettings.h"
 
 int Controller::levelNo = 1;
 std::string Controller::levelFile;
@@ -37,6 +40,10 @@ std::shared_ptr<engine::Scene> Controller::createScene() {
     auto scene = engine::Scene::create();
     auto host = std::make_shared<Controller>();
     host->registerInput();
+    // Under the panels (the HUD layer comes later at the same z), above the board.
+    Controller* raw = host.get();
+    BackButton::addTo(host.get(), BackButton::Corner::BottomLeft, 3,
+                      [raw] { raw->onKeyReleased(engine::KeyCode::Back, nullptr); });
     scene->addChild(host);
     return scene;
 }
@@ -139,6 +146,7 @@ void Controller::onEnterTransitionDidFinish() {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
         addChild(background, 1);
     }
+    SoundSettings::playMusic(SoundSettings::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
     beginGame();
 }

@@ -114,6 +114,11 @@ public:
     void crossEffect();
     bool swapMade = false;
     int matchColor = 0;
+    // The round of the cascade in play: 1 for the runs a swap made, one more for each later
+    // round of runs, 0 once the turn has ended. The match chime rises with it.
+    int cascadeStep = 0;
+    // Landing sounds scheduled on the play layer, each under a key of its own.
+    int landings = 0;
 
     // ---- removal, gravity and refill (GameSceneRefill.cpp) -------------------------
     // Tag of the delayed actions on the play layer that end by setting the refill flag (after

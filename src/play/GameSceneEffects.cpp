@@ -96,7 +96,7 @@ void GameScene::_handleSpecialCandy(int specialType, int row, int column) {
 
 void GameScene::_rowEliminatorAction(int row, int column) {
     if (!onBoard(row, column)) return;
-    playGameEffect("sound/srowcol.ogg");
+    playGameEffectAt("sound/srowcol.ogg", column);
     Candy* own = pieceAt(row, column);
 
     auto [a, b] = sweepSprites(own, row, column);
@@ -135,7 +135,7 @@ void GameScene::hitLine(Candy* own, int row, int column, bool alongRow) {
 
 void GameScene::_columnEliminatorAction(int row, int column) {
     if (!onBoard(row, column)) return;
-    playGameEffect("sound/srowcol.ogg");
+    playGameEffectAt("sound/srowcol.ogg", column);
     Candy* own = pieceAt(row, column);
 
     auto [a, b] = sweepSprites(own, row, column);
@@ -159,7 +159,7 @@ void GameScene::_columnEliminatorAction(int row, int column) {
 }
 
 void GameScene::_TLEliminatorAnimation(int row, int column, int reach, int back) {
-    playGameEffect("sound/bombexplode.ogg");
+    playGameEffectAt("sound/bombexplode.ogg", column);
     for (int i = row - back; i <= row + reach - 1; ++i) {
         for (int j = column - back; j <= column + reach - 1; ++j) {
             if (!Utility::check_valid_RowColumn_Swap(i, j)) continue;
@@ -224,7 +224,7 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
             fivematchANimation(i, j, row, column, std::move(endStep));
         }
     }
-    playGameEffect("sound/match5.ogg");
+    playGameEffectAt("sound/match5.ogg", column);
     holdRefill(kBombHold);
 }
 

@@ -20,6 +20,7 @@
 #include "play/GameScene.h"
 #include "play/HintCandy.h"
 #include "play/MySprite.h"
+#include "play/GameSound.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ void GameScene::shuffle(bool showBanner) {
     if (!gamePlayLayer) return;
     auto banner = [this, showBanner] {
         if (!showBanner || !effectsLayer) return;
+        playGameEffect("sound/banner.ogg");
         if (auto sprite = engine::Sprite::createWithSpriteFrameName("nomorematch.png")) {
             sprite->setScale(0.5f);
             sprite->setPosition(visibleCentre());
@@ -312,6 +314,7 @@ void GameScene::shuffle(bool showBanner) {
     }
     banner();
 
+    playGameEffect("sound/shuffle.ogg");
     const engine::Vec2 centre = visibleCentre();
     for (Candy* piece : pool) {
         if (!piece->sprite) continue;

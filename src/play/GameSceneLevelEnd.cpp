@@ -24,6 +24,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
 #include "play/GamePlayPanels.h"
+#include "play/GameSound.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
@@ -37,6 +38,7 @@ using board::pieceAt;
 using board::isColour;
 
 constexpr int kVideoMoves = 5;
+constexpr int kWarningMoves = 5;
 constexpr float kConversionGap = 0.2f;
 constexpr float kSweepDelayPerConversion = 0.25f;
 constexpr float kSweepGap = 2.0f;
@@ -95,6 +97,7 @@ void GameScene::check_level_completed_or_not() {
             decideWin();
             auto bonus = engine::Sequence::make(engine::DelayTime::create(0.5f), call([this] { lvlComplteteFinal(); }));
             auto banner = engine::Sprite::createWithSpriteFrameName("movebonus.png");
+            playGameEffect("sound/banner.ogg");
             if (banner && effectsLayer) {
                 banner->setScale(0.5f);
                 banner->setPosition(bannerPlace());
@@ -179,6 +182,7 @@ void GameScene::showVideoOffer() {
         watch->setSwallowTouches(true);
         watch->setPosition(panelSize.width * 0.5f, 0);
         watch->addClickEventListener([this, removeOffer](engine::Button*) {
+            playGameEffect("sound/click.ogg");
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
             if (SoundSettings::soundVolume) {
@@ -202,6 +206,7 @@ void GameScene::showVideoOffer() {
         close->setSwallowTouches(true);
         close->setPosition(panelSize.width, panelSize.height);
         close->addClickEventListener([this, removeOffer](engine::Button*) {
+            playGameEffect("sound/click.ogg");
             removeOffer();
             decideFail();
         });
@@ -275,6 +280,7 @@ void GameScene::specialCandiesRemove() {
     engine::Layer* hud = panels->hudLayer.get();
     hud->runAction(engine::Sequence::make(call([hud] {
                                               auto nice = engine::Sprite::createWithSpriteFrameName("nice.png");
+                                              playGameEffect("sound/banner.ogg");
                                               if (!nice) return;
                                               nice->setScale(0);
                                               nice->setPosition(bannerPlace());
@@ -307,6 +313,7 @@ void GameScene::movesNbomb() {
     }
 
     bool wentOff = false;
+    int tickedColumn = -1;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             Candy* piece = pieceAt(r, c);
@@ -317,6 +324,7 @@ void GameScene::movesNbomb() {
                 // Two bombs at 1 on one move lose the level once.
                 if (!wentOff && panels && panels->hudLayer) {
                     wentOff = true;
+                    playGameEffectAt("sound/bombexplode.ogg", c);
                     engine::Layer* hud = panels->hudLayer.get();
                     std::weak_ptr<engine::Node> blastRef;
                     if (auto blast = engine::ParticleSystem::create("res/particle/bomb.plist")) {
@@ -332,9 +340,13 @@ void GameScene::movesNbomb() {
                 }
             }
             piece->bombLabel->setString(engine::format("%d", v - 1));
+            tickedColumn = c;
         }
     }
+    if (tickedColumn >= 0 && !wentOff) playGameEffectAt("sound/bombtick.ogg", tickedColumn);
     if (panels) panels->updateMove();
+    // Five moves left: a warning, once, as the count passes it.
+    if (LevelReadFromJson::moves == kWarningMoves && !moveBonusRunning) playGameEffect("sound/warning.ogg");
 }
 
 void GameScene::bombAndSpecial() {

@@ -67,12 +67,12 @@ void GameScene::checkRemovingCandy(Candy* piece) {
     if (t == -1) {
         tile->tileType = tile::kPlain;
         playIceBreak(r, c);
-        playGameEffect("sound/icebreak.ogg");
+        playGameEffectAt("sound/icebreak.ogg", c);
         ice();
         setTargetCandylabel(target::kIce, r, c);
     } else if (t == -2) {
         tile->tileType = tile::kPlain;
-        playGameEffect("sound/chainbreak.ogg");
+        playGameEffectAt("sound/chainbreak.ogg", c);
         ice();
     } else if (s > 0) {
         if (--s == 0) {

@@ -20,6 +20,8 @@
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
+#include "play/GameSound.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -57,6 +59,11 @@ struct SpecialOfList {
 }  // namespace
 
 bool GameScene::removeMatchedCandy() {
+    const bool anyRun = !ZirirAziza::ColorBombList.empty() || !ZirirAziza::row_Eliminator.empty() ||
+                        !ZirirAziza::column_Eliminator.empty() || !ZirirAziza::T_LCandyList.empty() ||
+                        !ZirirAziza::candyhorizonatallist.empty() || !ZirirAziza::candyverticalList.empty();
+    if (anyRun) cascadeStep = swapMade ? 1 : cascadeStep + 1;
+
     // Specials are made at a swapped cell when the run came from the swap, else at the
     // run's first piece.
     auto becomesSpecial = [this](const Candy* p, bool firstOfRun) {
@@ -178,8 +185,11 @@ void GameScene::objectFilling(engine::Node*) {
 
     size_t longest = 0;
     float lastLanding = 0;
+    int fallers = 0, columns = 0;
     for (auto& piece : candy_List) {
         if (!piece || piece->pendingMoves.empty() || !piece->sprite) continue;
+        ++fallers;
+        columns += piece->column;
         auto landing = engine::Spawn::make(
             engine::JumpTo::create(0.16f, Utility::get_X_and_Y(piece->row, piece->column), 9, 1),
             engine::EaseIn::create(engine::ScaleTo::create(0.14f, 1.0f), 2));
@@ -194,6 +204,13 @@ void GameScene::objectFilling(engine::Node*) {
     // are full: once the spawn rows are filled again, the rest comes down in a second wave.
     if (entered && emptyCellLeft() && emptySpawnSlotLeft()) releaseRefillAfter(0);
 
+    // One soft landing when the last piece of the wave comes to rest; a timer, not an
+    // action, so the board's wait is not lengthened by it.
+    if (fallers > 0) {
+        const float column = static_cast<float>(columns) / static_cast<float>(fallers);
+        gamePlayLayer->scheduleOnce([column](float) { playGameEffectAt("sound/land.ogg", column); }, lastLanding,
+                                    engine::format("landing%d", ++landings));
+    }
     const float closing = std::max(kPausePerStep * static_cast<float>(longest), lastLanding);
     gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(closing),
                                                     engine::CallFunc::create([this] { closeRefill(); })));
@@ -235,6 +252,7 @@ void GameScene::closeRefill() {
         }
     }
 
+    cascadeStep = 0;
     auto& events = engine::Director::getInstance().getEventDispatcher();
     if (LevelReadFromJson::moves > 0) {
         events.setEnabled(true);

@@ -1,5 +1,6 @@
 // Taking one piece off the board: its targets, its 27 points, its explosion, its slot
 // emptied for the refill.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -77,7 +78,10 @@ void GameScene::_resetCandyProprty(Candy* piece) {
 }
 
 void GameScene::blast(int row, int column, int colour) {
-    playGameEffect("sound/match3.ogg");
+    // Each round of one cascade a whole tone higher, up to the fifth.
+    static constexpr const char* kChimes[] = {"sound/match3.ogg", "sound/match3_2.ogg", "sound/match3_3.ogg",
+                                              "sound/match3_4.ogg", "sound/match3_5.ogg"};
+    playGameEffectAt(kChimes[std::clamp(cascadeStep, 1, 5) - 1], column);
     const engine::Vec2 centre = Utility::get_X_and_Y(row, column);
 
     const Candy* piece = (row >= 0 && row < 16 && column >= 0 && column < 8)

@@ -114,7 +114,7 @@ void GameScene::generateSpecial(Candy* piece, const std::string& prefix, int spe
     if (panels) panels->updateScore(score);
     if (moveBonusRunning && LevelReadFromJson::moves > 0) {
         if (panels) panels->updateMove();
-        playGameEffect("sound/specialgenrate.ogg");
+        playGameEffectAt("sound/specialgenrate.ogg", piece->column);
     }
 
     piece->sprite->setSpriteFrame(engine::format("%s%d.png", prefix.c_str(), colour));

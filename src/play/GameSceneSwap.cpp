@@ -112,16 +112,19 @@ void GameScene::swap(int rowStep, int columnStep) {
             };
         }
     } else if (isMakeChain(tr, tc, nr, nc)) {
+        playGameEffectAt("sound/swipe.ogg", (tc + nc) / 2.0f);
         swapMade = true;
         movesNbomb();
         CommonActions::animateSprite(touched, neighbour);
         return;
     } else {
-        playGameEffect("sound/no_match.ogg");
+        playGameEffectAt("sound/swipe.ogg", (tc + nc) / 2.0f);
+        playGameEffectAt("sound/no_match.ogg", (tc + nc) / 2.0f);
         CommonActions::reverseAnimate(touched, neighbour);
         return;
     }
 
+    playGameEffectAt("sound/swipe.ogg", (tc + nc) / 2.0f);
     movesNbomb();
     auto swapStep = call([] {
         CommonActions::animateSprite(pieceAt(swapToRow, swapToCol), pieceAt(swapFromRow, swapFromCol), false);

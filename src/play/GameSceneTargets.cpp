@@ -112,6 +112,7 @@ void GameScene::updateScoreProgress() {
 
 void GameScene::targetPanelLayer(engine::Node* layer) {
     if (!layer) return;
+    playGameEffect("sound/banner.ogg");
     moved = true;
     const engine::Size size = visibleSize();
     const engine::Vec2 origin = visibleOrigin();

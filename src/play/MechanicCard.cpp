@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
+#include "play/GameSound.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ engine::Node* MechanicCard::show(int level, engine::Node* layer) {
     engine::Node* node = card.get();
     touches->onTouchBegan = [node, index](engine::Touch*, engine::Event*) {
         if (node->getNumberOfRunningActions() == 0) {
+            playGameEffect("sound/click.ogg");
             markSeen(index);
             node->runAction(engine::Sequence::make(engine::DelayTime::create(kFadeSeconds), engine::RemoveSelf::create()));
             for (const auto& child : node->getChildren())

@@ -22,12 +22,15 @@
 #include "play/GameSound.h"
 #include "play/Navigation.h"
 #include "play/ScreenLayout.h"
+#include "play/SoundSettings.h"
 
 int ResultPage::currentLevelNo = 0;
 
 namespace {
 
 constexpr int kProgressEntries = ZirirAziza::kProgressLevels;
+// The jingles' own wait, then their notes (about 2.5 s; their echo may run under the loop).
+constexpr float kPanelMusicDelay = 1.0f + 2.5f;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
 
@@ -120,6 +123,7 @@ void takeAllTouches(engine::Node* hudLayer) {
 void exitPanel(engine::Node* panel, engine::Node* hudLayer, Destination destination, bool won) {
     // A second press while the panel leaves would run the exit twice.
     disableButtons(panel);
+    panel->unschedule("panelmusic");
     const float height = visibleSize().height;
     panel->runAction(engine::Sequence::make(
         engine::EaseBackInOut::create(engine::Sequence::make(
@@ -145,8 +149,17 @@ void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, c
     button->setSwallowTouches(swallow);
     button->setName(name);
     button->addClickEventListener(
-        [panel, hudLayer, destination, won](engine::Button*) { exitPanel(panel, hudLayer, destination, won); });
+        [panel, hudLayer, destination, won](engine::Button*) {
+            playGameEffect("sound/click.ogg");
+            exitPanel(panel, hudLayer, destination, won);
+        });
     panel->addChild(button, 4);
+}
+
+// The quiet loop takes over under the panel once its jingle has sounded; its own timer, so
+// the panel's entrance stays as it is.
+void startPanelMusic(engine::Node* panel) {
+    panel->scheduleOnce([](float) { SoundSettings::playMusic(SoundSettings::kPanelMusic); }, kPanelMusicDelay, "panelmusic");
 }
 
 void openPanel() {
@@ -191,6 +204,7 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
             engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playGameEffect("sound/level_won.ogg"); }),
             engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 3); }), entrance(),
             engine::DelayTime::create(0.5f), engine::CallFunc::create([] { setEventDelivery(true); })));
+        startPanelMusic(panel.get());
     } else {
         ENGINE_LOG_ERROR("win panel: no HUD layer to show it on");
         setEventDelivery(true);
@@ -231,6 +245,7 @@ void ResultPage::FailPanel(int score, engine::Node* hudLayer) {
         engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playGameEffect("sound/lose.ogg"); }),
         engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 4); }), entrance(), engine::DelayTime::create(0.5f),
         engine::CallFunc::create([] { setEventDelivery(true); })));
+    startPanelMusic(panel.get());
 
     addContents(panel.get(), score, false);
     addButton(panel.get(), hudLayer, "target_home.png", kHomeButton, 0.25f, 0.54f, true, Destination::Title, false);

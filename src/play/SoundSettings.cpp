@@ -63,6 +63,12 @@ void SoundSettings::restoreSound(bool mute) {
     if (mute) setSound(false, false);
 }
 
+void SoundSettings::playMusic(const char* file) {
+    auto& audio = engine::Audio::getInstance();
+    if (!musicOn() || (audio.currentMusic() == file && !audio.isMusicPaused())) return;
+    audio.playBackgroundMusic(file, true);
+}
+
 void SoundSettings::applySound() {
     auto& audio = engine::Audio::getInstance();
     if (musicOn()) {

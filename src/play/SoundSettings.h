@@ -20,8 +20,11 @@ public:
     static constexpr const char* kMusicKey = "musicOn";
     static constexpr const char* kEffectsKey = "effectsOn";
 
-    // The looped background music.
+    // The looped background music of the menus; the livelier theme of level play; the quiet
+    // loop under the result panels.
     static constexpr const char* kMusic = "res/sound/gameplay.ogg";
+    static constexpr const char* kLevelMusic = "res/sound/level.ogg";
+    static constexpr const char* kPanelMusic = "res/sound/panel.ogg";
 
     // The sound switch: nothing plays while it is off; on at first start, then as last stored.
     static bool soundVolume;
@@ -40,6 +43,9 @@ public:
     static void restoreSound(bool mute);
     // Brings the music and the effects in line with the switch and the choices.
     static void applySound();
+    // Music for a screen: `file` looped, unless it already plays; nothing while the music
+    // is off (switching it on later resumes what played last).
+    static void playMusic(const char* file);
 
 private:
     // One of the two sound choices, `other` the second: keeps the switch in step with them.

@@ -33,10 +33,11 @@ bool GameApplication::applicationDidFinishLaunching() {
     files.addSearchPath("res/panelccs");
     director.setDesignResolutionSize(designSize);
 
+    // Stored progress is known from the start, whatever screen shows it first.
+    IslandPageView::loadProgress();
     if (directLevel_ > 0) {
         // Straight into a level: what the loading screen and the world map would have done.
         Loading::preloadAssets();
-        IslandPageView::loadProgress();
         Controller::levelNo = directLevel_;
         Controller::levelFile = levelFile_;
         director.runWithScene(Controller::createScene());

@@ -7,9 +7,12 @@
 #include "platform/engine/PageView.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
+#include "play/BackButton.h"
 #include "screens/LevelPageView.h"
 #include "screens/MainPage.h"
 #include "play/ScreenLayout.h"
+#include "play/GameSound.h"
+#include "play/SoundSettings.h"
 
 int IslandPageView::isLandOpenValue = 0;
 int IslandPageView::levelNumberOpenValue = 0;
@@ -39,6 +42,9 @@ void IslandPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
+                      [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
+    SoundSettings::playMusic(SoundSettings::kMusic);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
     const engine::Size size = director.getVisibleSize();
@@ -73,7 +79,9 @@ void IslandPageView::setup() {
 
 void IslandPageView::onWorldPressed(int world) {
     // A cloud-covered world cannot be entered.
+    if (world > isLandOpenValue) playGameEffect("sound/locked.ogg");
     if (world < 0 || world > isLandOpenValue) return;
+    playGameEffect("sound/click.ogg");
     levelNumberOpenValue = kLevelsPerWorld * world;
     engine::Director::getInstance().replaceSceneWithFade(LevelPageView::createScene(), 0.2f);
 }

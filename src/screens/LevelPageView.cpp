@@ -8,10 +8,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PageView.h"
 #include "platform/host/HostBridge.h"
+#include "play/BackButton.h"
 #include "play/Controller.h"
 #include "play/ResultPage.h"
 #include "screens/IslandPageView.h"
 #include "play/ScreenLayout.h"
+#include "play/GameSound.h"
+#include "play/SoundSettings.h"
 
 namespace {
 
@@ -59,6 +62,9 @@ void LevelPageView::setup() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     screens::addFullScreenBackground(this, "res/loading_page.jpg");
+    BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
+                      [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
+    SoundSettings::playMusic(SoundSettings::kMusic);
 
     const engine::Size size = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
@@ -103,7 +109,9 @@ void LevelPageView::setup() {
 }
 
 void LevelPageView::onLevelPressed(int level) {
+    if (level > IslandPageView::unlockLevelNumber) playGameEffect("sound/locked.ogg");
     if (level > IslandPageView::unlockLevelNumber || level > kLastPlayableLevel || level < 1) return;
+    playGameEffect("sound/click.ogg");
     std::string message;
     if (!Controller::canOpenLevel(level, &message)) {
         showMessage(message);

@@ -14,6 +14,7 @@
 #include "screens/IslandPageView.h"
 #include "play/ScreenLayout.h"
 #include "screens/SettingsPanel.h"
+#include "play/GameSound.h"
 
 
 namespace {
@@ -27,7 +28,11 @@ engine::Button* addLowerButton(engine::Node* parent, const char* picture, engine
     button->setScale(0.75f);
     button->setSwallowTouches(true);
     button->setName(name);
-    button->addClickEventListener([fn = std::move(onPress)](engine::Button*) { fn(); });
+    // The click after the press: the sound switch turned on is heard at once.
+    button->addClickEventListener([fn = std::move(onPress)](engine::Button*) {
+        fn();
+        playGameEffect("sound/click.ogg");
+    });
     engine::Button* raw = button.get();
     parent->addChild(button, z);
     return raw;
@@ -57,7 +62,10 @@ void MainPage::setup() {
         addChild(title, -95);
     }
     if (auto play = engine::MenuItemImage::create("play_btn.png", "play_btn.png",
-                                                  [this](engine::MenuItemImage*) { goToPlayPage(); })) {
+                                                  [this](engine::MenuItemImage*) {
+                                                      playGameEffect("sound/click.ogg");
+                                                      goToPlayPage();
+                                                  })) {
         play->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         play->setPosition(screens::visiblePoint(0.5f, 0.4f));
         play->setName("playButton");

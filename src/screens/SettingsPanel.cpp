@@ -12,6 +12,7 @@
 #include "platform/engine/Sprite.h"
 #include "screens/GameSettings.h"
 #include "play/ScreenLayout.h"
+#include "play/GameSound.h"
 
 namespace {
 
@@ -47,7 +48,11 @@ engine::Button* addButton(engine::Node* parent, const char* picture, const char*
     button->setPosition(at);
     button->setSwallowTouches(true);
     button->setName(name);
-    button->addClickEventListener([fn = std::move(onPress)](engine::Button*) { fn(); });
+    // The click after the press: sound turned on in the panel is heard at once.
+    button->addClickEventListener([fn = std::move(onPress)](engine::Button*) {
+        fn();
+        playGameEffect("sound/click.ogg");
+    });
     engine::Button* raw = button.get();
     parent->addChild(button, 1);
     return raw;

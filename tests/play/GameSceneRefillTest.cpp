@@ -9,6 +9,7 @@
 #include "board/Tiles.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
+#include "platform/engine/Audio.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 
@@ -311,3 +312,39 @@ TEST_F(GameSceneRefillTest, ItemsOnTheBottomRowLeaveBeforeInputReturns) {
 }
 
 }  // namespace
+
+// The match chime rises a step with each round of runs of one cascade, from the round a
+// swap made, up to the fifth; a turn that ends starts the next cascade from the bottom. Each
+// chime sounds from its run's side.
+TEST_F(GameSceneRefillTest, TheChimeRisesWithEachRoundOfOneCascade) {
+    auto& audio = engine::Audio::getInstance();
+    const char* expected[] = {"sound/match3.ogg",   "sound/match3_2.ogg", "sound/match3_3.ogg",
+                              "sound/match3_4.ogg", "sound/match3_5.ogg", "sound/match3_5.ogg"};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        draw({"111"});
+        Utility::detectHorz_VertMatches();
+        scene_->swapMade = round == 0;
+        audio.resetRecord();
+        scene_->removeMatchedCandy();
+        EXPECT_EQ(audio.lastEffect(), expected[round]);
+        EXPECT_LT(audio.lastPan(), 0) << "columns 0 to 2 are on the left";
+    }
+    // A round with no runs keeps the step.
+    draw({"121"});
+    Utility::detectHorz_VertMatches();
+    scene_->removeMatchedCandy();
+    EXPECT_EQ(scene_->cascadeStep, 6);
+    // The turn ends: the next runs that come without a swap start again at the first chime.
+    draw({"12"});
+    GameScene::gamePlayLayer->stopAllActions();  // the removals' pending refills
+    Utility::fill_Matrix = false;
+    scene_->closeRefill();
+    EXPECT_EQ(scene_->cascadeStep, 0);
+    draw({"..111"});
+    Utility::detectHorz_VertMatches();
+    audio.resetRecord();
+    scene_->removeMatchedCandy();
+    EXPECT_EQ(audio.lastEffect(), "sound/match3.ogg");
+    EXPECT_NEAR(audio.lastPan(), 0.0f + 0.6f * (3 - 3.5f) / 3.5f, 0.2f) << "the middle of the board";
+}

@@ -8,7 +8,9 @@
 
 #include "../screens/ScreensFixture.h"
 #include "HudSceneFixture.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Sprite.h"
+#include "play/SoundSettings.h"
 #include "screens/GameSettings.h"
 
 using namespace screenstest;
@@ -253,6 +255,39 @@ TEST_F(ResultPageTest, WinEntranceTimingSoundAndInput) {
 
     tapNode(ResultPage::kHomeButton);
     EXPECT_FALSE(engine::Audio::getInstance().isMusicPaused());
+}
+
+// Under both panels the quiet loop takes over once the jingle has sounded, not before; a
+// panel left before that keeps it from starting, and with the music off it never starts.
+TEST_F(ResultPageTest, TheQuietLoopPlaysUnderThePanelAfterItsJingle) {
+    auto& audio = engine::Audio::getInstance();
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "win" : "fail");
+        hud_->removeAllChildren();
+        audio.playBackgroundMusic(SoundSettings::kLevelMusic);
+        won ? win(1, 10) : fail(1, 10);
+        stepSeconds(3.3f);
+        EXPECT_EQ(audio.currentMusic(), SoundSettings::kLevelMusic);
+        EXPECT_TRUE(audio.isMusicPaused());
+        stepSeconds(0.3f);
+        EXPECT_EQ(audio.currentMusic(), SoundSettings::kPanelMusic);
+        EXPECT_FALSE(audio.isMusicPaused());
+    }
+    hud_->removeAllChildren();
+    audio.playBackgroundMusic(SoundSettings::kLevelMusic);
+    win(1, 10);
+    stepSeconds(2.8f);
+    tapNode(ResultPage::kHomeButton);
+    EXPECT_EQ(audio.lastEffect(), "sound/click.ogg");
+    stepSeconds(1.0f);
+    EXPECT_NE(audio.currentMusic(), SoundSettings::kPanelMusic);
+
+    hud_->removeAllChildren();
+    audio.playBackgroundMusic(SoundSettings::kLevelMusic);
+    GameSettings::setMusic(false);
+    win(1, 10);
+    stepSeconds(4.0f);
+    EXPECT_EQ(audio.currentMusic(), SoundSettings::kLevelMusic);
 }
 
 TEST_F(ResultPageTest, FailPanelResetsTheNewestLevelsStarsAndStoresNothing) {

@@ -176,11 +176,12 @@ TEST_F(GameApplicationTest, FirstWinUnlocksLevelTwoAndTheNextRunRemembersIt) {
     EXPECT_EQ(settings().getStringForKey("StarValues"), storedList({stars}));
     EXPECT_EQ(settings().getStringForKey("BestScores"), storedList({best}));
 
-    launch();  // the next run
-    EXPECT_EQ(IslandPageView::unlockLevelNumber, 1);
-    toLevelPage();
+    launch();  // the next run knows it from its start, before any map is shown
     EXPECT_EQ(IslandPageView::unlockLevelNumber, 2);
     EXPECT_EQ(ZirirAziza::bestScores[0], best);
+    EXPECT_EQ(ZirirAziza::no_of_stars[0], stars);
+    toLevelPage();
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 2);
     EXPECT_EQ(pictureOf(button("level1")), "levelpage_" + std::to_string(stars) + ".png");
     EXPECT_EQ(pictureOf(button("level2")), "levelpage_0.png");
     EXPECT_EQ(pictureOf(button("level3")), "lockbtn.png");

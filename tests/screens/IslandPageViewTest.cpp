@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ScreensFixture.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/PageView.h"
 
 using namespace screenstest;
@@ -162,7 +163,9 @@ TEST_F(IslandPageViewTest, OnlyAnOpenWorldLeadsToItsLevelPage) {
     show(IslandPageView::createScene());
     auto* map = dynamic_cast<IslandPageView*>(StateDump::runningScreen());
     ASSERT_NE(map, nullptr);
+    engine::Audio::getInstance().resetRecord();
     map->onWorldPressed(2);
+    EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "sound/locked.ogg");
     stepSeconds(0.5f);
     EXPECT_EQ(screen(), "IslandPageView");
     EXPECT_EQ(IslandPageView::levelNumberOpenValue, 0);
@@ -170,6 +173,7 @@ TEST_F(IslandPageViewTest, OnlyAnOpenWorldLeadsToItsLevelPage) {
     view()->setCurrentPageIndex(1);
     stepFrames(1);
     tapNode("world1");
+    EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "sound/click.ogg");
     EXPECT_TRUE(waitForScreen("LevelPageView", 30));
     EXPECT_EQ(IslandPageView::levelNumberOpenValue, 48);
 }

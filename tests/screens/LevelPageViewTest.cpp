@@ -11,7 +11,9 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PageView.h"
+#include "platform/engine/Audio.h"
 #include "play/GameScene.h"
+#include "play/SoundSettings.h"
 
 using namespace screenstest;
 
@@ -92,6 +94,28 @@ TEST_F(LevelPageViewTest, LockedLevelsDoNothing) {
     stepSeconds(0.5f);
     EXPECT_EQ(screen(), "LevelPageView");
     EXPECT_EQ(calls("loadRewardedVideoAd"), 0);
+}
+
+// Every press is heard: a locked level answers with the lock, an open one with a click; the
+// page plays the menu music, a level the level music.
+TEST_F(LevelPageViewTest, PressesAreHeardAndEachScreenHasItsMusic) {
+    auto& audio = engine::Audio::getInstance();
+    open(0, 3);
+    EXPECT_EQ(audio.currentMusic(), SoundSettings::kMusic);
+    page()->onLevelPressed(4);
+    EXPECT_EQ(audio.lastEffect(), "sound/locked.ogg");
+    EXPECT_EQ(audio.effectsPlayed(), 1);
+    tapNode("level1");
+    EXPECT_EQ(audio.lastEffect(), "sound/click.ogg");
+    EXPECT_TRUE(waitForScreen("Controller", 30));
+    stepSeconds(1.0f);
+    EXPECT_EQ(audio.currentMusic(), SoundSettings::kLevelMusic);
+
+    audio.resetRecord();
+    SoundSettings::setEffects(false);
+    open(0, 3);
+    page()->onLevelPressed(4);
+    EXPECT_EQ(audio.effectsPlayed(), 0) << "effects switched off";
 }
 
 TEST_F(LevelPageViewTest, AnUnlockedLevelOpensTheLevelScreen) {

@@ -175,6 +175,7 @@ protected:
         options.video = engine::RunOptions::Video::Headless;
         options.fast = true;
         options.input = std::move(input);
+        options.backButton = backButton_;
         GameSettings::restoreSound(mute);
         GameSettings::applyToRun(options, false, false);
         game_ = std::make_unique<GameApplication>(directLevel);
@@ -195,6 +196,7 @@ protected:
 
     std::unique_ptr<GameApplication> game_;
     std::unique_ptr<engine::Application> app_;
+    bool backButton_ = false;  // the next launch shows the on-screen back button
 };
 
 }  // namespace screenstest

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -54,10 +53,10 @@ void writePages(ogg_stream_state& stream, std::ofstream& out, bool flush) {
 
 }  // namespace
 
-void writeOgg(const std::vector<float>& samples, const fs::path& file, float quality) {
+void writeOgg(const Sound& sound, const fs::path& file, float quality) {
     std::ofstream out = openOut(file);
     VorbisState v;
-    if (vorbis_encode_init_vbr(&v.info, 1, kSampleRate, quality))
+    if (vorbis_encode_init_vbr(&v.info, sound.channels, kSampleRate, quality))
         throw std::runtime_error("vorbis encoder refuses the settings");
     vorbis_comment_add_tag(&v.comment, "ENCODER", "bonbon bake");
     vorbis_analysis_init(&v.dsp, &v.info);
@@ -73,13 +72,15 @@ void writeOgg(const std::vector<float>& samples, const fs::path& file, float qua
 
     const size_t chunk = 4096;
     bool done = false;
+    const size_t frames = sound.frames();
     for (size_t pos = 0; !done;) {
-        const size_t n = std::min(chunk, samples.size() - pos);
+        const size_t n = std::min(chunk, frames - pos);
         if (n == 0) {
             vorbis_analysis_wrote(&v.dsp, 0);
         } else {
             float** buffer = vorbis_analysis_buffer(&v.dsp, static_cast<int>(n));
-            std::memcpy(buffer[0], samples.data() + pos, n * sizeof(float));
+            for (int c = 0; c < sound.channels; ++c)
+                for (size_t i = 0; i < n; ++i) buffer[c][i] = sound.samples[(pos + i) * sound.channels + c];
             vorbis_analysis_wrote(&v.dsp, static_cast<int>(n));
             pos += n;
         }
@@ -121,7 +122,9 @@ size_t mp3FrameLength(const unsigned char* p, size_t available) {
 // frame and the coder's delay as about 50 ms of silence before the sound. So: no info frame,
 // frames that stand alone (no bit reservoir), and the first frame, which holds only that
 // delay, is left out; a few zeros in front put the sound's first sample where output begins.
-void writeMp3(const std::vector<float>& samples, const fs::path& file) {
+void writeMp3(const Sound& sound, const fs::path& file) {
+    if (sound.channels != 1) throw std::runtime_error(file.string() + ": MP3 sounds are baked mono");
+    const std::vector<float>& samples = sound.samples;
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), &lame_close);
     if (!lame) throw std::runtime_error("LAME does not start");
     lame_set_in_samplerate(lame.get(), kSampleRate);
@@ -155,9 +158,9 @@ void writeMp3(const std::vector<float>& samples, const fs::path& file) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void writeSound(const std::vector<float>& samples, const fs::path& file, float oggQuality) {
+void writeSound(const Sound& sound, const fs::path& file, float oggQuality) {
     if (file.extension() == ".mp3")
-        writeMp3(samples, file);
+        writeMp3(sound, file);
     else
-        writeOgg(samples, file, oggQuality);
+        writeOgg(sound, file, oggQuality);
 }

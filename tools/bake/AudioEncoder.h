@@ -1,12 +1,11 @@
-// Encodes mono 44.1 kHz float samples (-1..1) as Ogg Vorbis or MP3.
+// Encodes baked sounds as Ogg Vorbis (mono or stereo) or MP3 (mono).
 #pragma once
 
 #include <filesystem>
-#include <vector>
 
-constexpr int kSampleRate = 44100;
+#include "Sound.h"
 
-void writeOgg(const std::vector<float>& samples, const std::filesystem::path& file, float quality = 0.4f);
-void writeMp3(const std::vector<float>& samples, const std::filesystem::path& file);
+void writeOgg(const Sound& sound, const std::filesystem::path& file, float quality = 0.4f);
+void writeMp3(const Sound& sound, const std::filesystem::path& file);
 // Picks the encoder by the file's extension (.ogg or .mp3).
-void writeSound(const std::vector<float>& samples, const std::filesystem::path& file, float oggQuality = 0.4f);
+void writeSound(const Sound& sound, const std::filesystem::path& file, float oggQuality = 0.4f);

@@ -6,7 +6,6 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "AudioEncoder.h"
 
 namespace {
 
@@ -196,14 +195,14 @@ std::vector<float> music(const Recipe& r) {
 
 }  // namespace
 
-std::vector<float> synthesize(const Recipe& r) {
+Sound synthesize(const Recipe& r) {
     const std::string kind = r.text("kind");
     const double step = r.number("step", 0.06);
     std::vector<float> samples;
     if (kind == "music") {
         samples = music(r);
         normalise(samples, r.number("gain", 0.6));
-        return samples;  // no fade: the loop must join seamlessly
+        return {1, std::move(samples)};  // no fade: the loop must join seamlessly
     }
     Buffer out(r.number("length", 0.5));
     if (kind == "chime") {
@@ -254,11 +253,60 @@ std::vector<float> synthesize(const Recipe& r) {
     } else if (kind == "collect") {
         const auto notes = notesOr(r, {84, 91});
         for (size_t i = 0; i < notes.size(); ++i) out.bell(i * step, notes[i], 0.3, 0.8, 0.5);
+    } else if (kind == "click") {
+        // A light tap: a short high tick over a soft body.
+        out.glide(0, 2400, 1700, 0.03, 1.0, 60);
+        out.glide(0, 520, 380, 0.05, 0.5, 40);
+        out.hiss(0, 0.012, 0.35, 6000, 4000, 200, 31, true);
+    } else if (kind == "swipe") {
+        // Air rushing past: noise whose band rises and swells, then falls away.
+        Noise noise(41);
+        LowPass low, floor;
+        const size_t count = out.size();
+        for (size_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / count;
+            const float n = noise.next();
+            const float band = low.run(n, 700 + 4500 * t) - floor.run(n, 250 + 1500 * t);
+            out.add(i, static_cast<float>(std::sin(std::numbers::pi * std::pow(t, 0.7)) * band));
+        }
+        out.glide(0.01, 500, 900, out.size() / double(kSampleRate) - 0.01, 0.08, 6);
+    } else if (kind == "lock") {
+        // A shut latch: a dull knock and a small metallic rattle.
+        out.glide(0, 240, 150, 0.12, 1.0, 25);
+        out.metal(0.005, 1180, 0.16, 0.22);
+        out.metal(0.07, 1420, 0.12, 0.14);
+        out.hiss(0, 0.02, 0.3, 2500, 900, 120, 43);
+    } else if (kind == "thud") {
+        // Candies settling: a soft low bump.
+        out.glide(0, r.number("f0", 190), r.number("f1", 95), 0.1, 1.0, 30);
+        out.hiss(0, 0.03, 0.25, 1400, 500, 90, 47);
+    } else if (kind == "tick") {
+        // A wood-block tick with a faint echo of itself.
+        for (int k = 0; k < 2; ++k) {
+            const double g = k ? 0.35 : 1.0;
+            out.glide(k * 0.11, 1650, 1500, 0.05, g, 70);
+            out.glide(k * 0.11, 3300, 3000, 0.03, g * 0.3, 110);
+        }
+    } else if (kind == "shuffle") {
+        // Cards riffled: a run of quick ticks, then a rising pair of bells.
+        for (int i = 0; i < 9; ++i) out.hiss(i * 0.035, 0.03, 0.5 + 0.04 * i, 3500 + 300 * i, 1800, 90, 50 + i, true);
+        out.bell(0.32, 79, 0.3, 0.35, 0.2);
+        out.bell(0.40, 86, 0.35, 0.35, 0.2);
+    } else if (kind == "starpop") {
+        // A cork pop that rises into a sparkle.
+        out.glide(0, 380, 1500, 0.07, 1.0, 15);
+        const auto notes = notesOr(r, {88, 95, 100});
+        for (size_t i = 0; i < notes.size(); ++i) out.bell(0.05 + i * step, notes[i], 0.35, 0.5, 0.5);
+        out.hiss(0.04, 0.4, 0.12, 6000, 10000, 6, 53, true);
+    } else if (kind == "alert") {
+        // Two soft beeps, the second lower.
+        const auto notes = notesOr(r, {81, 76});
+        for (size_t i = 0; i < notes.size(); ++i) out.tone(i * step, notes[i], step * 0.6, 0.8, 0.005, 0.05, 0.5);
     } else {
         throw std::runtime_error(r.origin + ": unknown sound kind " + kind);
     }
     samples = std::move(out.data());
     normalise(samples, r.number("gain", 0.8));
     fadeEnds(samples);
-    return samples;
+    return {1, std::move(samples)};
 }

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "Recipe.h"
+#include "Sound.h"
 
 // Effects fade in and out over these lengths; the music loop has no fades.
 constexpr double kFadeInSeconds = 0.003;
 constexpr double kFadeOutSeconds = 0.015;
 
-// Mono samples at kSampleRate, peak-normalised to the recipe's gain (default 0.8).
-std::vector<float> synthesize(const Recipe& recipe);
+// Mono samples at kSampleRate, peak-normalised to the recipe's gain (default 0.8); the baker
+// then matches their loudness.
+Sound synthesize(const Recipe& recipe);

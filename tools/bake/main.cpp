@@ -1,5 +1,6 @@
 // bake: turns the asset sources (assets/) into the asset root the game reads.
-//   bake --src <assets dir> --out <asset root> [--stamp <file>] [--jobs <n>]
+//   bake --src <assets dir> --out <asset root> [--stamp <file>] [--jobs <n>] [--sounds-only]
+// --sounds-only bakes the sounds alone and prints each one's loudness.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: bake --src <assets dir> --out <asset root> [--stamp <file>] [--jobs <n>]\n");
+    std::fprintf(stderr,
+                 "usage: bake --src <assets dir> --out <asset root> [--stamp <file>] [--jobs <n>] [--sounds-only]\n");
     return 2;
 }
 
@@ -30,8 +32,13 @@ int usage() {
 int main(int argc, char** argv) {
     fs::path src, out, stamp;
     unsigned jobs = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    bool soundsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--sounds-only") {
+            soundsOnly = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         if (arg == "--src") src = argv[++i];
         else if (arg == "--out") out = argv[++i];
@@ -43,6 +50,10 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     try {
         fs::create_directories(out);
+        if (soundsOnly) {
+            bakeSounds(src / "sound" / "sounds.txt", out, jobs, true);
+            return 0;
+        }
         // Sounds take their own threads while the art renders.
         std::exception_ptr soundFailure;
         std::jthread sounds([&] {

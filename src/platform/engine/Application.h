@@ -61,6 +61,8 @@ struct RunOptions {
     // False where the host owns the screen (a browser page, an Android activity): the game
     // offers no fullscreen switch there.
     bool fullscreenSwitch = true;
+    // The host has no back key (a browser): screens show a back button instead.
+    bool backButton = false;
 };
 
 // The first window's size on a screen whose usable area is `usable`: about 90 % of its

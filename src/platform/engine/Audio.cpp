@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -32,7 +34,13 @@ using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
+#ifdef __EMSCRIPTEN__
+// A page mixes on its main thread, between animation frames: half as many callbacks, at
+// 46 ms of latency.
+constexpr int kChunkSize = 2048;
+#else
 constexpr int kChunkSize = 1024;
+#endif
 // SDL's dummy driver (no one listens) waits two buffers for a drain when it closes; a buffer
 // this short cuts that wait to a few milliseconds, so headless runs end at once (shorter
 // still, the mixer drops looped music).
@@ -70,8 +78,10 @@ struct Limiter {
     float release = 1.0f / (kReleaseSeconds * 44100.0f);
     float gain = 1.0f;
     std::atomic<long> clippedIn{0}, clippedOut{0};
+    std::atomic<long long> frames{0};  // mixed so far
 
     void process(int16_t* samples, int count) {
+        frames.fetch_add(count / channels, std::memory_order_relaxed);
         for (int i = 0; i + channels <= count; i += channels) {
             int peak = 0;
             for (int c = 0; c < channels; ++c) peak = std::max(peak, std::abs(int(samples[i + c])));
@@ -100,6 +110,8 @@ struct Opening {
     bool open = false;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
+    Limiter* limiter = nullptr;  // installed on the mix once it is open
+    bool limiting = false;
     std::vector<std::string> warnings;
 
     void run() {
@@ -124,6 +136,16 @@ struct Opening {
         }
         open = true;
         if (!Mix_QuerySpec(&frequency, &format, &channels)) frequency = channels = 0;
+        // The limiter from the first mixed frame on, so that its count of frames is the
+        // device's: a cue sheet's frame numbers are positions in the recorded mix.
+        if (limiter && format == AUDIO_S16SYS && channels > 0 && frequency > 0) {
+            limiter->channels = channels;
+            limiter->release = 1.0f / (kReleaseSeconds * float(frequency));
+            limiter->gain = 1.0f;
+            limiter->frames.store(0);
+            Mix_SetPostMix(limitMix, limiter);
+            limiting = true;
+        }
     }
 };
 
@@ -151,9 +173,19 @@ struct Audio::Impl {
     bool effectsPaused = false;  // by the game
     std::thread opener;          // initInBackground's, until waited for
     Opening opening;
+    // A mix recorded by SDL's disk driver gets a cue sheet beside it: one line an effect,
+    // "<game clock s> <frames mixed when asked> <file>", to find each effect in the file.
+    std::unique_ptr<FILE, int (*)(FILE*)> cues{nullptr, &std::fclose};
+
+    void cue(const std::string& file) {
+        if (!cues) return;
+        std::fprintf(cues.get(), "%.4f %lld %s\n", clock, limiter.frames.load(), file.c_str());
+        std::fflush(cues.get());
+    }
 
     // What the game asked for, kept in silent mode too.
     std::string lastEffect;
+    float lastPan = 0;
     int effectsPlayed = 0;
     std::string currentMusic;
     bool musicRequested = false;
@@ -204,18 +236,20 @@ struct Audio::Impl {
         Mix_AllocateChannels(kMixChannels);
         Mix_Volume(-1, toMixVolume(effectsVolume, kEffectLevel));
         Mix_VolumeMusic(toMixVolume(musicVolume, kMusicLevel));
-        if (done.format == AUDIO_S16SYS && done.channels > 0 && done.frequency > 0) {
-            limiter.channels = done.channels;
-            limiter.release = 1.0f / (kReleaseSeconds * float(done.frequency));
-            limiter.gain = 1.0f;
-            Mix_SetPostMix(limitMix, &limiter);
-            limiting = true;
-        } else {
+        limiting = done.limiting;
+        if (!limiting) {
             ENGINE_LOG_WARN("audio: the device's format is not 16-bit; mixing without the limiter");
         }
         if (suspended) {
             Mix_Pause(-1);
             Mix_PauseMusic();
+        }
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (driver && std::string(driver) == "disk" && limiting) {
+            const char* mix = std::getenv("SDL_DISKAUDIOFILE");
+            const std::string sheet = std::string(mix && *mix ? mix : "sdlaudio.raw") + ".cues";
+            cues.reset(std::fopen(sheet.c_str(), "w"));
+            if (!cues) ENGINE_LOG_WARN("audio: cannot write the cue sheet %s", sheet.c_str());
         }
         return true;
     }
@@ -235,6 +269,7 @@ struct Audio::Impl {
             Mix_SetPostMix(nullptr, nullptr);
         }
         limiting = false;
+        cues.reset();
         lastStart.clear();
         // Free samples while the mixer is still open.
         chunks.clear();
@@ -267,6 +302,7 @@ bool Audio::init(bool mute) {
     }
     d.settle();
     if (d.open) return true;
+    d.opening.limiter = &d.limiter;
     d.opening.run();
     return d.adopt();
 }
@@ -277,6 +313,7 @@ void Audio::initInBackground() {
 #ifdef __EMSCRIPTEN__
     init();  // no threads in the page; opening there is quick
 #else
+    d.opening.limiter = &d.limiter;
     d.opener = std::thread([&opening = d.opening] {
         opening.run();
         SDL_TLSCleanup();  // the error text SDL keeps for this thread
@@ -293,10 +330,11 @@ bool Audio::isSilent() const {
     return !impl_->open;
 }
 
-int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float /*pan*/, float gain) {
+int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
     Impl& d = *impl_;
     d.settle();
     d.lastEffect = file;
+    d.lastPan = pan == pan ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     ++d.effectsPlayed;
     if (!d.open) return -1;
     Mix_Chunk* chunk = d.chunkFor(file);
@@ -305,15 +343,28 @@ int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float
     // Many pieces removed at once each ask for their sound: one sound, not a pile of them.
     Impl::Start& last = d.lastStart[chunk];
     if (!loop && last.channel >= 0 && Mix_GetChunk(last.channel) == chunk && Mix_Playing(last.channel) &&
-        (d.clock - last.at < kRepeatWindow || d.copiesPlaying(chunk) >= kMaxCopies))
+        (d.clock - last.at < kRepeatWindow || d.copiesPlaying(chunk) >= kMaxCopies)) {
+        d.cue(file);
         return last.channel;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) {
+    }
+    // The channel is chosen first, so its level and panning are set before it sounds.
+    int channel = 0;
+    while (channel < kMixChannels && Mix_Playing(channel)) ++channel;
+    if (channel == kMixChannels) {
         // All channels busy: this effect is dropped, the next one may find room.
-        ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
+        ENGINE_LOG_DEBUG("audio: %s not played: every channel is busy", file.c_str());
         return -1;
     }
     Mix_Volume(channel, toMixVolume(d.effectsVolume * clampVolume(gain), kEffectLevel));
+    // A channel keeps the panning of the effect before: set every time (255 on both sides
+    // takes the panning off).
+    const auto side = [](float p) { return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p))); };
+    Mix_SetPanning(channel, side(-d.lastPan), side(d.lastPan));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
+        return -1;
+    }
+    d.cue(file);
     last = {d.clock, channel};
     return channel;
 }
@@ -432,6 +483,8 @@ float Audio::getBackgroundMusicVolume() const { return impl_->musicVolume; }
 
 const std::string& Audio::lastEffect() const { return impl_->lastEffect; }
 
+float Audio::lastPan() const { return impl_->lastPan; }
+
 int Audio::effectsPlayed() const { return impl_->effectsPlayed; }
 
 const std::string& Audio::currentMusic() const { return impl_->currentMusic; }
@@ -441,6 +494,7 @@ bool Audio::isMusicPaused() const { return impl_->musicPaused; }
 void Audio::resetRecord() {
     Impl& d = *impl_;
     d.lastEffect.clear();
+    d.lastPan = 0;
     d.effectsPlayed = 0;
     d.currentMusic.clear();
     d.musicRequested = false;

@@ -5,6 +5,8 @@
 // The mix never clips: sources are mixed with headroom and a limiter brings the sum back up
 // to a full level, holding the output below full scale. An effect asked for again within
 // kRepeatWindow of the same effect joins the one already playing instead of stacking.
+// A mix recorded with SDL's disk driver gets a cue sheet, SDL_DISKAUDIOFILE + ".cues": a
+// line for each effect asked for, "<game clock in s> <frames mixed by then> <file>".
 #include <memory>
 #include <string>
 
@@ -39,8 +41,9 @@ public:
     long clippedOutput() const;
 
     // Plays an effect once (or looped); returns a channel id, or -1 when silent/missing.
-    // Pitch and pan are not supported by the mixer and are ignored: effects play centred
-    // (the game asks for pan 1.0 everywhere and means "normal"). Gain 0..1.
+    // Pitch is not supported by the mixer and is ignored. Pan places the effect between the
+    // speakers: -1 left, 0 centred, 1 right (outside that range, clamped); the nearer speaker
+    // keeps full level, the other one fades. Gain 0..1.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
     void pauseAllEffects();
@@ -58,6 +61,7 @@ public:
 
     // For tests: what was asked of the audio, even when silent.
     const std::string& lastEffect() const;
+    float lastPan() const;
     int effectsPlayed() const;
     const std::string& currentMusic() const;
     bool isMusicPaused() const;

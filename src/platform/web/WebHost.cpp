@@ -14,13 +14,14 @@ void openInNewTab(const std::string& url) {
     EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
 }
 
-// The page's own address goes with the text: it is where the game is played.
+// The page's own address goes with the text, without its query: flags are for tests and
+// replays, not for the friends a player shares the game with.
 void share(const std::string& text) {
     ENGINE_LOG_INFO("host: sharing the page's address");
     EM_ASM(
         {
             const text = UTF8ToString($0);
-            const url = window.location.href;
+            const url = window.location.origin + window.location.pathname;
             const copy = () => {
                 if (navigator.clipboard) navigator.clipboard.writeText(text + ' ' + url).catch(() => {});
             };

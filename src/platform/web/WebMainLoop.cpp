@@ -4,13 +4,16 @@
 #include <emscripten/html5.h>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 
 namespace web {
 
 namespace {
 
-// Steps run in one animation frame after a stall; the rest of the owed time is dropped.
-constexpr int kMaxCatchUpSteps = 4;
+// Owed time a frame pays out at most; beyond it the page was stalled (a debugger, a hidden
+// tab that still ran) and the rest is dropped. Below it a slow device keeps real time: steps
+// that are not drawn cost little.
+constexpr double kMaxOwedMs = 250.0;
 // A frame that comes this early still runs its step: refresh intervals jitter around 1/60 s.
 constexpr double kEarlyMs = 2.0;
 // With the virtual clock: how long one animation frame may run steps.
@@ -20,43 +23,95 @@ struct Loop {
     std::unique_ptr<engine::ApplicationDelegate> delegate;
     std::unique_ptr<engine::Application> app;
     std::function<int(int)> finish;
-    double last = -1;  // time of the previous animation frame (ms), -1: none yet
+    double last = -1;  // timestamp of the previous animation frame (ms), -1: none yet
     double owed = 0;   // real time not yet paid out in steps (ms)
     bool hidden = false;
+    int rc = 0;
+    // For the page (tests, the record): animation frames, and those that ran no step or more
+    // than one (at 60 Hz both show as a stutter).
+    long frames = 0, idle = 0, doubled = 0;
+    double first = -1;  // timestamp of the first animation frame (ms)
+    int backs = 0;      // back presses from the page (the phone's back gesture), for the next frame
 };
 
 // The loop's one object outlives main(), which the browser leaves before the first frame.
-void end(Loop* loop, int rc) {
-    emscripten_cancel_main_loop();
+// Runs outside the animation frame: the runtime's exit unwinds through a callback that
+// knows how to catch it.
+void end(void* arg) {
+    auto* loop = static_cast<Loop*>(arg);
     loop->app.reset();
-    rc = loop->finish ? loop->finish(rc) : rc;
+    const int rc = loop->finish ? loop->finish(loop->rc) : loop->rc;
     loop->delegate.reset();
     delete loop;
     emscripten_force_exit(rc);
 }
 
-void tick(void* arg) {
-    Loop& loop = *static_cast<Loop*>(arg);
-    if (loop.hidden) return;
-    engine::Application& app = *loop.app;
-    const double start = emscripten_get_now();
-    if (app.options().fast) {
-        do {
-            if (!app.stepFrame()) return end(&loop, app.finish());
-        } while (emscripten_get_now() - start < kFastBudgetMs);
-        return;
+EM_BOOL stop(Loop& loop, int rc) {
+    loop.rc = rc;
+    emscripten_async_call(end, &loop, 0);
+    return EM_FALSE;
+}
+
+// One step; the picture is made only when `draw` (a step nobody sees is not drawn). The run's
+// last frame is always drawn, for its screenshot and the dump's draw calls.
+bool step(engine::Application& app, bool draw) {
+    const engine::RunOptions& options = app.options();
+    if (!options.drawLastFrameOnly) {
+        const bool lastOfRun = options.frames >= 0 && app.frame() + 1 >= options.frames;
+        engine::Director::getInstance().setDrawing(draw || lastOfRun);
     }
-    const double step = engine::Director::getInstance().getAnimationInterval() * 1000.0;
-    loop.owed += loop.last < 0 ? step : start - loop.last;
-    loop.last = start;
+    return app.stepFrame();
+}
+
+void report(const Loop& loop) {
+    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3}); }, loop.frames, loop.idle,
+           loop.doubled, loop.last - loop.first);
+}
+
+// Steps follow the animation frame's own timestamp: the time the browser will show the
+// frame at, steadier than a clock read inside the callback.
+EM_BOOL tick(double now, void* arg) {
+    Loop& loop = *static_cast<Loop*>(arg);
+    if (loop.hidden) {
+        loop.last = -1;
+        return EM_TRUE;
+    }
+    engine::Application& app = *loop.app;
+    // Between frames, as a key from the keyboard would arrive.
+    for (; loop.backs > 0; --loop.backs) {
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        events.keyPressed(engine::KeyCode::Back);
+        events.keyReleased(engine::KeyCode::Back);
+    }
+    if (app.options().fast) {
+        const double start = emscripten_get_now();
+        bool more = true;
+        while (more) {
+            more = emscripten_get_now() - start < kFastBudgetMs;
+            if (!step(app, !more)) return stop(loop, app.finish());
+        }
+        return EM_TRUE;
+    }
+    const double interval = engine::Director::getInstance().getAnimationInterval() * 1000.0;
+    if (loop.first < 0) loop.first = now;
+    loop.owed += loop.last < 0 ? interval : now - loop.last;
+    loop.last = now;
+    if (loop.owed > kMaxOwedMs) loop.owed = kMaxOwedMs;
     int steps = 0;
-    while (loop.owed > step - kEarlyMs && steps < kMaxCatchUpSteps) {
-        loop.owed -= step;
+    while (loop.owed > interval - kEarlyMs) {
+        loop.owed -= interval;
         ++steps;
     }
-    if (steps == kMaxCatchUpSteps && loop.owed > 0) loop.owed = 0;
+    ++loop.frames;
+    if (steps == 0) ++loop.idle;
+    if (steps > 1) ++loop.doubled;
+    if ((loop.frames & 15) == 0) report(loop);
     for (int i = 0; i < steps; ++i)
-        if (!app.stepFrame()) return end(&loop, app.finish());
+        if (!step(app, i == steps - 1)) {
+            report(loop);
+            return stop(loop, app.finish());
+        }
+    return EM_TRUE;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
@@ -91,14 +146,25 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
 
 } // namespace
 
+// The page's back: the phone's back gesture or the browser's back button.
+extern "C" EMSCRIPTEN_KEEPALIVE void bonbon_back(void* loop) { ++static_cast<Loop*>(loop)->backs; }
+
 void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate, std::unique_ptr<engine::Application> app,
                  std::function<int(int)> finish) {
     auto* loop = new Loop{std::move(delegate), std::move(app), std::move(finish)};
-    if (!loop->app->start()) return end(loop, 1);
-    if (loop->app->options().frames == 0) return end(loop, loop->app->finish());
+    if (!loop->app->start()) {
+        loop->rc = 1;
+        return end(loop);
+    }
+    if (loop->app->options().frames == 0) {
+        loop->rc = loop->app->finish();
+        return end(loop);
+    }
     emscripten_set_visibilitychange_callback(loop, EM_FALSE, onVisibility);
-    // 0 frames a second: on the browser's animation frames. Does not return.
-    emscripten_set_main_loop_arg(tick, loop, 0, 1);
+    EM_ASM({ Module.bonbonBack = () => Module._bonbon_back($0); }, loop);
+    emscripten_request_animation_frame_loop(tick, loop);
+    // main() returns into the browser, which calls back on every animation frame.
+    emscripten_exit_with_live_runtime();
 }
 
 } // namespace web

@@ -1,9 +1,11 @@
 #pragma once
 // The browser's run loop: an Application stepped on the page's animation frames. Real time
-// is paid out in fixed steps of the frame interval, so the game runs 60 steps a second on
-// any refresh rate; after a stall only a few steps catch up. With `fast` each animation
-// frame runs as many steps as fit in a short budget. A hidden tab sends the game to the
-// background and suspends the page's sound; showing it brings both back.
+// (the animation frames' own timestamps) is paid out in fixed steps of the frame interval,
+// so the game runs 60 steps a second on any refresh rate and on a slow device; of a stall
+// only a quarter second is caught up. Only the last step of an animation frame is drawn:
+// the others would never be seen. With `fast` each animation frame runs as many steps as fit
+// in a short budget. A hidden tab sends the game to the background and suspends the page's
+// sound; showing it brings both back.
 #include <functional>
 #include <memory>
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -342,4 +344,55 @@ TEST_F(AudioTest, ManyLoudSoundsAtOnceNeverClip) {
     EXPECT_LT(peak, 32767);
     EXPECT_GT(peak, 20000);
     EXPECT_EQ(audio().clippedOutput(), 0);
+}
+
+namespace {
+
+// The loudest sample of each speaker in a raw 16-bit stereo file.
+std::pair<int, int> speakerPeaks(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    int16_t frame[2] = {0, 0};
+    int left = 0, right = 0;
+    while (file.read(reinterpret_cast<char*>(frame), 4)) {
+        left = std::max(left, std::abs(int(frame[0])));
+        right = std::max(right, std::abs(int(frame[1])));
+    }
+    return {left, right};
+}
+
+}  // namespace
+
+// An effect panned hard to one side sounds on that speaker only, one half-way to the left
+// sounds fainter on the right; and a channel that played hard right plays the next effect,
+// asked for centred, on both speakers again.
+TEST_F(AudioTest, PanPlacesAnEffectBetweenTheSpeakers) {
+    struct Case {
+        float firstPan;  // NAN: only one effect
+        float pan;
+        bool left, right;
+    } cases[] = {{NAN, -1, true, false}, {NAN, 1, false, true}, {NAN, -0.5f, true, true}, {1, 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        const std::string out = dir_ + "/pan.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        const bool opened = audio().init();
+        unsetenv("SDL_DISKAUDIOFILE");
+        if (!opened) GTEST_SKIP() << "no disk audio driver";
+        if (c.firstPan == c.firstPan) {
+            ASSERT_EQ(audio().playEffect("sound/gameplay.wav", false, 1.0f, c.firstPan), 0);
+            while (Mix_Playing(0)) SDL_Delay(10);
+        }
+        ASSERT_EQ(audio().playEffect("sound/level_won.wav", false, 1.0f, c.pan), 0) << "the first channel";
+        EXPECT_EQ(audio().lastPan(), c.pan);
+        while (Mix_Playing(0)) SDL_Delay(10);
+        SDL_Delay(100);
+        audio().shutdown();
+        const auto [left, right] = speakerPeaks(out);
+        EXPECT_EQ(left > 1000, c.left) << left;
+        EXPECT_EQ(right > 1000, c.right) << right;
+        if (c.pan == -0.5f) {
+            EXPECT_LT(right * 3, left * 2) << "the far speaker fades";
+        }
+    }
 }
