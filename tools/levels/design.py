@@ -13,8 +13,8 @@ targets    "kind=count ..."; a bare 15, 16, 14 or 13 asks for every ice block, f
            stone or marker of the board. Empty: a score-only level.
 
 Each level is meant to be won by the play-tester's casual player in the share of games
-that aim() gives: every world starts easy and ends hard, every other level is a relief
-after a hard one. Moves and score goals are tuned to it from the play-tester's figures
+that aim() gives: every world starts easy and ends hard, in climbs of four levels each
+followed by a relief. Moves and score goals are tuned to it from the play-tester's figures
 (tune.py writes tuning.json).
 
 Floor layers never cover a whole board: the hint looks at plain cells only, and a board
@@ -29,13 +29,14 @@ LEVELS = []
 # Win rate at the first and the last level of each world.
 WORLD_START = [0.95, 0.86, 0.80, 0.74]
 WORLD_END = [0.56, 0.46, 0.38, 0.30]
-SAW = 0.09
+# A saw-tooth: climbs of four levels, each harder than the one before, then a relief.
+CLIMB = [0.10, 0.03, -0.04, -0.11]
 
 
 def aim(number):
     world, place = (number - 1) // 48, (number - 1) % 48
     base = WORLD_START[world] + (WORLD_END[world] - WORLD_START[world]) * place / 47
-    return round(min(0.96, max(0.2, base + (SAW if place % 2 == 0 else -SAW))), 3)
+    return round(min(0.96, max(0.2, base + CLIMB[place % len(CLIMB)])), 3)
 
 
 def L(number, shape, obstacles, targets):
