@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-comic-neue
   imagemagick
   desktop-file-utils appstream groff-base libx11-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   openjdk-17-jdk-headless
   emscripten chromium dpkg-dev
 )

@@ -24,7 +24,14 @@ GameScene* openSettled(std::unique_ptr<playbot::LevelDriver>& driver, benchmark:
     driver = std::make_unique<playbot::LevelDriver>();
     driver->open(1, 3);
     for (int i = 0; i < 600 && !playbot::LevelDriver::unsettledReason().empty(); ++i) driver->step();
-    if (!playbot::LevelDriver::scene()) state.SkipWithError("the level did not open");
+    if (!playbot::LevelDriver::scene()) {
+        state.SkipWithError("the level did not open");
+        return nullptr;
+    }
+    if (!playbot::LevelDriver::unsettledReason().empty()) {
+        state.SkipWithError("the level's board did not settle");
+        return nullptr;
+    }
     return playbot::LevelDriver::scene();
 }
 
@@ -43,6 +50,8 @@ void BM_HintSearch(benchmark::State& state) {
     if (dead) makeDead();
     bool found = false;
     for (auto _ : state) found = scene->hints() != nullptr;
+    // A settled board has a move and the dead one none: else this times another search.
+    if (found == dead) state.SkipWithError(dead ? "the dead board has a move" : "the settled board has no move");
     state.counters["found"] = found;
     state.SetLabel(dead ? "dead board" : "settled board");
     scene->currentHint.reset();

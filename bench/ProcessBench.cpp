@@ -1,6 +1,7 @@
 // Whole runs of the bonbon executable beside the baked assets, as a player or a script
 // starts it:
-//   BM_ProcessRun         the recorded level-1 win, headless or offscreen, --fast, sound on
+//   BM_ProcessRun         the recorded level-1 win to the frame its script ends at (checked to
+//                         be a win), headless or offscreen, --fast, sound on
 //                         (SDL's dummy audio driver): peak RSS, and simulated seconds per wall
 //                         second with the start-up and exit included;
 //   BM_StartToTitleFrame  launch to the title screen's first frame in real time (paced to
@@ -22,10 +23,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BenchScripts.h"
 #include "Bot.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
@@ -64,26 +67,44 @@ void BM_ProcessRun(benchmark::State& state) {
         return;
     }
     const fs::path data = fs::temp_directory_path() / ("bonbon-bench-run-" + std::to_string(::getpid()));
-    const std::string script = std::string(BONBON_BENCH_FIXTURES) + "/scripts/win-level1.txt";
-    constexpr int kFrames = 2900;
+    const std::string script = benchscripts::path("win-level1.txt");
+    const int64_t frames = benchscripts::endFrame("win-level1.txt");
+    if (frames < 0) {
+        state.SkipWithError("the win script does not say where it ends");
+        return;
+    }
+    const fs::path dump = data.string() + ".json";
     double wall = 0, peakKiB = 0;
     for (auto _ : state) {
         fs::remove_all(data);
+        fs::remove(dump);
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = startGame({gl ? "--offscreen" : "--headless", "--fast", "--seed", "5", "--no-ads", "--frames",
-                                       std::to_string(kFrames), "--input", script, "--data-dir", data.string()},
+                                       std::to_string(frames), "--input", script, "--data-dir", data.string(),
+                                       "--dump", dump.string()},
                                       gl, true);
         int status = 0;
         struct rusage usage {};
         ::wait4(child, &status, 0, &usage);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         peakKiB = std::max(peakKiB, static_cast<double>(usage.ru_maxrss));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the run failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        // A win of level 1 unlocks level 2: anything else is not the run this times.
+        std::ifstream in(dump);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\"progress\":{\"unlock\":2,") == std::string::npos) {
+            state.SkipWithError("the script's run did not win level 1");
+            break;
+        }
     }
     fs::remove_all(data);
+    fs::remove(dump);
     state.counters["peak_rss_mib"] = peakKiB / 1024.0;
     state.counters["x_realtime"] =
-        wall > 0 ? static_cast<double>(state.iterations()) * kFrames / 60.0 / wall : 0;
+        wall > 0 ? static_cast<double>(state.iterations()) * double(frames) / 60.0 / wall : 0;
     state.SetLabel(gl ? "offscreen GL" : "headless");
 }
 BENCHMARK(BM_ProcessRun)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

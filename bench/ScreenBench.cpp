@@ -1,7 +1,8 @@
 // The real screens driven by the recorded scripts of tests/fixtures/scripts:
 //   BM_ScreenDraw       draw calls and overdraw (screens covered by quads, stencil masks
 //                       included) of the title, world map, level page and level screen;
-//   BM_ScriptFrameTimes frame times over a whole recorded level (launch to the win panel):
+//   BM_ScriptFrameTimes frame times over a whole recorded level (launch to the win panel, to
+//                       the frame the script ends at, checked to show the win panel):
 //                       p50, p95, p99 and max in microseconds, headless or through GL, and
 //                       the draw calls at rest, the most in any frame and overdraw peak.
 #include <benchmark/benchmark.h>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchScripts.h"
 #include "Bot.h"
+#include "LevelDriver.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -36,7 +39,7 @@
 namespace {
 
 std::vector<engine::ScriptEvent> script(const std::string& name) {
-    std::ifstream in(std::string(BONBON_BENCH_FIXTURES) + "/scripts/" + name);
+    std::ifstream in(benchscripts::path(name));
     std::ostringstream text;
     text << in.rdbuf();
     engine::ScriptError error;
@@ -105,17 +108,27 @@ struct ScreenCase {
     const char* label;
     const char* script;
     int64_t frame;
+    const char* screen;  // the running screen there, as the state dump names it
+    enum class Board { Any, Settled, Moving } board = Board::Any;
 };
 // Frames where each screen rests; the level screen with the opening tutorial, at rest after
 // the first moves, and during a cascade of level 1.
 const ScreenCase kScreens[] = {
-    {"title", "title.txt", 200},
-    {"world map", "worldmap.txt", 200},
-    {"level page", "levelpage.txt", 240},
-    {"level, tutorial", "fail-level1.txt", 370},
-    {"level, at rest", "fail-level1.txt", 490},
-    {"level, cascade", "fail-level1.txt", 450},
+    {"title", "title.txt", 200, "MainPage"},
+    {"world map", "worldmap.txt", 200, "IslandPageView"},
+    {"level page", "levelpage.txt", 240, "LevelPageView"},
+    {"level, tutorial", "fail-level1.txt", 370, "Controller"},
+    {"level, at rest", "fail-level1.txt", 650, "Controller", ScreenCase::Board::Settled},
+    {"level, cascade", "fail-level1.txt", 450, "Controller", ScreenCase::Board::Moving},
 };
+
+// Whether the run stands where the case says (a new recording may move its moments).
+bool standsAt(const ScreenCase& c) {
+    if (StateDump::screenName(StateDump::runningScreen()) != c.screen) return false;
+    if (c.board == ScreenCase::Board::Any) return true;
+    if (!playbot::LevelDriver::scene()) return false;
+    return playbot::LevelDriver::unsettledReason().empty() == (c.board == ScreenCase::Board::Settled);
+}
 
 void BM_ScreenDraw(benchmark::State& state) {
     if (!haveAssets(state)) return;
@@ -127,6 +140,10 @@ void BM_ScreenDraw(benchmark::State& state) {
         return;
     }
     run.stepTo(c.frame);
+    if (!standsAt(c)) {
+        state.SkipWithError("the script no longer reaches this screen at this frame");
+        return;
+    }
     engine::Director& director = engine::Director::getInstance();
     for (auto _ : state) director.drawScene();
     state.counters["draw_calls"] = director.lastDrawCalls();
@@ -153,6 +170,11 @@ void BM_ScriptFrameTimes(benchmark::State& state) {
     std::vector<double> times;
     int maxCalls = 0, levelFrames = 0;
     double maxOverdraw = 0;
+    const int64_t end = benchscripts::endFrame("win-level1.txt");
+    if (end < 0) {
+        state.SkipWithError("the win script does not say where it ends");
+        return;
+    }
     for (auto _ : state) {
         ScriptRun run("win-level1.txt", gl);
         if (!run.started()) {
@@ -160,7 +182,7 @@ void BM_ScriptFrameTimes(benchmark::State& state) {
             return;
         }
         engine::Director& director = engine::Director::getInstance();
-        while (run.app().frame() < 2900) {
+        while (run.app().frame() < end) {
             const auto start = std::chrono::steady_clock::now();
             const bool more = run.app().stepFrame();
             times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
@@ -170,6 +192,10 @@ void BM_ScriptFrameTimes(benchmark::State& state) {
                 maxOverdraw = std::max(maxOverdraw, director.lastOverdraw());
             }
             if (!more) break;
+        }
+        if (playbot::LevelDriver::panel() != 1) {
+            state.SkipWithError("the script's run did not end on the win panel");
+            return;
         }
     }
     state.counters["p50_us"] = percentile(times, 0.50);

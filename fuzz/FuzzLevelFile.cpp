@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
 
 #include "FuzzSupport.h"
 #include "board/LevelReadFromJson.h"
@@ -62,10 +64,22 @@ void resetStatics() {
 
 int at(int row, int column) { return LevelReadFromJson::level_Array[static_cast<size_t>(row * 8 + column)]; }
 
-void checkAccepted(const std::string& text, int level, const Snapshot& before) {
+void checkAccepted(const std::string& file, int level, const Snapshot& before) {
+    // A leading byte-order mark is the whole three bytes or none (Document::Parse of a
+    // string would pass over any first piece of one: the bytes go in as a plain stream).
+    std::string_view text = file;
+    if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
+    rapidjson::MemoryStream bytes(text.data(), text.size());
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    doc.ParseStream<rapidjson::kParseIterativeFlag>(bytes);
     FUZZ_CHECK(!doc.HasParseError() && doc.IsObject(), "accepted a file that is not a JSON object");
+    // A playable level: moves, and a cell on the visible board.
+    FUZZ_CHECK(doc.HasMember("move"), "accepted a file without \"move\"");
+    bool cell = false;
+    if (auto it = doc.FindMember("a"); it != doc.MemberEnd())
+        for (rapidjson::SizeType r = 0; r < it->value.Size() && r < 8; ++r)
+            for (const auto& v : it->value[r].GetArray()) cell = cell || v.GetInt() != 0;
+    FUZZ_CHECK(cell, "accepted a board without a cell");
     const Snapshot after = Snapshot::take();
 
     auto scalar = [&](const char* key, int written, int old) {
@@ -175,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::FileUtils::getInstance().setAssetRoot(root.path());
         // Deeper nesting than the fuzzer's input size reaches: must be refused, not
         // overflow the stack.
-        fuzz::writeFile(root.path() + "/levels/fuzz.json", "{\"a\":" + std::string(1 << 20, '['));
+        fuzz::writeFile(root.path() + "/levels/fuzz.json", "{\"a\":" + std::string(1 << 19, '['));
         FUZZ_CHECK(LevelReadFromJson::read_Json("levels/fuzz.json").error == LevelFileError::NotJson,
                    "deeply nested file not refused");
         return true;

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
 
 #include "FuzzSupport.h"
 #include "platform/engine/UserSettings.h"
@@ -33,11 +35,16 @@ struct Parsed {
     std::map<std::string, const rapidjson::Value*> others;  // the values kept as they are
 };
 
-// What the file holds when it is a valid record, or nullopt when it is corrupt.
-std::optional<Parsed> expectedRecord(const std::string& text) {
+// What the file holds when it is a valid record, or nullopt when it is corrupt. A leading
+// byte-order mark is the whole three bytes or none: Document::Parse of a string would also
+// pass over any first piece of one, so the bytes go in as a plain stream.
+std::optional<Parsed> expectedRecord(const std::string& file) {
     Parsed out;
     out.doc = std::make_unique<rapidjson::Document>();
-    out.doc->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    std::string_view text = file;
+    if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
+    rapidjson::MemoryStream bytes(text.data(), text.size());
+    out.doc->ParseStream<rapidjson::kParseIterativeFlag>(bytes);
     if (out.doc->HasParseError() || !out.doc->IsObject()) return std::nullopt;
     for (auto it = out.doc->MemberBegin(); it != out.doc->MemberEnd(); ++it) {
         const std::string key(it->name.GetString(), it->name.GetStringLength());
@@ -88,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::quietLog();
         // Deeper nesting than the fuzzer's input size reaches: corrupt, not a stack overflow.
-        fuzz::writeFile(dir.path() + "/settings.json", "{\"k\":" + std::string(1 << 20, '['));
+        fuzz::writeFile(dir.path() + "/settings.json", "{\"k\":" + std::string(1 << 19, '['));
         engine::UserSettings::getInstance().open(dir.path());
         FUZZ_CHECK(std::filesystem::exists(dir.path() + "/settings.json.corrupt"), "deeply nested file not set aside");
         return true;

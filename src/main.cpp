@@ -8,15 +8,18 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "app/CommandLine.h"
+#include "platform/engine/DataDirFiles.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SafeFile.h"
 #include "platform/engine/UserSettings.h"
 #include "platform/host/HostBridge.h"
 #ifdef __EMSCRIPTEN__
@@ -89,18 +92,8 @@ std::vector<fs::path> privacyPageCandidates(const std::string& assets) {
 }
 #endif
 
-// "" when read, else why not. A directory opens as a stream on Linux and reads as nothing.
-std::string readFile(const std::string& path, std::string* text) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return "it is a directory";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "no such file or no permission";
-    std::ostringstream out;
-    out << file.rdbuf();
-    if (file.bad()) return "read error";
-    *text = out.str();
-    return "";
-}
+// Far longer than any recorded game (a line a frame for hours); /dev/zero stops here too.
+constexpr size_t kMaxInputScript = 16u << 20;
 
 // Board records hold references into the scene graph: they go before the engine does.
 void shutDown() {
@@ -145,6 +138,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string dataDir = flags->dataDir;
+    if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
+    // A dump or a picture written over the progress record would replace it; an input
+    // script read from it would echo it.
+    for (const auto& [flag, path] : {std::pair<const char*, const std::string&>{"--dump", flags->dump},
+                                     {"--screenshot", flags->screenshot}, {"--input", flags->input}}) {
+        if (const std::string own = engine::dataDirFileAt(path, dataDir); !own.empty()) {
+            std::fprintf(stderr, "bonbon: %s %s: that is the game's own %s; choose another file\n", flag, path.c_str(),
+                         own.c_str());
+            return 2;
+        }
+    }
+
     engine::RunOptions options;
     options.video = flags->video();
     options.fast = flags->fast;
@@ -166,13 +172,14 @@ int main(int argc, char** argv) {
         options.fitToScreen = options.video == engine::RunOptions::Video::Window;
     }
     if (!flags->input.empty()) {
-        std::string script;
-        if (const std::string why = readFile(flags->input, &script); !why.empty()) {
+        std::string why;
+        const auto script = engine::readFileLimited(flags->input, kMaxInputScript, &why);
+        if (!script) {
             std::fprintf(stderr, "bonbon: cannot read the input script %s: %s\n", flags->input.c_str(), why.c_str());
             return 2;
         }
         engine::ScriptError scriptError;
-        auto events = engine::parseInputScript(script, &scriptError);
+        auto events = engine::parseInputScript(*script, &scriptError);
         if (!events) {
             std::fprintf(stderr, "bonbon: %s:%d: %s\n", flags->input.c_str(), scriptError.line,
                          scriptError.message.c_str());
@@ -195,11 +202,9 @@ int main(int argc, char** argv) {
     const auto seed = flags->seed ? *flags->seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine::Random::shared().seed(seed);
-    std::string dataDir = flags->dataDir;
-    if (dataDir.empty()) dataDir = trial ? trial->dataDir() : engine::UserSettings::defaultDataDir();
     auto& settings = engine::UserSettings::getInstance();
     settings.open(dataDir);
-    options.programCache = (fs::path(dataDir) / "gl-programs.bin").string();
+    options.programCache = (fs::path(dataDir) / engine::kProgramCacheName).string();
     // --mute starts this run with the sound switch off; it does not change the stored choice.
     GameSettings::restoreSound(flags->mute);
     GameSettings::applyToRun(options, flags->fullscreen, flags->windowed);
@@ -224,8 +229,9 @@ int main(int argc, char** argv) {
     host::installDesktopHost(host::HostBridge::shared(), hostConfig);
 #endif
 
-    // The sound drivers answer slowly; the first frames need no sound.
-    options.beforeLaunch = [] { engine::Audio::getInstance().initInBackground(); };
+    // The sound drivers answer slowly; the first frames need no sound. A start with the
+    // sound off (--mute) opens no device.
+    options.beforeLaunch = [] { SoundSettings::openSoundWhenWanted(); };
 
     auto dumpWritten = std::make_shared<bool>(true);
     if (!flags->dump.empty()) {

@@ -130,7 +130,8 @@ protected:
     testsupport::TempDir tmp_{"bonbon-shots-"};
 };
 
-// Wider than 3:5, the game area is fitted by height and centred, with calm bars beside it;
+// Wider than 3:5, the game area is fitted by height and centred; beside it the screen's
+// background extends, dimmed and soft (no edge of the game's pictures);
 // taller, the full width shows and the picture matches a 480-wide one of the same shape, whose
 // board (laid out in the middle) matches the 480 x 800 board.
 TEST_P(ScreenShapes, TheGameAreaScaledMatchesThe480x800Picture) {
@@ -146,12 +147,14 @@ TEST_P(ScreenShapes, TheGameAreaScaledMatchesThe480x800Picture) {
         if (w * 800 >= h * 480) {
             const double scale = h / 800.0, gw = 480 * scale, x0 = std::max(0.0, std::round((w - gw) / 2));
             EXPECT_LT(meanDifference(ref, shot, x0, 0, gw, h), 6.0);
-            if (x0 >= 1) {  // the bars: one calm dark colour, nothing of the game
+            if (x0 >= 2) {  // beside the game: its background, dimmed and soft
                 for (int y = 0; y < h; y += h / 7)
-                    for (int x : {0, int(x0) - 1, w - 1}) {
+                    for (int x : {0, int(x0) - 2, w - 2}) {
                         const uint8_t* p = shot.at(x, y);
-                        EXPECT_LT(p[0] + p[1] + p[2], 3 * 64) << x << "," << y;
-                        EXPECT_EQ(p[0], shot.at(0, 0)[0]);
+                        const uint8_t* next = shot.at(x + 1, y);
+                        EXPECT_LT(p[0] + p[1] + p[2], 3 * 200) << x << "," << y;
+                        EXPECT_GT(p[0] + p[1] + p[2], 3 * 40) << x << "," << y << ": not a dark bar";
+                        for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(p[c] - next[c]), 3) << x << "," << y;
                     }
             }
         } else {

@@ -16,7 +16,7 @@ FONT = "font-family=\"Comic Neue, DejaVu Sans, sans-serif\" font-weight=\"bold\"
 manifest = []
 
 
-def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None):
+def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None, backdrop=False, hires=None):
     """Writes one SVG and its manifest line; atlas= also packs an image file into that atlas."""
     safe = name.replace("/", "_").replace("%", "")
     svg_name = safe.rsplit(".", 1)[0] + ".svg"
@@ -30,6 +30,16 @@ def emit(name, w, h, body, to, defs="", texels=None, units=None, atlas=None):
         line += f" texels={texels}"
     if atlas:
         line += f" atlas={atlas}"
+    # Image files of the menus and panels that no atlas holds get a copy at twice the texels,
+    # which screens of more than one pixel a unit choose.
+    if hires is None:
+        level_background = name.startswith("bgs/portrait/") and name != "bgs/portrait/main.jpg"
+        hires = to == "image" and atlas is None and not level_background and name != "black.png"
+    if hires:
+        line += " hires=1"
+    if backdrop:
+        # A tiny copy that the game stretches beside the game area on wide screens: soft as a blur.
+        line += f" backdrop=backdrop/{name}"
     manifest.append(line)
 
 
@@ -1061,6 +1071,13 @@ def build():
           + text(190, 200, 22, "Watch a video", stroke="#c2317c") + text(190, 230, 26, "for +5 moves!", fill="#fff3a0", stroke="#c2317c"))
     emit("vdpanel.png", 380, 300, vd, "panelsnew,image")
     emit("watchvideo.png", 200, 64, pill(200, 64, "greenbtn", "Watch", 30, stroke="#13712a"), "panelsnew,image")
+    # Where the host plays no video, the offer is the moves themselves.
+    moves = (panel(380, 300, "Out of moves!") +
+             '<circle cx="190" cy="122" r="46" fill="url(#gold)" stroke="#fff" stroke-width="4"/>'
+             + text(190, 140, 48, "+5", fill="#fff", stroke="#a84300", sw=6)
+             + text(190, 200, 22, "Take 5 extra moves,", stroke="#c2317c") + text(190, 230, 24, "once a level", fill="#fff3a0", stroke="#c2317c"))
+    emit("movespanel.png", 380, 300, moves, "panelsnew,image")
+    emit("takemoves.png", 200, 64, pill(200, 64, "greenbtn", "+5 moves", 30, stroke="#13712a"), "panelsnew,image")
     emit("vdclose.png", 52, 52, round_button(52, "pinkbar", '<path d="M18,18 L34,34 M34,18 L18,34" stroke="#fff" stroke-width="5" stroke-linecap="round"/>'), "panelsnew,image")
 
     settings_art()
@@ -1069,6 +1086,21 @@ def build():
     for k in range(4):
         emit(f"world{k + 1}.png", 340, 380, world_picture(k), "worlds,image", units=(300, 335))
     emit("island_cloud1.png", 380, 300, cloud(), "worlds,image", units=(340, 268))
+    # A page dot of the maps: a little white sweet, tinted by the page view (green for the page shown).
+    dot = ('<circle cx="9" cy="10" r="7.5" fill="#000" opacity="0.25"/>'
+           '<circle cx="9" cy="9" r="7.5" fill="#ffffff" stroke="#c9c2d6" stroke-width="1.2"/>'
+           '<circle cx="9" cy="11" r="5" fill="#e6e1ee"/>'
+           '<ellipse cx="7" cy="6" rx="3.6" ry="2.2" fill="#ffffff"/>'
+           '<circle cx="11.8" cy="5.6" r="1" fill="#ffffff"/>')
+    emit("pagedot.png", 18, 18, dot, "worlds")
+    # Sky clouds that drift over the menus' backgrounds: one for the title's atlas, one for the maps'.
+    puffs = ((40, 52, 26), (72, 38, 32), (108, 46, 28), (132, 58, 20), (86, 60, 26), (56, 62, 20))
+    sky = ('<g opacity="0.9">'
+           + "".join(f'<circle cx="{x}" cy="{y + 4}" r="{r}" fill="#d9c9f0" opacity="0.5"/>' for x, y, r in puffs)
+           + "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff"/>' for x, y, r in puffs)
+           + '<ellipse cx="70" cy="30" rx="20" ry="8" fill="#ffffff" opacity="0.9"/></g>')
+    emit("skycloud.png", 160, 90, sky, "panelsnew")
+    emit("mapcloud.png", 160, 90, sky, "worlds")
     for s in range(4):
         emit(f"levelpage_{s}.png", 90, 90, level_button(s), "worlds,image")
     emit("lockbtn.png", 90, 90, level_button(0, locked=True), "worlds,image")
@@ -1118,9 +1150,11 @@ def build():
 
     # Backgrounds.
     for n in range(1, 11):
-        emit(f"bgs/portrait/{n}.jpg", 540, 960, background(540, 960, BG_PALETTES[n - 1], n), "image")
-    emit("bgs/portrait/main.jpg", 540, 960, background(540, 960, ("#fff0f6", "#ff9ed2", "#ffc2e2", "#ff7ac8"), 77), "image")
-    emit("res/loading_page.jpg", 540, 960, background(540, 960, ("#ffe9f4", "#c9a2ff", "#f7b8dc", "#a77ce8"), 99), "image")
+        emit(f"bgs/portrait/{n}.jpg", 540, 960, background(540, 960, BG_PALETTES[n - 1], n), "image", backdrop=True)
+    emit("bgs/portrait/main.jpg", 540, 960, background(540, 960, ("#fff0f6", "#ff9ed2", "#ffc2e2", "#ff7ac8"), 77), "image",
+         backdrop=True)
+    emit("res/loading_page.jpg", 540, 960, background(540, 960, ("#ffe9f4", "#c9a2ff", "#f7b8dc", "#a77ce8"), 99), "image",
+         backdrop=True)
 
     with open(os.path.join(HERE, "manifest.txt"), "w") as f:
         f.write("# Generated by make_art.py: <name> svg=<file> w=<units> h=<units> to=<atlas or image,...>\n")

@@ -14,7 +14,9 @@ inline constexpr int kFirstItem = 6;  // collectable items 6..8
 inline constexpr int kLastItem = 8;
 inline constexpr int kColourBomb = 12;
 
-inline constexpr bool isColour(int candyType) { return candyType >= kFirstColour && candyType <= kLastColour; }
+inline constexpr bool isColour(int candyType) {
+    return candyType >= kFirstColour && candyType <= kLastColour;
+}
 inline constexpr bool isItem(int candyType) { return candyType >= kFirstItem && candyType <= kLastItem; }
 }  // namespace piece
 

@@ -5,6 +5,7 @@
 enum class LevelFileError {
     None,
     Missing,            // not found or unreadable
+    TooLarge,           // larger than any level file (not read whole)
     NotJson,            // does not parse
     NotObject,          // the root is not an object
     WrongType,          // a member or row is not an array where one belongs
@@ -20,6 +21,8 @@ enum class LevelFileError {
     GapOutOfRange,           // "gap" beyond -14..14, or shifting a cell of rows 0..7 off the board
     UnknownCellValue,        // an "a" value that is no cell type
     UnknownStoneValue,       // a used "b" value that is neither 0, a stone 1..5 nor the marker 30
+    NoMoves,                 // no "move": the level would start with no moves and never end
+    NoCells,                 // no cell on rows 0..7 of "a": nothing to play on
 };
 
 struct LevelFileResult {

@@ -5,12 +5,15 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
 #include "board/BoardStatics.h"
 #include "board/Tiles.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SafeFile.h"
+#include "platform/engine/Utf8Bom.h"
 
 std::array<int, 128> LevelReadFromJson::level_Array{};
 std::array<int, 22> LevelReadFromJson::target_Values{};
@@ -27,6 +30,8 @@ constexpr rapidjson::SizeType kTargetKinds = target::kKinds;
 constexpr int kMaxTargets = 3;
 constexpr int kLastDesignedLevel = 4;
 constexpr int kBoardRows = 8;
+// A whole level is about 2 KB of text.
+constexpr size_t kMaxFileSize = 1u << 20;
 
 // What the game can show: the moves circle holds two digits, a target slot two, the goal
 // label six; a board shifted by "gap" half cells must keep its cells on the 8-column area.
@@ -71,7 +76,9 @@ public:
             return r;
         if (auto r = checkTargetCounts(doc); !r.ok())
             return r;
-        return checkStoneValues(doc);
+        if (auto r = checkStoneValues(doc); !r.ok())
+            return r;
+        return checkPlayable(doc);
     }
 
 private:
@@ -233,6 +240,20 @@ private:
         return {};
     }
 
+    // The rules the play-tester's --check shares: a file that leaves the level with no
+    // moves (it would never end) or with no cell to play on is no level.
+    LevelFileResult checkPlayable(const rapidjson::Document& doc) const {
+        if (!doc.HasMember("move"))
+            return fail(LevelFileError::NoMoves, "no \"move\": the level cannot be played");
+        auto it = doc.FindMember("a");
+        if (it != doc.MemberEnd())
+            for (rapidjson::SizeType r = 0; r < it->value.Size() && static_cast<int>(r) < kBoardRows; ++r)
+                for (const Value& v : it->value[r].GetArray())
+                    if (v.GetInt() != 0)
+                        return {};
+        return fail(LevelFileError::NoCells, "the board has no cell: \"a\" gives none in rows 0..7");
+    }
+
     std::string file_;
     int level_;
 };
@@ -246,12 +267,19 @@ LevelFileResult LevelReadFromJson::read_Json(const std::string& fileName) {
         return r;
     };
 
-    const auto text = engine::FileUtils::getInstance().getStringFromFile(fileName);
+    std::string why;
+    const auto text = engine::FileUtils::getInstance().getStringFromFile(fileName, kMaxFileSize, &why);
+    if (!text && why == engine::tooLargeFor(kMaxFileSize))
+        return report({LevelFileError::TooLarge, fileName + ": " + why + "; no level file is"});
     if (!text)
-        return report({LevelFileError::Missing, fileName + ": file not found or unreadable"});
+        return report({LevelFileError::Missing, fileName + ": file not found or unreadable (" + why + ")"});
+    // Past a whole byte-order mark only: Document::Parse of a string would also pass over
+    // any first piece of one.
+    const std::string_view json = engine::withoutUtf8Bom(*text);
+    rapidjson::MemoryStream bytes(json.data(), json.size());
     rapidjson::Document doc;
     // Iterative: a deeply nested file must not exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text->data(), text->size());
+    doc.ParseStream<rapidjson::kParseIterativeFlag>(bytes);
     if (doc.HasParseError())
         return report({LevelFileError::NotJson,
                        engine::format("%s: not valid JSON at offset %zu: %s", fileName.c_str(), doc.GetErrorOffset(),

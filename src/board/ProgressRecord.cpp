@@ -70,12 +70,23 @@ void ProgressRecord::load() {
     readBestScores(settings.getStringForKey(kBestScoresKey, ""));
 }
 
-
 std::string ProgressRecord::toValueList(const int* values, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += ',';
         text += std::to_string(values[i]);
     }
+    return text;
+}
+
+std::string ProgressRecord::toStoredList(const int* values, const std::string& stored) {
+    constexpr int kEntries = ZirirAziza::kProgressLevels;
+    std::string text = toValueList(values, kEntries);
+    size_t at = 0;
+    for (int field = 0; field < kEntries && at != std::string::npos; ++field) {
+        at = stored.find(',', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos) text += "," + stored.substr(at);
     return text;
 }

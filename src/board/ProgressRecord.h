@@ -4,7 +4,7 @@
 //
 // Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
 // 192 entries as signed decimals joined by single commas; records of older versions hold
-// 100).
+// 100, a newer version's may hold more, which are kept).
 #include <string>
 
 class ProgressRecord {
@@ -32,4 +32,8 @@ public:
     static void readBestScores(const std::string& text);
     // The first `count` entries of `values` as a value list; "" for a count of 0 or less.
     static std::string toValueList(const int* values, int count);
+    // The value list to store for a progress table of 192 `values` when `stored` is the
+    // list in storage: this version's entries, then the fields past them (a newer
+    // version's levels) exactly as they were.
+    static std::string toStoredList(const int* values, const std::string& stored);
 };

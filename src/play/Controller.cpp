@@ -2,7 +2,9 @@
 
 #include "play/BackButton.h"
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "board/Constants.h"
 #include "board/LevelReadFromJson.h"
@@ -34,9 +36,22 @@ constexpr float kRefusalSeconds = 1.5f;
 
 std::string levelFileName(int level) { return engine::format("%s%d.json", levelPath, level); }
 
+// The pictures a level's opening frame reads from files, decoded on other threads while the
+// screen fades in, so that frame only uploads them: every background (which ones the level
+// shows is drawn at random only then), the shades, the target panel, the tutorial's arrow.
+void prefetchOpeningPictures() {
+    if (!engine::Director::getInstance().drawsPictures()) return;  // only sizes are read
+    // Those the last level left are let go now, as the opening would, so they are fetched too.
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    std::vector<std::string> names = {"black.png", "res/targetpanel.png", "res/bar_base.png", "arrw.png"};
+    for (int n = 1; n <= 10; ++n) names.push_back(engine::format("%s%d.jpg", backgroundPath, n));
+    engine::TextureCache::getInstance().prefetchImages(names);
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Scene> Controller::createScene() {
+    prefetchOpeningPictures();
     auto scene = engine::Scene::create();
     auto host = std::make_shared<Controller>();
     host->registerInput();
@@ -109,6 +124,10 @@ void Controller::registerInput() {
     touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
     touches->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
     touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    // Input is off through the move bonus; a tap then hurries it.
+    touches->onTouchWhileOff = [this](engine::Vec2) {
+        if (scene) scene->hurryMoveBonus();
+    };
     events.addEventListenerWithSceneGraphPriority(touches, this);
 
     auto keys = engine::EventListenerKeyboard::create();
@@ -144,11 +163,31 @@ void Controller::onEnterTransitionDidFinish() {
     const int n = engine::Random::shared().range(1, 10);
     if (auto background = engine::Sprite::create(engine::format("%s%d.jpg", backgroundPath, n))) {
         background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+        background->setName(engine::Director::kBackgroundName);
         addChild(background, 1);
     }
     SoundSettings::playMusic(SoundSettings::kLevelMusic);
     scene = std::make_unique<GameScene>(this);
+    // The backgrounds not drawn this time.
+    engine::TextureCache::getInstance().discardPrefetched();
+    if (!piecesHavePictures()) {
+        ENGINE_LOG_ERROR("level %d: pieces without pictures (is an atlas broken?); the level cannot be shown", levelNo);
+        scene.reset();
+        removeAllChildren();
+        levelReadable_ = false;
+        engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+        showRefusal("This level cannot be shown");
+        return;
+    }
     beginGame();
+}
+
+bool Controller::piecesHavePictures() {
+    for (int slot = 0; slot < 64; ++slot) {
+        const Candy* piece = GameScene::candy_List[static_cast<size_t>(slot)].get();
+        if (piece && piece->candyType >= 1 && piece->candyType <= 5 && !piece->sprite) return false;
+    }
+    return true;
 }
 
 void Controller::onExitTransitionDidStart() {

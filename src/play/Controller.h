@@ -47,6 +47,9 @@ public:
 private:
     void registerInput();
     void showRefusal(const std::string& message);
+    // False when a coloured piece of the visible board got no picture: a board without
+    // pieces cannot be played.
+    static bool piecesHavePictures();
     static void goToLevelPage();
 
     bool levelReadable_ = true;

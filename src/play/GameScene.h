@@ -34,6 +34,7 @@ class ProgressBar;
 
 class HintCandy;
 class GamePlayPanels;
+class PlayFeel;
 
 class GameScene {
 public:
@@ -105,6 +106,8 @@ public:
     engine::Sprite* tutorialPicture = nullptr;
     engine::Node* host = nullptr;  // the host screen; outlives this object
     engine::Layer* playLayer = nullptr;  // this level's play layer; gamePlayLayer while it is shown
+    // Pop-ups, callouts and the held piece's lift, above the board; it only watches.
+    std::unique_ptr<PlayFeel> feel;
 
     // ---- swap and turn flow (GameSceneSwap.cpp) ------------------------------------
     void swap(int rowStep, int columnStep);
@@ -207,8 +210,13 @@ public:
     void bombAndSpecial();
     bool isVideoAvailable();
     void WatchRewardVideo();
-    // The offer of 5 extra moves for a rewarded video, on the HUD layer.
+    // The offer of 5 extra moves for a rewarded video, on the HUD layer; where the host plays
+    // no video, of the 5 moves as they are.
     void showVideoOffer();
+    // The host says it plays no rewarded video (false when it cannot be asked).
+    static bool hostPlaysNoVideo();
+    // Name of the offer's button that takes the moves.
+    static constexpr const char* kOfferTakeName = "offerTake";
     // Sweep steps taken so far; bounds a sweep whose specials never leave the board.
     int sweepSteps = 0;
     // Shows the win panel once the board has come to rest (checked every 0.1 s, for at
@@ -219,6 +227,13 @@ public:
     bool winDecided = false;
     // The win decision: stores the win at once, turns input off.
     void decideWin();
+    // Set when the win panel has been asked for.
+    bool winPanelShown = false;
+    // A tap between the win decision and the win panel: plays the move bonus and the sweep
+    // out at once, frame by frame without drawing, so the panel comes with the very score,
+    // stars and record the bonus would have given. Returns whether it hurried.
+    bool hurryMoveBonus();
+    bool hurrying = false;
     // Set when the fail panel is shown.
     bool failDecided = false;
     // The loss: ends the level, clears the selection and shows the fail panel.

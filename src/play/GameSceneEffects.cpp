@@ -86,10 +86,10 @@ std::shared_ptr<engine::Animate> animateNamed(const char* name) {
 void GameScene::_handleSpecialCandy(int specialType, int row, int column) {
     if (!onBoard(row, column)) return;
     switch (specialType) {
-    case 1: _rowEliminatorAction(row, column); break;
-    case 2: _columnEliminatorAction(row, column); break;
-    case 3: _TLEliminatorAnimation(row, column, 2, 1); break;
-    case 4: _colorEliminatorAction(row, column, matchColor, 0); break;
+    case special::kRowEliminator: _rowEliminatorAction(row, column); break;
+    case special::kColumnEliminator: _columnEliminatorAction(row, column); break;
+    case special::kTLBomb: _TLEliminatorAnimation(row, column, 2, 1); break;
+    case special::kColourBomb: _colorEliminatorAction(row, column, matchColor, 0); break;
     default: break;
     }
 }
@@ -182,7 +182,7 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
             if (!p) continue;
             std::function<void()> endStep;
             switch (partnerType) {
-            case 0:
+            case special::kPlain:
                 if (p->candyType != colour) continue;
                 endStep = [this, i, j] {
                     Candy* now = pieceAt(i, j);
@@ -193,8 +193,8 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
                         checkRemovingCandy(now);
                 };
                 break;
-            case 1:
-            case 2:
+            case special::kRowEliminator:
+            case special::kColumnEliminator:
                 if (p->candyType != colour) continue;
                 endStep = [this, i, j] {
                     Candy* now = pieceAt(i, j);
@@ -204,7 +204,7 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
                     _handleSpecialCandy(now->specialType, i, j);
                 };
                 break;
-            case 3:
+            case special::kTLBomb:
                 if (p->candyType != colour) continue;
                 endStep = [this, i, j] {
                     Candy* now = pieceAt(i, j);
@@ -213,7 +213,7 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
                     _handleSpecialCandy(now->specialType, i, j);
                 };
                 break;
-            case 4:
+            case special::kColourBomb:
                 if (!p->sprite) continue;
                 endStep = [this, i, j] {
                     if (Candy* now = pieceAt(i, j)) checkRemovingCandy(now);

@@ -28,6 +28,7 @@
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
+#include "play/PlayFeel.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "play/SoundSettings.h"
@@ -54,6 +55,9 @@ constexpr int kMaxPickDraws = 1000;
 constexpr int kMaxSweepSteps = 100;
 constexpr float kRestCheckGap = 0.1f;
 constexpr int kMaxRestChecks = 50;
+// Game time a hurried bonus may play through: the longest sweep, its conversions and the
+// wait for the board to rest.
+constexpr float kMostHurriedSeconds = kMaxSweepSteps * kSweepGap + 60.0f;
 
 engine::Size visibleSize() { return engine::Director::getInstance().getVisibleSize(); }
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance().getVisibleOrigin(); }
@@ -165,7 +169,9 @@ void GameScene::showVideoOffer() {
     panels->hudLayer->addChild(shade, kZVideoOffer);
     std::weak_ptr<engine::Node> shadeRef = shade;
 
-    auto panel = engine::Sprite::create("vdpanel.png");
+    // A host that plays no video (the desktop, a browser) is offered the moves as they are.
+    const bool video = !hostPlaysNoVideo();
+    auto panel = engine::Sprite::create(video ? "vdpanel.png" : "movespanel.png");
     engine::Node* panelNode = shade.get();
     engine::Size panelSize = size;
     if (panel) {
@@ -178,21 +184,22 @@ void GameScene::showVideoOffer() {
     auto removeOffer = [shadeRef] {
         if (auto s = shadeRef.lock()) s->removeFromParent();
     };
-    if (auto watch = engine::Button::create("watchvideo.png")) {
+    if (auto watch = engine::Button::create(video ? "watchvideo.png" : "takemoves.png")) {
         watch->setSwallowTouches(true);
         watch->setPosition(panelSize.width * 0.5f, 0);
-        watch->addClickEventListener([this, removeOffer](engine::Button*) {
+        watch->setName(kOfferTakeName);
+        watch->addClickEventListener([this, removeOffer, video](engine::Button*) {
             playGameEffect("sound/click.ogg");
             removeOffer();
             // Sound is off for the video; the host's report of its end turns it back on.
-            if (SoundSettings::soundVolume) {
+            if (video && SoundSettings::soundVolume) {
                 engine::Audio::getInstance().pauseAllEffects();
                 engine::Audio::getInstance().pauseBackgroundMusic();
                 SoundSettings::soundVolume = false;
                 host::HostBridge::shared().onReport(host::HostBridge::kRewardVideoEnded,
                                                     [] { SoundSettings::setSound(true, false); });
             }
-            WatchRewardVideo();
+            if (video) WatchRewardVideo();
             levelRunning = true;
             _isVideoIsWatched_inthatLevel = true;
             LevelReadFromJson::moves += kVideoMoves;
@@ -295,11 +302,26 @@ void GameScene::specialCandiesRemove() {
 
 void GameScene::winPanelWhenBoardRests(engine::Node* hud, int checks) {
     if (boardAtRest() || checks >= kMaxRestChecks) {
+        winPanelShown = true;
         ResultPage::WinPanel(score, hud);
         return;
     }
     hud->runAction(engine::Sequence::make(engine::DelayTime::create(kRestCheckGap),
                                           call([this, hud, checks] { winPanelWhenBoardRests(hud, checks + 1); })));
+}
+
+bool GameScene::hurryMoveBonus() {
+    if (!winDecided || winPanelShown || hurrying) return false;
+    hurrying = true;
+    auto& director = engine::Director::getInstance();
+    const auto dt = static_cast<float>(director.getAnimationInterval());
+    // The longest bonus (every special going off 2 s apart) ends well within this.
+    const int most = static_cast<int>(kMostHurriedSeconds / dt);
+    for (int i = 0; i < most && !winPanelShown && winDecided; ++i) director.advanceWithoutDrawing(dt);
+    hurrying = false;
+    // The effects of seconds of play all started at once: none of them is heard.
+    engine::Audio::getInstance().stopAllEffects();
+    return true;
 }
 
 void GameScene::movesNbomb() {
@@ -347,6 +369,7 @@ void GameScene::movesNbomb() {
     if (panels) panels->updateMove();
     // Five moves left: a warning, once, as the count passes it.
     if (LevelReadFromJson::moves == kWarningMoves && !moveBonusRunning) playGameEffect("sound/warning.ogg");
+    if (feel && !moveBonusRunning) feel->movesLeft(LevelReadFromJson::moves);
 }
 
 void GameScene::bombAndSpecial() {
@@ -386,5 +409,7 @@ bool GameScene::isVideoAvailable() {
     ENGINE_LOG_DEBUG("Is VideoMethod Call ");
     return available;
 }
+
+bool GameScene::hostPlaysNoVideo() { return host::HostBridge::shared().callStaticBooleanMethod(host::HostBridge::kNoRewardVideo); }
 
 void GameScene::WatchRewardVideo() { host::HostBridge::shared().callStaticVoidMethod("showRewardVideo"); }

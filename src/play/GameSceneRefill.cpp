@@ -22,6 +22,7 @@
 #include "play/MySprite.h"
 #include "play/GameSound.h"
 #include "platform/engine/Log.h"
+#include "play/PlayFeel.h"
 
 namespace {
 
@@ -56,14 +57,37 @@ struct SpecialOfList {
     bool colourBomb;
 };
 
+// Where a run's pop-up shows and in which colour, read before the run is taken off.
+struct RunPopup {
+    engine::Vec2 at;
+    int colour = 0;
+    int scoreBefore = 0;
+};
+
+RunPopup popupOf(const ZirirAziza::Run& run, int score) {
+    RunPopup popup;
+    popup.scoreBefore = score;
+    if (run.empty()) return popup;
+    for (const Candy* p : run) popup.at = popup.at + Utility::get_X_and_Y(p->row, p->column);
+    popup.at = popup.at * (1.0f / static_cast<float>(run.size()));
+    popup.colour = run.front()->candyType;
+    return popup;
+}
+
 }  // namespace
 
 bool GameScene::removeMatchedCandy() {
     const bool anyRun = !ZirirAziza::ColorBombList.empty() || !ZirirAziza::row_Eliminator.empty() ||
                         !ZirirAziza::column_Eliminator.empty() || !ZirirAziza::T_LCandyList.empty() ||
                         !ZirirAziza::candyhorizonatallist.empty() || !ZirirAziza::candyverticalList.empty();
-    if (anyRun) cascadeStep = swapMade ? 1 : cascadeStep + 1;
+    if (anyRun) {
+        cascadeStep = swapMade ? 1 : cascadeStep + 1;
+        if (feel && !moveBonusRunning) feel->cascadeStep(cascadeStep);
+    }
 
+    auto showPoints = [this](const RunPopup& popup) {
+        if (feel) feel->runScored(popup.at, popup.colour, score - popup.scoreBefore);
+    };
     // Specials are made at a swapped cell when the run came from the swap, else at the
     // run's first piece.
     auto becomesSpecial = [this](const Candy* p, bool firstOfRun) {
@@ -75,29 +99,32 @@ bool GameScene::removeMatchedCandy() {
 
     // Copies: the effects set off below must not disturb the walk.
     const SpecialOfList lists[] = {
-        {&ZirirAziza::ColorBombList, "", 4, true},
-        {&ZirirAziza::row_Eliminator, columnCandyPrefix, 2, false},
-        {&ZirirAziza::column_Eliminator, rowCandyPrefix, 1, false},
+        {&ZirirAziza::ColorBombList, "", special::kColourBomb, true},
+        {&ZirirAziza::row_Eliminator, columnCandyPrefix, special::kColumnEliminator, false},
+        {&ZirirAziza::column_Eliminator, rowCandyPrefix, special::kRowEliminator, false},
     };
     for (int li = 0; li < 3; ++li) {
         const SpecialOfList& list = lists[li];
         const std::vector<ZirirAziza::Run> runs = *list.runs;
         for (const auto& run : runs) {
+            const RunPopup popup = popupOf(run, score);
             for (size_t i = 0; i < run.size(); ++i) {
                 Candy* p = run[i];
                 const int colour = p->candyType;
                 if (p->specialType != special::kPlain) _handleSpecialCandy(p->specialType, p->row, p->column);
                 if (becomesSpecial(p, i == 0)) {
-                    generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? 12 : colour);
+                    generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? piece::kColourBomb : colour);
                 } else if (p->specialType == special::kPlain && p->sprite) {
                     checkRemovingCandy(p);
                 }
             }
+            showPoints(popup);
         }
         // T/L groups come second, between the colour bombs and the eliminators.
         if (li != 0) continue;
         const std::vector<ZirirAziza::Run> groups = ZirirAziza::T_LCandyList;
         for (const auto& group : groups) {
+            const RunPopup popup = popupOf(group, score);
             for (Candy* p : group) {
                 const int colour = p->candyType;
                 if (p->specialType != special::kPlain) _handleSpecialCandy(p->specialType, p->row, p->column);
@@ -110,17 +137,20 @@ bool GameScene::removeMatchedCandy() {
                 }
                 if (p->specialType == special::kPlain && p->sprite) checkRemovingCandy(p);
             }
+            showPoints(popup);
         }
     }
     for (const auto* plain : {&ZirirAziza::candyhorizonatallist, &ZirirAziza::candyverticalList}) {
         const std::vector<ZirirAziza::Run> runs = *plain;
         for (const auto& run : runs) {
+            const RunPopup popup = popupOf(run, score);
             for (Candy* p : run) {
                 if (p->specialType != special::kPlain)
                     _handleSpecialCandy(p->specialType, p->row, p->column);
                 else if (p->sprite)
                     checkRemovingCandy(p);
             }
+            showPoints(popup);
         }
     }
 

@@ -25,6 +25,7 @@
 #include "play/HintCandy.h"
 #include "play/MechanicCard.h"
 #include "play/MySprite.h"
+#include "play/PlayFeel.h"
 
 namespace {
 
@@ -177,6 +178,10 @@ GameScene::GameScene(engine::Node* hostNode) : host(hostNode) {
     host->addChild(play, 1);
     host->addChild(effects, 2);
     host->addChild(targets, 4);
+    // Above the effects (same z, added later), below the HUD.
+    feel = std::make_unique<PlayFeel>(host, 2);
+    feel->layer()->schedule([this](float) { feel->followHeldPiece(); }, 0, engine::Node::kRepeatForever, 0,
+                            "followheldpiece");
 
     panels = std::make_unique<GamePlayPanels>();
     if (panels->hudLayer) host->addChild(panels->hudLayer, 3);
@@ -235,6 +240,7 @@ GameScene::GameScene(engine::Node* hostNode) : host(hostNode) {
 GameScene::~GameScene() {
     if (gamePlayLayer && gamePlayLayer == playLayer) {
         gamePlayLayer->unscheduleAllCallbacks();
+        if (feel && feel->layer()) feel->layer()->unscheduleAllCallbacks();
         gamePlayLayer = nullptr;
         // The records outlive the level; the pictures they point at go with its layers.
         for (auto& piece : candy_List) {

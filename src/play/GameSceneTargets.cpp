@@ -20,6 +20,7 @@
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/GameSound.h"
+#include "play/PlayFeel.h"
 #include "play/StarScores.h"
 #include "play/SpecialTargetSprite.h"
 
@@ -104,7 +105,10 @@ void GameScene::updateScoreProgress() {
             int& stars = ZirirAziza::no_of_stars[static_cast<size_t>(currentLevelNumber - 1)];
             stars = std::max(stars, i + 1);
         }
-        if (engine::Sprite* mark = starMarks[static_cast<size_t>(i)]) mark->setSpriteFrame("comstar.png");
+        if (engine::Sprite* mark = starMarks[static_cast<size_t>(i)]) {
+            mark->setSpriteFrame("comstar.png");
+            if (feel) feel->starLit(*mark, i);
+        }
         playGameEffect("sound/star_1.mp3");
         break;
     }

@@ -1,5 +1,6 @@
 #include "play/ResultPage.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "platform/host/HostBridge.h"
 #include "play/GameSound.h"
 #include "play/Navigation.h"
+#include "play/SaveNote.h"
 #include "play/ScreenLayout.h"
 #include "play/SoundSettings.h"
 
@@ -76,6 +78,40 @@ void addImage(engine::Node* panel, const char* file, float fx, float fy, int z, 
     panel->addChild(picture, z);
 }
 
+// The score counts up from 0 while the panel comes in (it shows its final value before).
+constexpr float kCountStart = 1.0f;
+constexpr float kCountSeconds = 1.1f;
+
+void countUp(engine::Label& label, int score) {
+    if (score <= 0) return;
+    auto elapsed = std::make_shared<float>(-kCountStart);
+    engine::Label* target = &label;
+    label.schedule(
+        [target, score, elapsed](float dt) {
+            *elapsed += dt;
+            if (*elapsed < 0) return;
+            const float t = std::min(*elapsed / kCountSeconds, 1.0f);
+            // Fast at first, slowing into the final value.
+            const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+            target->setString(engine::format("%d", t >= 1.0f ? score : static_cast<int>(eased * static_cast<float>(score))));
+            if (t >= 1.0f) target->unschedule("countup");
+        },
+        0, engine::Node::kRepeatForever, 0, "countup");
+}
+
+// The level's best score (this win included) under the score; none before a first win.
+void addBest(engine::Node* panel, float fy) {
+    const int* best = ResultPage::bestScoreOf(ResultPage::currentLevelNo);
+    if (!best || *best <= 0) return;
+    auto label = engine::Label::createWithBMFont("res/assests/fnt_score.fnt", engine::format("Best %d", *best));
+    if (!label) return;
+    label->setScale(0.45f);
+    label->setColor(engine::Color3B{255, 225, 120});
+    label->setPosition(screens::visiblePoint(0.5f, fy));
+    label->setName(ResultPage::kBestName);
+    panel->addChild(label, 4);
+}
+
 // Frame, ribbon, title and score, common to both panels.
 void addContents(engine::Node* panel, int score, bool won) {
     if (auto frame = engine::Sprite::create("res/targetpanel.png")) {
@@ -95,8 +131,11 @@ void addContents(engine::Node* panel, int score, bool won) {
     if (auto label = engine::Label::createWithBMFont("res/assests/fnt_score.fnt", engine::format("%d", score))) {
         label->setScale(0.85f);
         label->setPosition(screens::visiblePoint(0.5f, won ? 0.59f : 0.64f));
+        label->setName(ResultPage::kScoreName);
+        countUp(*label, score);
         panel->addChild(label, 4);
     }
+    addBest(panel, won ? 0.547f : 0.597f);
 }
 
 using Destination = Screen;
@@ -181,17 +220,23 @@ int* ResultPage::bestScoreOf(int level) {
 
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
-void ResultPage::storeWin(int score) {
+bool ResultPage::storeWin(int score) {
     if (ProgressRecord::unlockLevelNumber == currentLevelNo) ProgressRecord::unlockLevelNumber = currentLevelNo + 1;
     if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
 
     auto& settings = engine::UserSettings::getInstance();
-    settings.setStringForKey(ProgressRecord::kStarsKey, starValueToString(ZirirAziza::no_of_stars.data(), kProgressEntries));
-    settings.setStringForKey(ProgressRecord::kBestScoresKey, starValueToString(ZirirAziza::bestScores.data(), kProgressEntries));
+    settings.setStringForKey(ProgressRecord::kStarsKey,
+                             ProgressRecord::toStoredList(ZirirAziza::no_of_stars.data(),
+                                                          settings.getStringForKey(ProgressRecord::kStarsKey)));
+    settings.setStringForKey(ProgressRecord::kBestScoresKey,
+                             ProgressRecord::toStoredList(ZirirAziza::bestScores.data(),
+                                                          settings.getStringForKey(ProgressRecord::kBestScoresKey)));
     // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
     if (currentLevelNo >= settings.getIntegerForKey(ProgressRecord::kUnlockKey, 0))
         settings.setIntegerForKey(ProgressRecord::kUnlockKey, ProgressRecord::unlockLevelNumber);
-    if (!settings.flush()) ENGINE_LOG_ERROR("win: progress could not be saved");
+    if (settings.flush()) return true;
+    ENGINE_LOG_ERROR("win: progress could not be saved");
+    return false;
 }
 
 void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
@@ -210,9 +255,10 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
         setEventDelivery(true);
     }
 
-    storeWin(score);
+    const bool saved = storeWin(score);
 
     if (!panel) return;
+    if (!saved) SaveNote::show(panel.get(), 0.5f, 0.4f);
     addContents(panel.get(), score, true);
     drawStar(panel.get());
     const bool lastOfWorld = currentLevelNo % ProgressRecord::kLevelsPerWorld == 0;

@@ -5,8 +5,8 @@
 //
 // Stored record: "unlockValue" (integer), "StarValues" and "BestScores" (value lists: the
 // 192 entries as signed decimals joined by single commas; records of older versions hold
-// 100). WinPanel writes all three and flushes once, so storage holds either the old record
-// or the new one.
+// 100, a newer version's may hold more, which are kept). WinPanel writes all three and
+// flushes once, so storage holds either the old record or the new one.
 #include <string>
 
 #include "board/ProgressRecord.h"
@@ -23,8 +23,9 @@ public:
     // the win panel in on `hudLayer` (the HUD layer of the level's panels).
     static void WinPanel(int score, engine::Node* hudLayer);
     // Stores the win of the current level with `score` (unlock, best score, stars) and
-    // flushes; called again with a higher score only raises the best score.
-    static void storeWin(int score);
+    // flushes; called again with a higher score only raises the best score. False when
+    // the record could not be written.
+    static bool storeWin(int score);
     // The level was lost: the fail panel; nothing is stored.
     static void FailPanel(int score, engine::Node* hudLayer);
     // Adds the current level's star pictures to the "targetwinpanel" picture of `panelLayer`.
@@ -48,4 +49,7 @@ public:
     static constexpr const char* kHomeButton = "homeButton";
     static constexpr const char* kNextButton = "nextButton";
     static constexpr const char* kRetryButton = "retryButton";
+    // Names of the score label (it counts up as the panel comes in) and of the best score.
+    static constexpr const char* kScoreName = "panelScore";
+    static constexpr const char* kBestName = "panelBest";
 };

@@ -27,6 +27,7 @@ inline engine::Sprite* addFullScreenBackground(engine::Node* parent, const std::
     if (own.width > 0 && own.height > 0)
         background->setScale(std::max(visible.width / own.width, visible.height / own.height));
     background->setPosition(visiblePoint(0.5f, 0.5f));
+    background->setName(engine::Director::kBackgroundName);
     engine::Sprite* raw = background.get();
     parent->addChild(background, z);
     return raw;

@@ -1,7 +1,12 @@
 #include "play/SoundSettings.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UserSettings.h"
 
@@ -59,8 +64,25 @@ void SoundSettings::setSound(bool on, bool keep) {
 }
 
 void SoundSettings::restoreSound(bool mute) {
-    setSound(stored(kSoundKey), false);
-    if (mute) setSound(false, false);
+    // Muted, the switch is never on in between: that would open the sound device.
+    setSound(mute ? false : stored(kSoundKey), false);
+}
+
+void SoundSettings::openSoundWhenWanted() {
+    if (musicOn() || effectsOn()) engine::Audio::getInstance().initInBackground(effectFiles());
+}
+
+std::vector<std::string> SoundSettings::effectFiles() {
+    std::vector<std::string> files;
+    const std::string root = engine::FileUtils::getInstance().getAssetRoot();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "res/sound", error)) {
+        const std::string name = "res/sound/" + entry.path().filename().string();
+        const bool music = name == kMusic || name == kLevelMusic || name == kPanelMusic;
+        if (entry.is_regular_file(error) && !music) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 void SoundSettings::playMusic(const char* file) {
@@ -71,6 +93,8 @@ void SoundSettings::playMusic(const char* file) {
 
 void SoundSettings::applySound() {
     auto& audio = engine::Audio::getInstance();
+    // A run that started with the sound off has no device yet.
+    if (engine::Director::getInstance().getRunningScene()) openSoundWhenWanted();
     if (musicOn()) {
         // A run that started muted has no music yet.
         if (audio.currentMusic().empty() && engine::Director::getInstance().getRunningScene())

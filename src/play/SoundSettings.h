@@ -10,6 +10,8 @@
 // turns the switch off, turning one on while the switch is off turns the switch on with
 // only that one. Switching the switch on when both choices are off turns both on, so the
 // switch never stands for silence. No object is ever made.
+#include <string>
+#include <vector>
 
 class SoundSettings {
 public:
@@ -43,6 +45,11 @@ public:
     static void restoreSound(bool mute);
     // Brings the music and the effects in line with the switch and the choices.
     static void applySound();
+    // Opens the sound device, with every effect loaded, once sound is wanted (a start with
+    // the switch off opens none); after launch only, when SDL's audio may start.
+    static void openSoundWhenWanted();
+    // The game's effects: every sound under "res/sound" but the three pieces of music.
+    static std::vector<std::string> effectFiles();
     // Music for a screen: `file` looped, unless it already plays; nothing while the music
     // is off (switching it on later resumes what played last).
     static void playMusic(const char* file);

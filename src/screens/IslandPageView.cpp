@@ -9,10 +9,12 @@
 #include "platform/engine/UserSettings.h"
 #include "play/BackButton.h"
 #include "screens/LevelPageView.h"
+#include "screens/LockedTap.h"
 #include "screens/MainPage.h"
 #include "play/ScreenLayout.h"
 #include "play/GameSound.h"
 #include "play/SoundSettings.h"
+#include "screens/MenuIdle.h"
 
 int IslandPageView::isLandOpenValue = 0;
 int IslandPageView::levelNumberOpenValue = 0;
@@ -45,6 +47,7 @@ void IslandPageView::setup() {
     BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
                       [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
     SoundSettings::playMusic(SoundSettings::kMusic);
+    screens::addIdleClouds(*this, "mapcloud.png", -96);
     isLandOpenValue = openWorldFor(unlockLevelNumber);
 
     const engine::Size size = director.getVisibleSize();
@@ -54,6 +57,7 @@ void IslandPageView::setup() {
     view->setTouchEnabled(true);
     view->setIndicatorEnabled(true);
     view->setIndicatorSelectedColor(engine::Color3B{0, 255, 0});
+    view->setIndicatorDotFrame("pagedot.png");
     const engine::Vec2 centre(0.5f * size.width, 0.5f * size.height);  // in page coordinates
     for (int k = 0; k < kWorlds; ++k) {
         auto page = view->createPage();
@@ -61,7 +65,14 @@ void IslandPageView::setup() {
                                                  engine::TextureSource::AtlasFrame)) {
             button->setPosition(centre);
             button->setName(engine::format("world%d", k));
-            button->addClickEventListener([this, k](engine::Button*) { onWorldPressed(k); });
+            button->addClickEventListener([this, k, centre](engine::Button* b) {
+                if (k > isLandOpenValue) {
+                    // The cloud shakes with its world.
+                    screens::shakeLocked(*b, centre);
+                    if (engine::Node* cloud = b->getParent()->getChildByName("cloud")) screens::shakeLocked(*cloud, centre);
+                }
+                onWorldPressed(k);
+            });
             page->addChild(button);
         }
         if (k > isLandOpenValue) {
@@ -78,8 +89,12 @@ void IslandPageView::setup() {
 }
 
 void IslandPageView::onWorldPressed(int world) {
-    // A cloud-covered world cannot be entered.
-    if (world > isLandOpenValue) playGameEffect("sound/locked.ogg");
+    // A cloud-covered world cannot be entered; the note says what opens it.
+    if (world > isLandOpenValue && world < kWorlds) {
+        playGameEffect("sound/locked.ogg");
+        screens::showNote(*this, screens::lockedWorldNote(world, kLevelsPerWorld), kMessageName);
+        return;
+    }
     if (world < 0 || world > isLandOpenValue) return;
     playGameEffect("sound/click.ogg");
     levelNumberOpenValue = kLevelsPerWorld * world;

@@ -14,6 +14,8 @@ public:
     static constexpr int kLevelsPerWorld = ProgressRecord::kLevelsPerWorld;
     // Name of the paged view, and of world k's button ("world" k) on its page.
     static constexpr const char* kPageViewName = "worldPages";
+    // Name of the note that says what opens a world under its cloud.
+    static constexpr const char* kMessageName = "worldMessage";
 
     // A new scene holding a new world map.
     static std::shared_ptr<engine::Scene> createScene();

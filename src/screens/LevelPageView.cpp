@@ -15,6 +15,8 @@
 #include "play/ScreenLayout.h"
 #include "play/GameSound.h"
 #include "play/SoundSettings.h"
+#include "screens/LockedTap.h"
+#include "screens/MenuIdle.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ void LevelPageView::setup() {
     BackButton::addTo(this, BackButton::Corner::TopLeft, 20,
                       [this] { onKeyReleased(engine::KeyCode::Back, nullptr); });
     SoundSettings::playMusic(SoundSettings::kMusic);
+    screens::addIdleClouds(*this, "mapcloud.png", -96);
 
     const engine::Size size = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
@@ -74,6 +77,7 @@ void LevelPageView::setup() {
     view->setTouchEnabled(true);
     view->setIndicatorEnabled(true);
     view->setIndicatorSelectedColor(engine::Color3B{0, 255, 0});
+    view->setIndicatorDotFrame("pagedot.png");
 
     const int first = IslandPageView::levelNumberOpenValue;
     int n = 1;
@@ -89,7 +93,10 @@ void LevelPageView::setup() {
                 if (button) {
                     button->setPosition(at);
                     button->setName(engine::format("level%d", level));
-                    button->addClickEventListener([this, level](engine::Button*) { onLevelPressed(level); });
+                    button->addClickEventListener([this, level, at](engine::Button* b) {
+                        if (level > IslandPageView::unlockLevelNumber) screens::shakeLocked(*b, at);
+                        onLevelPressed(level);
+                    });
                     page->addChild(button);
                 }
                 if (level <= IslandPageView::unlockLevelNumber) {
@@ -110,6 +117,10 @@ void LevelPageView::setup() {
 
 void LevelPageView::onLevelPressed(int level) {
     if (level > IslandPageView::unlockLevelNumber) playGameEffect("sound/locked.ogg");
+    if (level > IslandPageView::unlockLevelNumber && level <= kLastPlayableLevel) {
+        showMessage(screens::lockedLevelNote(level));
+        return;
+    }
     if (level > IslandPageView::unlockLevelNumber || level > kLastPlayableLevel || level < 1) return;
     playGameEffect("sound/click.ogg");
     std::string message;
@@ -122,19 +133,7 @@ void LevelPageView::onLevelPressed(int level) {
     host::HostBridge::shared().callStaticVoidMethod("loadRewardedVideoAd");
 }
 
-void LevelPageView::showMessage(const std::string& text) {
-    removeChildByName(kMessageName);
-    auto label = engine::Label::createWithTTF(text, "fonts/Marker Felt.ttf", 28);
-    if (!label) {
-        ENGINE_LOG_WARN("%s", text.c_str());
-        return;
-    }
-    label->enableOutline(engine::Color4B{0, 0, 0, 255}, 2);
-    // Between the lowest row of buttons and the page indicator's dots, clear of both.
-    label->setPosition(screens::visiblePoint(0.5f, 0.19f));
-    addChild(label, 10, kMessageName);
-    label->runAction(engine::Sequence::make(engine::DelayTime::create(kMessageSeconds), engine::RemoveSelf::create()));
-}
+void LevelPageView::showMessage(const std::string& text) { screens::showNote(*this, text, kMessageName, kMessageSeconds); }
 
 void LevelPageView::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (!engine::isBackKey(key)) return;

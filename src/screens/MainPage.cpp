@@ -13,6 +13,7 @@
 #include "platform/host/HostBridge.h"
 #include "screens/IslandPageView.h"
 #include "play/ScreenLayout.h"
+#include "screens/MenuIdle.h"
 #include "screens/SettingsPanel.h"
 #include "play/GameSound.h"
 
@@ -57,8 +58,10 @@ std::vector<std::string> MainPage::imageFiles() {
 
 void MainPage::setup() {
     screens::addFullScreenBackground(this, engine::format("%smain.jpg", backgroundPath));
+    screens::addIdleClouds(*this, "skycloud.png", -96);
     if (auto title = engine::Sprite::create("title.png")) {
         title->setPosition(screens::visiblePoint(0.5f, 0.8f));
+        screens::bobInBursts(*title);
         addChild(title, -95);
     }
     if (auto play = engine::MenuItemImage::create("play_btn.png", "play_btn.png",

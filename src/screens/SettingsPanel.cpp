@@ -10,6 +10,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
+#include "play/SaveNote.h"
 #include "screens/GameSettings.h"
 #include "play/ScreenLayout.h"
 #include "play/GameSound.h"
@@ -181,7 +182,11 @@ void SettingsPanel::askReset() {
 
 void SettingsPanel::answerReset(bool yes) {
     if (!question_) return;
-    if (yes) GameSettings::resetProgress();
+    // Below the panel's picture, where the question was.
+    if (yes && !GameSettings::resetProgress())
+        SaveNote::show(this, 0.5f, 0.17f);
+    else if (yes)
+        if (engine::Node* stale = getChildByName(SaveNote::kName)) stale->removeFromParent();
     engine::Node* question = question_;
     question_ = nullptr;
     question->removeFromParent();

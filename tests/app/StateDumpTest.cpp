@@ -14,6 +14,8 @@
 #include "../support/TempDir.h"
 #include "../screens/ScreensFixture.h"
 #include "platform/engine/InputScript.h"
+#include "play/Controller.h"
+#include "play/GameScene.h"
 
 using namespace screenstest;
 
@@ -108,6 +110,55 @@ TEST_F(StateDumpTest, TheSameSeedAndScriptGiveTheSameDump) {
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("\"screen\":\"Controller\""), std::string::npos);
     EXPECT_NE(replay(6, 900), first);  // the refills follow the seed
+}
+
+// The level-1 script wins with moves left; a tap in its move bonus plays the bonus out at
+// once. Long after, the dump and the stored record are those of the bonus played in full.
+TEST_F(StateDumpTest, ATapDuringTheMoveBonusEndsItWithTheDumpItWouldHaveGiven) {
+    struct Outcome {
+        std::string dump, stars, best;
+        int unlock = 0;
+        int64_t panelFrame = -1;
+    };
+    auto run = [this](bool tap) {
+        settings().clear();
+        std::filesystem::remove(dataDir_->path() / "settings.json");
+        launch(0, script("win-level1.txt"));
+        engine::Random::shared().seed(5);
+        Outcome out;
+        auto scene = [] {
+            auto* host = dynamic_cast<Controller*>(StateDump::runningScreen());
+            return host ? host->scene.get() : nullptr;
+        };
+        while (app_->frame() < 5100) {
+            app_->stepFrame();
+            GameScene* level = scene();
+            if (!level) continue;
+            if (tap && level->winDecided && !level->winPanelShown && level->moveBonusRunning) {
+                // A while into the bonus: conversions and the sweep are under way.
+                frames(40);
+                screenstest::tap(engine::Vec2(240, 400));
+                EXPECT_TRUE(level->winPanelShown) << "the tap hurries the bonus to its panel";
+                tap = false;
+            }
+            if (level->winPanelShown && out.panelFrame < 0) out.panelFrame = app_->frame();
+        }
+        out.dump = StateDump::build(app_->frame());
+        out.stars = settings().getStringForKey("StarValues", "");
+        out.best = settings().getStringForKey("BestScores", "");
+        out.unlock = settings().getIntegerForKey("unlockValue", 0);
+        return out;
+    };
+    const Outcome played = run(false);
+    const Outcome hurried = run(true);
+    ASSERT_GT(played.panelFrame, 0);
+    ASSERT_GT(hurried.panelFrame, 0);
+    EXPECT_LT(hurried.panelFrame + 120, played.panelFrame) << "the panel came seconds earlier";
+    EXPECT_EQ(hurried.dump, played.dump);
+    EXPECT_EQ(hurried.stars, played.stars);
+    EXPECT_EQ(hurried.best, played.best);
+    EXPECT_EQ(hurried.unlock, played.unlock);
+    EXPECT_EQ(played.unlock, 2);
 }
 
 // The real executable, headless, twice with the same flags.

@@ -14,6 +14,7 @@
 #include "../support/GameStatics.h"
 #include "../support/StandInFrames.h"
 #include "board/Candy.h"
+#include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -98,8 +99,8 @@ protected:
         ASSERT_LE(rows.size(), 16u);
         clearBoard();
         for (int slot = 0; slot < 128; ++slot) {
-            GameScene::candy_List[slot] = std::make_unique<Candy>(0, slot / 8, slot % 8);
-            GameScene::tile_Array[slot] = std::make_unique<Tiles>(0, slot / 8, slot % 8);
+            GameScene::candy_List[slot] = std::make_unique<Candy>(piece::kNone, slot / 8, slot % 8);
+            GameScene::tile_Array[slot] = std::make_unique<Tiles>(tile::kNoCell, slot / 8, slot % 8);
         }
         const int top = static_cast<int>(rows.size()) - 1;
         for (int i = 0; i <= top; ++i) {
@@ -118,7 +119,7 @@ private:
         auto& candy = GameScene::candy_List[slot];
         if (ch == '.')
             return;
-        GameScene::tile_Array[slot]->tileType = 1;
+        GameScene::tile_Array[slot]->tileType = tile::kPlain;
         if (ch >= '1' && ch <= '5') {
             candy = std::make_unique<Candy>(ch - '0', row, column);
             ASSERT_NE(candy->sprite, nullptr);
@@ -130,10 +131,10 @@ private:
             return;
         }
         switch (ch) {
-        case 'B': candy->candyType = 12; break;
-        case 'S': candy->candyType = -2; break;
-        case 'I': candy->candyType = 6; break;
-        case '_': candy->candyType = -1; return;
+        case 'B': candy->candyType = piece::kColourBomb; break;
+        case 'S': candy->candyType = piece::kStone; break;
+        case 'I': candy->candyType = piece::kFirstItem; break;
+        case '_': candy->candyType = piece::kEmpty; return;
         default: FAIL() << "unknown board character '" << ch << "'";
         }
         // Bombs, stones and items are drawn pieces too.

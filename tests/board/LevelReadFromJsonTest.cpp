@@ -278,6 +278,17 @@ TEST_F(LevelReadFromJsonTest, InvalidFilesChangeNothingAndSayWhy) {
         {"negative-stone.json", "{\"b\": [[0, -1]]}", LevelFileError::UnknownStoneValue},
         {"stone-6.json", "{\"b\": [[6]]}", LevelFileError::UnknownStoneValue},
         {"stone-31.json", "{\"b\": [[], [31]]}", LevelFileError::UnknownStoneValue},
+        // A level that could never be played (0 moves, or nothing to play on).
+        {"empty-object.json", "{}", LevelFileError::NoMoves},
+        {"no-move.json", "{\"target\": 99, \"a\": " + rows(16, 8) + "}", LevelFileError::NoMoves},
+        {"no-board.json", "{\"move\": 9, \"target\": 99}", LevelFileError::NoCells},
+        {"only-holes.json", "{\"move\": 9, \"a\": [[0, 0, 0, 0, 0, 0, 0, 0], [0]]}", LevelFileError::NoCells},
+        {"only-spawn-cells.json", "{\"move\": 9, \"a\": " + withRow(std::string("[[],[],[],[],[],[],[],[]]"), "[1, 1]") + "}",
+         LevelFileError::NoCells},
+        // Only the whole byte-order mark is passed over.
+        {"mark-tail.json", "\xbf{" + fullLevel + "[]}", LevelFileError::NotJson},
+        {"mark-head.json", "\xef\xbb{" + fullLevel + "[]}", LevelFileError::NotJson},
+        {"huge.json", "{" + fullLevel + "[]" + std::string(2u << 20, ' ') + "}", LevelFileError::TooLarge},
     };
     for (const Case& c : cases) {
         engine::Random::shared().seed(3);
@@ -306,9 +317,16 @@ TEST_F(LevelReadFromJsonTest, EdgeValuesTheGameCanShowAreAccepted) {
         {"one-column-far-right.json", "{\"gap\": 14, \"a\": [[1, 0, 0, 0, 0, 0, 0, 0]]}"},
         // Spawn rows stay under the overlay, shifted or not.
         {"spawn-row-past-the-edge.json", "{\"gap\": 2, \"a\": " + withRow(rows(8, 7), "[1, 1, 1, 1, 1, 1, 1, 1]") + "}"},
+        // The mark some editors write in front of UTF-8.
+        {"byte-order-mark.json", "\xef\xbb\xbf{\"move\": 3, \"a\": [[1]]}"},
     };
     for (const Case& c : cases) {
-        const auto r = read(write(c.name, c.text), 5);
+        // Each file is a whole playable level: moves and a cell, then the case's members.
+        std::string text = c.text;
+        const size_t open = text.find('{') + 1;
+        if (text.find("\"move\"") == std::string::npos) text.insert(open, "\"move\": 5, ");
+        if (text.find("\"a\"") == std::string::npos) text.insert(open, "\"a\": [[1]], ");
+        const auto r = read(write(c.name, text), 5);
         EXPECT_TRUE(r.ok()) << c.name << ": " << r.message;
     }
     EXPECT_EQ(LevelReadFromJson::drawing_Gap, 2);
@@ -324,12 +342,12 @@ TEST_F(LevelReadFromJsonTest, MissingFileChangesNothing) {
 }
 
 TEST_F(LevelReadFromJsonTest, DesignedValuesAreOnlyLimitedInTheFirstLevels) {
-    const std::string file = write("item.json", "{\"a\": [[1, 2, 6], [-1]]}");
+    const std::string file = write("item.json", "{\"move\": 5, \"a\": [[1, 2, 6], [-1]]}");
     EXPECT_TRUE(read(file, 5).ok());
     EXPECT_EQ(GameScene::tileAtColumn(0, 2), 6);
     EXPECT_EQ(GameScene::tileAtColumn(1, 0), -1);
     // Spawn rows of a designed level take any cell value.
-    const auto r = read(write("spawn-ice.json", "{\"a\": " + withRow(rows(8, 8), "[-1, -3, 10]") + "}"), 2);
+    const auto r = read(write("spawn-ice.json", "{\"move\": 5, \"a\": " + withRow(rows(8, 8), "[-1, -3, 10]") + "}"), 2);
     EXPECT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(GameScene::tileAtColumn(8, 1), -3);
 }

@@ -18,11 +18,14 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/SpriteFrame.h"
 #include "play/Controller.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
 #include "play/SpecialTargetSprite.h"
+#include "screens/LevelPageView.h"
 
 namespace {
 
@@ -324,6 +327,29 @@ TEST_F(ControllerTest, RefusedLevelAfterAPlayedOneIgnoresTheBoard) {
     stepFrames(2);
     EXPECT_EQ(LevelReadFromJson::moves, moves);
     EXPECT_EQ(GameScene::gamePlayLayer, nullptr);
+}
+
+TEST_F(ControllerTest, ABoardWhosePiecesCannotBeDrawnSaysSoAndReturnsToTheLevelPage) {
+    // A broken atlas: no frame of any piece.
+    engine::SpriteFrameCache::getInstance().removeAll();
+    Controller::levelNo = 5;
+    engine::Director::getInstance().runWithScene(Controller::createScene());
+    stepFrames(1);
+    playtest::stepSeconds(0.6f);
+    ASSERT_NE(host(), nullptr);
+    bool said = false;
+    for (const auto& child : host()->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()))
+            said = said || label->getString() == "This level cannot be shown";
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(host()->isLevelReadable());
+    EXPECT_EQ(host()->scene, nullptr);
+    playtest::stepSeconds(2.5f);
+    EXPECT_EQ(host(), nullptr);
+    auto* running = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(running, nullptr);
+    ASSERT_FALSE(running->getChildren().empty());
+    EXPECT_NE(dynamic_cast<LevelPageView*>(running->getChildren().front().get()), nullptr);
 }
 
 // A scratch asset root with level files written by the test.

@@ -330,23 +330,35 @@ TEST_F(GameSceneLevelEndTest, OutOfMovesWithTheVideoOffered) {
     EXPECT_TRUE(failPanelShown());
 }
 
-// The desktop host plays no video and says so at once: the sound the video turned off
-// comes back, instead of staying off for the rest of the run.
-TEST_F(GameSceneLevelEndTest, OnTheDesktopTheSoundReturnsAfterWatch) {
+// The desktop host plays no video: the offer says what it gives, 5 moves once a level,
+// names no video, asks for none and leaves the sound alone.
+TEST_F(GameSceneLevelEndTest, OnTheDesktopTheOfferIsTheMovesThemselves) {
     for (bool soundWasOn : {true, false}) {
         SCOPED_TRACE(soundWasOn ? "sound on" : "sound off");
         ASSERT_TRUE(outOfMovesOnAQuietBoard({{1, 5}}));
         host::DesktopHostConfig config;
         config.openUrls = false;
         host::installDesktopHost(host::HostBridge::shared(), config);
+        int videos = 0;
+        host::HostBridge::shared().registerVoid("showRewardVideo", [&videos] { ++videos; });
         auto& audio = engine::Audio::getInstance();
         audio.playBackgroundMusic("res/sound/gameplay.ogg", true);
         if (!soundWasOn) MainPage::setSoundSwitch(false, false);
         scene_->check_level_completed_or_not();
-        click("watchvideo");
+        EXPECT_FALSE(offerShown());
+        ASSERT_NE(findButton(hud(), "takemoves"), nullptr);
+        click("takemoves");
+        EXPECT_EQ(findButton(hud(), "takemoves"), nullptr);
+        EXPECT_EQ(videos, 0);
         EXPECT_EQ(LevelReadFromJson::moves, 5);
+        EXPECT_TRUE(scene_->levelRunning);
         EXPECT_EQ(MainPage::soundVolume, soundWasOn);
         EXPECT_EQ(audio.isMusicPaused(), !soundWasOn);
+        // Once a level: out of moves again, the level is lost.
+        LevelReadFromJson::moves = 0;
+        scene_->check_level_completed_or_not();
+        EXPECT_EQ(findButton(hud(), "takemoves"), nullptr);
+        EXPECT_TRUE(failPanelShown());
         audio.setEffectsVolume(1);
         TearDown();
         SetUp();

@@ -166,7 +166,7 @@ TEST_F(GameSceneTargetsTest, OpeningPanelHoldsInputForAboutThreeSeconds) {
     EXPECT_FALSE(GameScene::moved);
     EXPECT_EQ(scene_->targetLayer, nullptr);
     EXPECT_EQ(hud()->getChildByName("backScreen"), nullptr);
-    EXPECT_EQ(host_->getChildrenCount(), 3u);  // play, effects and HUD layers
+    EXPECT_EQ(host_->getChildrenCount(), 4u);  // play, effects, feel and HUD layers
 }
 
 // On a window taller than 3:5 the visible origin lies below the design area; the counters

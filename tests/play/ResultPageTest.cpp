@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../screens/ScreensFixture.h"
 #include "HudSceneFixture.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
+#include "play/SaveNote.h"
 #include "play/SoundSettings.h"
 #include "screens/GameSettings.h"
 
@@ -60,6 +63,40 @@ TEST(ValueList, WritesSignedDecimalsJoinedByCommas) {
     EXPECT_EQ(std::count(full.begin(), full.end(), ','), 191);
     EXPECT_EQ(full.substr(0, 4), "3,0,");
     EXPECT_EQ(full.back(), '0');
+}
+
+// The score counts up as the panel comes in and ends on the very score; the best score of
+// the level stands under it (on the fail panel too, once the level has one).
+TEST_F(ResultPageTest, TheScoreCountsUpAndTheBestScoreShowsUnderIt) {
+    auto text = [this](const char* name) {
+        auto* label = panel() ? dynamic_cast<engine::Label*>(panel()->getChildByName(name)) : nullptr;
+        return label ? label->getString() : std::string("(none)");
+    };
+    ZirirAziza::bestScores[3] = 2000;
+    win(4, 1234);
+    EXPECT_EQ(text(ResultPage::kScoreName), "1234");  // below the screen until it comes in
+    EXPECT_EQ(text(ResultPage::kBestName), "Best 2000");
+    std::vector<int> seen;
+    for (int i = 0; i < 150; ++i) {
+        stepFrames(1);
+        const int shown = std::stoi(text(ResultPage::kScoreName));
+        if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+    }
+    ASSERT_GT(seen.size(), 10u) << "counts through many values";
+    EXPECT_TRUE(std::is_sorted(seen.begin() + 1, seen.end()));
+    EXPECT_LT(seen[1], 300);
+    EXPECT_EQ(seen.back(), 1234);
+
+    hud_->removeAllChildren();
+    win(4, 2500);
+    EXPECT_EQ(text(ResultPage::kBestName), "Best 2500");
+
+    hud_->removeAllChildren();
+    fail(6, 700);
+    EXPECT_EQ(text(ResultPage::kBestName), "(none)");  // never won: no best to show
+    hud_->removeAllChildren();
+    fail(4, 700);
+    EXPECT_EQ(text(ResultPage::kBestName), "Best 2500");
 }
 
 TEST_F(ResultPageTest, FirstWinOfLevelOneStoresTheWholeRecord) {
@@ -138,6 +175,57 @@ std::string field(const std::string& list, size_t n) {
             fields.back() += ch;
     }
     return n >= 1 && n <= fields.size() ? fields[n - 1] : "(none: " + std::to_string(fields.size()) + " fields)";
+}
+
+TEST_F(ResultPageTest, AWinThatCouldNotBeSavedSaysSoOnItsPanel) {
+    ZirirAziza::no_of_stars[0] = 2;
+    win(1, 300);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->getChildByName(SaveNote::kName), nullptr);
+
+    // The temporary file's place is taken by a directory that is not empty: even root
+    // cannot save now.
+    const std::string blocker = settings().path() + ".tmp";
+    std::filesystem::create_directories(blocker + "/inside");
+    hud_->removeAllChildren();
+    ZirirAziza::no_of_stars[1] = 3;
+    win(2, 500);
+    ASSERT_NE(panel(), nullptr);
+    auto* note = dynamic_cast<engine::Label*>(panel()->getChildByName(SaveNote::kName));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), "Progress could not be saved: Is a directory");
+    std::filesystem::remove_all(blocker);
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 2);  // the first win's record stands
+}
+
+TEST_F(ResultPageTest, FieldsOfANewerVersionAreWrittenBackAsTheyWere) {
+    // A later version with 250 levels: fields 193..250 are no level of this one.
+    std::string stars, scores;
+    for (int n = 1; n <= 250; ++n) {
+        stars += (n > 1 ? "," : "") + std::to_string(n % 4);
+        scores += (n > 1 ? "," : "") + std::to_string(n > 192 ? 1000 + n : 0);
+    }
+    // A field this version could not read stays as written, too.
+    stars += ", x7";
+    settings().setStringForKey("StarValues", stars);
+    settings().setStringForKey("BestScores", scores);
+    settings().setIntegerForKey("unlockValue", 240);
+    IslandPageView::loadProgress();
+    ZirirAziza::no_of_stars[2] = 3;
+    win(3, 777);
+    reopenSettings();
+    const std::string storedStars = settings().getStringForKey("StarValues");
+    const std::string storedScores = settings().getStringForKey("BestScores");
+    EXPECT_EQ(std::count(storedStars.begin(), storedStars.end(), ','), 250);
+    EXPECT_EQ(field(storedStars, 3), "3");
+    EXPECT_EQ(field(storedScores, 3), "777");
+    for (size_t n = 193; n <= 250; ++n) {
+        EXPECT_EQ(field(storedStars, n), std::to_string(n % 4)) << n;
+        EXPECT_EQ(field(storedScores, n), std::to_string(1000 + n)) << n;
+    }
+    EXPECT_EQ(field(storedStars, 251), " x7");
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 240);
 }
 
 // The real level end of level 150, from the goal reached to the win panel.
@@ -352,6 +440,12 @@ struct ExitCase {
     const char* screen;
 };
 
+// "Won5_homeButton_MainPage": what the case does, in test listings and failures.
+std::string caseName(const ExitCase& c) {
+    return std::string(c.won ? "Won" : "Lost") + std::to_string(c.level) + "_" + c.button + "_" + c.screen;
+}
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << caseName(c); }
+
 class ResultPageExitTest : public ResultPageTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ResultPageExitTest, ButtonsLeadToTheirScreens) {
@@ -380,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(Destinations, ResultPageExitTest,
                                            ExitCase{true, 48, ResultPage::kNextButton, "IslandPageView"},
                                            ExitCase{true, 96, ResultPage::kNextButton, "IslandPageView"},
                                            ExitCase{false, 5, ResultPage::kHomeButton, "MainPage"},
-                                           ExitCase{false, 48, ResultPage::kRetryButton, "LevelPageView"}));
+                                           ExitCase{false, 48, ResultPage::kRetryButton, "LevelPageView"}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return caseName(info.param); });
 
 TEST_F(ResultPageTest, AnExitAsksForAnInterstitialOnADrawOfOne) {
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "ScreensFixture.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/PageView.h"
 
 using namespace screenstest;
@@ -156,6 +159,30 @@ TEST_F(IslandPageViewTest, World3StaysCloudedUpTo144) {
     show(IslandPageView::createScene());
     EXPECT_TRUE(clouded(3));
     EXPECT_EQ(view()->getCurrentPageIndex(), 2);
+}
+
+TEST_F(IslandPageViewTest, ATapOnACloudedWorldShakesItAndSaysWhatOpensIt) {
+    settings().setIntegerForKey("unlockValue", 60);
+    show(IslandPageView::createScene());
+    view()->setCurrentPageIndex(2);
+    stepFrames(1);
+    engine::Button* world = button("world2");
+    ASSERT_NE(world, nullptr);
+    const engine::Vec2 rest = world->getPosition();
+    tapNode("world2");
+    float widest = 0;
+    for (int i = 0; i < 6; ++i) {
+        stepFrames(1);
+        widest = std::max(widest, std::abs(world->getPositionX() - rest.x));
+    }
+    EXPECT_GT(widest, 2.0f);
+    stepSeconds(0.5f);
+    EXPECT_EQ(world->getPosition(), rest);
+    auto* note = dynamic_cast<engine::Label*>(find(IslandPageView::kMessageName));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), "Win level 96 to open this world");
+    EXPECT_EQ(screen(), "IslandPageView");
+    EXPECT_EQ(IslandPageView::levelNumberOpenValue, 0);
 }
 
 TEST_F(IslandPageViewTest, OnlyAnOpenWorldLeadsToItsLevelPage) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "../support/TempDir.h"
@@ -94,6 +96,41 @@ TEST_F(LevelPageViewTest, LockedLevelsDoNothing) {
     stepSeconds(0.5f);
     EXPECT_EQ(screen(), "LevelPageView");
     EXPECT_EQ(calls("loadRewardedVideoAd"), 0);
+}
+
+// A tap on a locked level shakes it back to its place and says which win opens it.
+TEST_F(LevelPageViewTest, ATapOnALockedLevelShakesItAndSaysWhatOpensIt) {
+    open(0, 3);
+    engine::Button* locked = button("level6");
+    ASSERT_NE(locked, nullptr);
+    const engine::Vec2 rest = locked->getPosition();
+    tapNode("level6");
+    tapNode("level6");  // a second tap mid-shake restarts it about the same place
+    float widest = 0;
+    for (int i = 0; i < 6; ++i) {
+        stepFrames(1);
+        widest = std::max(widest, std::abs(locked->getPositionX() - rest.x));
+    }
+    EXPECT_GT(widest, 2.0f);
+    stepSeconds(0.5f);
+    EXPECT_EQ(locked->getPosition(), rest);
+    auto* note = dynamic_cast<engine::Label*>(find(LevelPageView::kMessageName));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), "Win level 5 to open it");
+    EXPECT_EQ(screen(), "LevelPageView");
+    EXPECT_EQ(calls("loadRewardedVideoAd"), 0);
+    stepSeconds(2.5f);
+    EXPECT_EQ(find(LevelPageView::kMessageName), nullptr);
+
+    // An open level neither shakes nor leaves a note.
+    open(0, 3);
+    ASSERT_NE(button("level3"), nullptr);
+    tapNode("level3");
+    EXPECT_EQ(find(LevelPageView::kMessageName), nullptr);
+    // The level screen may already have taken the page's place.
+    if (engine::Button* still = button("level3")) {
+        EXPECT_EQ(still->getNumberOfRunningActions(), 0);
+    }
 }
 
 // Every press is heard: a locked level answers with the lock, an open one with a click; the

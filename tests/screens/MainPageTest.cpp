@@ -3,13 +3,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ScreensFixture.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/host/DesktopHost.h"
+#include "play/ScreenLayout.h"
 
 using namespace screenstest;
 
@@ -84,6 +89,23 @@ TEST_F(MainPageTest, TheSoundSwitchLastsToTheNextStart) {
     settings().clear();
     MainPage::restoreSoundSwitch();
     EXPECT_TRUE(MainPage::soundVolume);
+}
+
+TEST_F(MainPageTest, AMutedStartOpensNoSoundDeviceUntilTheSoundIsSwitchedOn) {
+    auto& audio = engine::Audio::getInstance();
+    audio.shutdown();
+    SoundSettings::restoreSound(true);  // --mute
+    SoundSettings::openSoundWhenWanted();
+    EXPECT_TRUE(audio.isSilent());
+
+    show(MainPage::createScene());
+    tapNode(MainPage::kSoundButton);
+    ASSERT_TRUE(MainPage::soundVolume);
+    if (audio.isSilent()) GTEST_SKIP() << "no dummy audio driver";
+    const std::vector<std::string> effects = SoundSettings::effectFiles();
+    EXPECT_GE(effects.size(), 10u);
+    for (const std::string& effect : effects) EXPECT_TRUE(audio.isLoaded(effect)) << effect;
+    audio.shutdown();
 }
 
 TEST_F(MainPageTest, HostButtonsCallTheHost) {
@@ -235,3 +257,47 @@ TEST_F(DesktopTitleTest, TheDesktopHostPutsTheTextOnSDLsClipboard) {
 }
 
 }  // namespace
+
+// The title's idle life comes in short bursts with long still gaps, and the logo always
+// comes back to its own place.
+TEST_F(MainPageTest, TheTitleMovesInShortBurstsAndTheLogoReturnsToItsPlace) {
+    show(MainPage::createScene());
+    engine::Node* screen = StateDump::runningScreen();
+    ASSERT_NE(screen, nullptr);
+    engine::Node* logo = nullptr;
+    std::vector<engine::Node*> clouds;
+    for (const auto& child : screen->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+        if (!sprite || !sprite->getSpriteFrame()) continue;
+        if (sprite->getSpriteFrame()->name == "title.png") logo = sprite;
+        if (sprite->getSpriteFrame()->name == "skycloud.png") clouds.push_back(sprite);
+    }
+    ASSERT_NE(logo, nullptr);
+    ASSERT_FALSE(clouds.empty());
+    const engine::Vec2 rest = screens::visiblePoint(0.5f, 0.8f);
+    auto positions = [&] {
+        std::vector<engine::Vec2> out{logo->getPosition()};
+        for (engine::Node* c : clouds) out.push_back(c->getPosition());
+        return out;
+    };
+    auto last = positions();
+    int moving = 0, frames = 0, stillRun = 0, longestStill = 0;
+    bool logoMoved = false;
+    for (; frames < 60 * 24; ++frames) {
+        stepFrames(1);
+        const auto now = positions();
+        const bool moved = now != last;
+        moving += moved;
+        stillRun = moved ? 0 : stillRun + 1;
+        longestStill = std::max(longestStill, stillRun);
+        logoMoved |= now[0] != last[0];
+        if (!moved) {
+            EXPECT_EQ(logo->getPosition(), rest) << "at frame " << frames;
+        }
+        last = now;
+    }
+    EXPECT_TRUE(logoMoved);
+    EXPECT_GT(moving, 0);
+    EXPECT_LT(moving * 4, frames) << "moving in under a quarter of the frames";
+    EXPECT_GE(longestStill, 60 * 5) << "still for five seconds at a time";
+}

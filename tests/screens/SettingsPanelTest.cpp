@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ScreensFixture.h"
+#include "platform/engine/Label.h"
 #include "play/GameSound.h"
+#include "play/SaveNote.h"
 #include "play/MechanicCard.h"
 #include "screens/GameSettings.h"
 
@@ -176,6 +179,21 @@ TEST_F(SettingsPanelTest, ResetAsksAndOnlyYesResets) {
     IslandPageView::loadProgress();
     EXPECT_EQ(IslandPageView::unlockLevelNumber, 1);
     EXPECT_EQ(ZirirAziza::no_of_stars[0], 0);
+}
+
+TEST_F(SettingsPanelTest, AResetThatCouldNotBeSavedSaysSo) {
+    settings().setIntegerForKey("unlockValue", 5);
+    ASSERT_TRUE(settings().flush());
+    std::filesystem::create_directories(settings().path() + ".tmp/inside");
+    openPanel();
+    press(SettingsPanel::kResetButton);
+    press(SettingsPanel::kYesButton);
+    auto* note = dynamic_cast<engine::Label*>(panel() ? panel()->getChildByName(SaveNote::kName) : nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), "Progress could not be saved: Is a directory");
+    std::filesystem::remove_all(settings().path() + ".tmp");
+    reopenSettings();
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 5);
 }
 
 // The gear sits in the top right corner of every screen shape, inside the visible area and

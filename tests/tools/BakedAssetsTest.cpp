@@ -280,7 +280,12 @@ void checkFont(const std::string& name, const fs::path& file) {
             if (open != std::string::npos) page = line.substr(open + 6, line.find('"', open + 6) - open - 6);
         }
     }
-    for (int c = 32; c <= 126; ++c) EXPECT_TRUE(ids.count(c)) << name << " lacks character " << c;
+    // The target counters' font shows numbers only: it holds the space, the minus and digits.
+    const bool numbers = name == "res/assests/map_num2.fnt";
+    for (int c = 32; c <= 126; ++c) {
+        if (numbers && c != ' ' && c != '-' && (c < '0' || c > '9')) continue;
+        EXPECT_TRUE(ids.count(c)) << name << " lacks character " << c;
+    }
     ASSERT_FALSE(page.empty()) << name << " names no page";
     const auto size = pngSize(file.parent_path() / page);
     ASSERT_TRUE(size) << name << ": page " << page << " is missing or no PNG";

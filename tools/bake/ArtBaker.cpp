@@ -33,6 +33,16 @@ struct Job {
     Image image;
 };
 
+// Texels a unit of the tiny copy of a background that wide screens show beside the game.
+constexpr double kBackdropScale = 1.0 / 12.0;
+
+// "a/b.png" -> "a/b@2x.png": the copy at twice the texels.
+std::string hiresName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
 int texels(double units, double scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
 
 }  // namespace
@@ -51,6 +61,10 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
                     throw std::runtime_error(recipe.origin + ": unknown atlas " + recipe.text("atlas"));
                 const double scale = recipe.number("texels", 1.0);
                 jobs.push_back({&recipe, target, texels(w, scale), texels(h, scale), {}});
+                if (recipe.has("hires"))
+                    jobs.push_back({&recipe, "hires", texels(w, 2 * scale), texels(h, 2 * scale), {}});
+                if (recipe.has("backdrop"))
+                    jobs.push_back({&recipe, "backdrop", texels(w, kBackdropScale), texels(h, kBackdropScale), {}});
             } else if (isAtlas(target)) {
                 jobs.push_back({&recipe, target, texels(w, kAtlasScale), texels(h, kAtlasScale), {}});
             } else {
@@ -62,7 +76,13 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
     parallelFor(jobs.size(), threads, [&](size_t i) {
         Job& job = jobs[i];
         job.image = renderSvg(artDir / job.recipe->text("svg"), job.width, job.height);
-        if (job.target == "image") {
+        if (job.target == "backdrop") {
+            writePicture(job.image, assetPath(root, job.recipe->text("backdrop")));
+            job.image = Image();
+        } else if (job.target == "hires") {
+            writePicture(job.image, assetPath(root, hiresName(job.recipe->name)));
+            job.image = Image();
+        } else if (job.target == "image") {
             writePicture(job.image, assetPath(root, job.recipe->name));
             if (!job.recipe->has("atlas")) job.image = Image();
         }
@@ -71,6 +91,7 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
     std::map<std::string, std::vector<AtlasFrame>> atlases;
     ArtSummary summary;
     for (Job& job : jobs) {
+        if (job.target == "backdrop" || job.target == "hires") continue;
         if (job.target == "image") {
             ++summary.images;
             if (job.recipe->has("atlas"))

@@ -1,5 +1,5 @@
 // Bitmap font: AngelCode BMFont text format, one page PNG beside the .fnt:
-//   info face="<face>" size=<px> bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=1
+//   info face="<face>" size=<px> bold=0 italic=0 charset="" unicode=1 stretchH=<percent> smooth=1
 //        aa=1 padding=0,0,0,0 spacing=2,2 outline=<px>
 //   common lineHeight=<px> base=<px> scaleW=<page width> scaleH=<page height> pages=1 packed=0
 //   page id=0 file="<page>.png"
@@ -7,7 +7,8 @@
 //   char id=<code> x= y= width= height= xoffset= yoffset= xadvance= page=0 chnl=15
 //   kernings count=<n>                 (only when the font has pair kerning)
 //   kerning first=<code> second=<code> amount=<px>
-// One texel is one design unit. Glyphs hold ASCII 32..126; the fill is white (labels are
+// One texel is one design unit. Glyphs hold ASCII 32..126 (or, with chars=, the space and
+// the characters given); the fill is white (labels are
 // tinted by the game), with an optional dark outline and drop shadow.
 #include "FontBaker.h"
 
@@ -137,6 +138,12 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
     const Color fillBottom = parseColor(recipe, "fillBottom", recipe.text("fill", "ffffff"));
     const Color outlineColor = parseColor(recipe, "outlineColor", "000000");
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+    // stretch= narrows (below 1) or widens the glyphs: tall numbers that still fit side by side.
+    const double stretch = recipe.number("stretch", 1.0);
+    if (stretch != 1.0) {
+        FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(stretch * 65536.0)), 0, 0, 0x10000};
+        FT_Set_Transform(face, &matrix, nullptr);
+    }
 
     FT_Stroker stroker = nullptr;
     if (outline > 0) {
@@ -148,8 +155,19 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     const int lineHeight = static_cast<int>(face->size->metrics.height >> 6) + 2 * outline;
     const int base = ascender + outline;
+    // A font that only ever shows numbers bakes only their characters, and can be large.
+    std::vector<int> codes;
+    const std::string only = recipe.text("chars", "");
+    if (only.empty()) {
+        for (int code = 32; code <= 126; ++code) codes.push_back(code);
+    } else {
+        codes.push_back(32);
+        for (unsigned char c : only)
+            if (c > 32 && c <= 126 && std::find(codes.begin(), codes.end(), c) == codes.end()) codes.push_back(c);
+        std::sort(codes.begin(), codes.end());
+    }
     std::vector<Glyph> glyphs;
-    for (int code = 32; code <= 126; ++code) {
+    for (int code : codes) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_NO_BITMAP))
             throw std::runtime_error(recipe.origin + ": font has no glyph " + std::to_string(code));
         FT_Glyph raw = nullptr;
@@ -228,7 +246,8 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
     }
     std::ofstream out(fntFile);
     out << "info face=\"" << face->family_name << "\" size=" << size
-        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=" << std::lround(stretch * 100)
+        << " smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
         << outline << "\n";
     out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << width << " scaleH=" << height
         << " pages=1 packed=0\n";
@@ -240,8 +259,8 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
             << " yoffset=" << g.yoffset << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
     if (FT_HAS_KERNING(face)) {
         std::vector<std::array<int, 3>> pairs;
-        for (int a = 32; a <= 126; ++a)
-            for (int b = 32; b <= 126; ++b) {
+        for (int a : codes)
+            for (int b : codes) {
                 FT_Vector kern{};
                 FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_DEFAULT, &kern);
                 if (kern.x >> 6) pairs.push_back({a, b, static_cast<int>(kern.x >> 6)});

@@ -28,17 +28,17 @@ namespace {
 std::string pieceToken(const Candy* piece) {
     if (!piece) return "??";
     const int t = piece->candyType;
-    if (t == -2) return "##";
-    if (t == -1) return "--";
-    if (t == 0) return "..";
-    if (t == 12) return "CB";
-    if (t >= 6 && t <= 8) return "i" + std::to_string(t);
+    if (t == piece::kStone) return "##";
+    if (t == piece::kEmpty) return "--";
+    if (t == piece::kNone) return "..";
+    if (t == piece::kColourBomb) return "CB";
+    if (piece::isItem(t)) return "i" + std::to_string(t);
     std::string token = std::to_string(t);
     switch (piece->specialType) {
-        case 1: return token + "r";
-        case 2: return token + "c";
-        case 3: return token + "t";
-        case 4: return token + "b";
+        case special::kRowEliminator: return token + "r";
+        case special::kColumnEliminator: return token + "c";
+        case special::kTLBomb: return token + "t";
+        case special::kColourBomb: return token + "b";
         default: return token + (piece->bombLabel ? "!" : " ");
     }
 }

@@ -120,14 +120,7 @@ std::vector<std::string> checkLevelFile(const std::string& path, int level) {
     const auto& targets = LevelReadFromJson::target_Values;
     auto wanted = [&](int kind) { return targets[static_cast<size_t>(kind - 1)]; };
 
-    if (LevelReadFromJson::moves <= 0) problems.push_back(engine::format("%d moves: the level cannot be played", LevelReadFromJson::moves));
-    int cells = 0;
-    for (int slot = 0; slot < 64; ++slot) cells += board.tile[static_cast<size_t>(slot)] != 0;
-    if (cells == 0) {
-        problems.push_back("the board has no cell");
-        return problems;
-    }
-
+    // No moves or no cell: the reader refuses such a file itself (the game would too).
     std::vector<int> spawns;
     for (int slot = 64; slot < 128; ++slot)
         if (board.tile[static_cast<size_t>(slot)] != 0) spawns.push_back(slot);

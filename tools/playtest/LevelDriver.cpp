@@ -166,7 +166,10 @@ int LevelDriver::panel() {
 engine::Button* LevelDriver::offerButton(bool watch) {
     const GameScene* current = scene();
     if (!current || !current->panels || !current->panels->hudLayer) return nullptr;
-    return buttonShowing(*current->panels->hudLayer, watch ? "watchvideo" : "vdclose");
+    if (!watch) return buttonShowing(*current->panels->hudLayer, "vdclose");
+    // A host without video (the desktop's, which the bot plays on) offers the moves as they are.
+    if (engine::Button* take = buttonShowing(*current->panels->hudLayer, "takemoves")) return take;
+    return buttonShowing(*current->panels->hudLayer, "watchvideo");
 }
 
 bool LevelDriver::hintShown() {

@@ -1,5 +1,5 @@
-// Run loop and host window. Sections: video set-up, input translation, the frame step,
-// shutdown.
+// Run loop and host window. Sections: video set-up, background and foreground, the frame
+// step, input translation, pacing, shutdown.
 #include "platform/engine/Application.h"
 
 #include <SDL.h>
@@ -91,7 +91,15 @@ struct Application::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger -> touch id (1, 2, ...; 0 is the mouse)
     size_t nextScripted = 0;
     std::chrono::steady_clock::time_point deadline;
-    bool paced = false;
+    // Screen refreshes a shown frame waits for (0: the deadline paces every frame); swaps
+    // that keep returning early show the driver does not wait after all.
+    int vsync = 0;
+    int unpacedSwaps = 0;
+    std::chrono::steady_clock::time_point lastSwap;
+    int stillFrames = 0;  // in a row, while the screen shows no change
+    int effectsHeard = 0;  // effects asked for by the frames paced so far
+    // The window's events can end a wait (else a wait sleeps its whole time).
+    bool eventWake = false;
 
     void updateFrameSize() {
         int w = 0, h = 0;
@@ -233,7 +241,13 @@ bool Application::start() {
             }
         }
         // The virtual clock must not wait for the screen.
-        SDL_GL_SetSwapInterval(options_.fast ? 0 : 1);
+        if (options_.fast)
+            SDL_GL_SetSwapInterval(0);
+        else
+            chooseVsync();
+        // X11 and Wayland wait for events without polling; SDL polls the others every
+        // millisecond, and a sleep costs less.
+        d.eventWake = !offscreen && driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
         auto renderer = createGLRenderer(options_.programCache);
         if (!renderer) {
             reportNoDisplay("the OpenGL ES shaders could not be set up");
@@ -269,6 +283,7 @@ void Application::enterForeground() {
     impl_->background = false;
     delegate_.applicationWillEnterForeground();
     Audio::getInstance().unsuspend();
+    Director::getInstance().redrawNextFrame();
     // The time away is not game time: pace on from now.
     impl_->deadline = std::chrono::steady_clock::now();
 }
@@ -294,109 +309,147 @@ bool Application::isFullscreen() const { return impl_->fullscreen; }
 // --- the frame step ----------------------------------------------------------------------
 
 bool Application::stepFrame() {
+    translateEvents();
+    deliverScriptedInput();
+
+    Director& director = Director::getInstance();
+    Impl& d = *impl_;
+    const double interval = director.getAnimationInterval();
+    const auto frameStart = std::chrono::steady_clock::now();
+    director.mainLoop(static_cast<float>(interval));
+    if (director.isAnimating()) Audio::getInstance().advanceClock(interval);
+    // A still screen is neither drawn nor shown again.
+    const bool drew = director.isAnimating() && director.lastFrameDrawn();
+    if (d.window && drew) {
+        SDL_GL_SwapWindow(d.window);
+        // Nothing waits for the screen on the virtual clock: wait for the frame here, or
+        // a software GL queues frames (and their memory) without bound.
+        if (options_.fast) director.getRenderer().finish();
+    }
+    ++frame_;
+    const bool last = d.quit || director.isEnding() || (options_.frames >= 0 && frame_ >= options_.frames);
+    // Nothing follows the last frame to wait for.
+    if (!last) pace(interval, frameStart, drew && d.window);
+    return !last;
+}
+
+// --- input translation -------------------------------------------------------------------
+
+// The window's events, in the game's terms: touches in design units, keys, and the
+// window's own changes of size and of foreground.
+void Application::translateEvents() {
     Director& director = Director::getInstance();
     EventDispatcher& events = director.getEventDispatcher();
     Impl& d = *impl_;
-
-    if (d.window) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    d.quit = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                        d.mouseDown = true;
-                        events.touchBegan(
-                            0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                        events.touchMoved(
-                            0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown &&
-                        e.button.which != SDL_TOUCH_MOUSEID) {
-                        d.mouseDown = false;
-                        events.touchEnded(
-                            0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
-                    }
-                    break;
-                case SDL_FINGERDOWN: {
-                    if (options_.firstFingerOnly && !d.fingers.empty()) break;
-                    int id = 1;
-                    while (true) {
-                        bool used = false;
-                        for (auto& [f, t] : d.fingers) used |= t == id;
-                        if (!used) break;
-                        ++id;
-                    }
-                    d.fingers[e.tfinger.fingerId] = id;
-                    events.touchBegan(id,
-                                      director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+    if (!d.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                d.quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    d.mouseDown = true;
+                    events.touchBegan(
+                        0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (d.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                    events.touchMoved(
+                        0, director.convertToDesign(d.toPixels(float(e.motion.x), float(e.motion.y))));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && d.mouseDown &&
+                    e.button.which != SDL_TOUCH_MOUSEID) {
+                    d.mouseDown = false;
+                    events.touchEnded(
+                        0, director.convertToDesign(d.toPixels(float(e.button.x), float(e.button.y))));
+                }
+                break;
+            case SDL_FINGERDOWN: {
+                if (options_.firstFingerOnly && !d.fingers.empty()) break;
+                int id = 1;
+                while (true) {
+                    bool used = false;
+                    for (auto& [f, t] : d.fingers) used |= t == id;
+                    if (!used) break;
+                    ++id;
+                }
+                d.fingers[e.tfinger.fingerId] = id;
+                events.touchBegan(id,
+                                  director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
+                    events.touchMoved(
+                        it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                break;
+            case SDL_FINGERUP:
+                if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
+                    events.touchEnded(
+                        it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    d.fingers.erase(it);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (isFullscreenKey(e.key.keysym)) {
+                    d.swallowedKey = e.key.keysym.sym;
+                    if (!e.key.repeat) setFullscreen(!d.fullscreen);
                     break;
                 }
-                case SDL_FINGERMOTION:
-                    if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
-                        events.touchMoved(
-                            it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == d.swallowedKey) {
+                    d.swallowedKey = SDLK_UNKNOWN;
                     break;
-                case SDL_FINGERUP:
-                    if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
-                        events.touchEnded(
-                            it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
-                        d.fingers.erase(it);
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (isFullscreenKey(e.key.keysym)) {
-                        d.swallowedKey = e.key.keysym.sym;
-                        if (!e.key.repeat) setFullscreen(!d.fullscreen);
+                }
+                events.keyReleased(keyCodeOf(e.key.keysym.sym));
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                        chooseVsync();
                         break;
-                    }
-                    if (!e.key.repeat) events.keyPressed(keyCodeOf(e.key.keysym.sym));
-                    break;
-                case SDL_KEYUP:
-                    if (e.key.keysym.sym == d.swallowedKey) {
-                        d.swallowedKey = SDLK_UNKNOWN;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // What the window showed may be gone.
+                        director.redrawNextFrame();
                         break;
-                    }
-                    events.keyReleased(keyCodeOf(e.key.keysym.sym));
-                    break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        case SDL_WINDOWEVENT_RESIZED:
-                            d.updateFrameSize();
-                            break;
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            enterBackground();
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                            enterForeground();
-                            break;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_APP_DIDENTERBACKGROUND:
-                    enterBackground();
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    enterForeground();
-                    break;
-                default:
-                    break;
-            }
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        d.updateFrameSize();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        enterBackground();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        enterForeground();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                enterForeground();
+                break;
+            default:
+                break;
         }
     }
+}
 
-    // Scripted events of this frame, before the frame runs; late ones are not dropped.
+// Scripted events of this frame, before the frame runs; late ones are not dropped.
+void Application::deliverScriptedInput() {
+    EventDispatcher& events = Director::getInstance().getEventDispatcher();
+    Impl& d = *impl_;
     const auto& script = options_.input;
     while (d.nextScripted < script.size() && script[d.nextScripted].frame <= frame_) {
         const ScriptEvent& ev = script[d.nextScripted++];
@@ -420,37 +473,101 @@ bool Application::stepFrame() {
                 break;
         }
     }
+}
 
-    const double interval = director.getAnimationInterval();
-    const bool drew = director.isAnimating() && director.isDrawing();
-    const auto frameStart = std::chrono::steady_clock::now();
-    director.mainLoop(static_cast<float>(interval));
-    if (director.isAnimating()) Audio::getInstance().advanceClock(interval);
-    if (d.window && drew) {
-        SDL_GL_SwapWindow(d.window);
-        // Nothing waits for the screen on the virtual clock: wait for the frame here, or
-        // a software GL queues frames (and their memory) without bound.
-        if (options_.fast) director.getRenderer().finish();
+// --- pacing ------------------------------------------------------------------------------
+
+// Refreshes per game frame: the display's rate when it is a whole multiple of the frame
+// rate (60 Hz: 1, 120 Hz: 2), else 0: a 75 or 144 Hz display would show the frames at
+// uneven intervals in step with its refresh, and the deadline shows them evenly.
+int refreshesPerFrame(int refreshHz, double interval) {
+    if (refreshHz <= 0) refreshHz = 60;  // unknown: most displays
+    const double ratio = refreshHz * interval;
+    const long n = std::lround(ratio);
+    if (n < 1 || std::abs(ratio - double(n)) > 0.05 * double(n)) return 0;
+    return int(n);
+}
+
+void Application::chooseVsync() {
+    Impl& d = *impl_;
+    d.vsync = 0;
+    d.unpacedSwaps = 0;
+    if (!d.window || options_.fast) return;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(d.window);
+    const int hz = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    const int n = refreshesPerFrame(hz, Director::getInstance().getAnimationInterval());
+    if (n > 0 && SDL_GL_SetSwapInterval(n) == 0) {
+        d.vsync = n;
+    } else {
+        SDL_GL_SetSwapInterval(0);
     }
-    ++frame_;
-    const bool last = d.quit || director.isEnding() || (options_.frames >= 0 && frame_ >= options_.frames);
+    ENGINE_LOG_DEBUG("pacing: %d Hz display, %s", hz, d.vsync ? "vsync" : "deadline");
+}
 
-#ifndef __EMSCRIPTEN__
-    // In a browser the page's animation frames pace the loop. Nothing follows the last frame
-    // to wait for.
-    if (!options_.fast && !last) {
-        using namespace std::chrono;
-        auto now = steady_clock::now();
-        d.deadline += duration_cast<steady_clock::duration>(duration<double>(interval));
-        // A frame that was slow by its own work (the loading screen's preload) is caught up
-        // by the frames after it, so it does not push back everything that follows; a stall
-        // from outside the loop (the process stopped, the window dragged) starts afresh.
-        if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
-        if (d.deadline > now) std::this_thread::sleep_until(d.deadline);
+// One wait a frame: a frame shown with vsync has waited in its swap; any other waits for
+// its deadline. A still screen runs a few game frames per wake-up (kStillBatch): they draw
+// nothing, and the game's clock owes nothing to the wall clock, so they may run early.
+void Application::pace(double interval, std::chrono::steady_clock::time_point frameStart, bool shown) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's animation frames pace the loop.
+    (void)interval;
+    (void)frameStart;
+    (void)shown;
+#else
+    if (options_.fast) return;
+    Impl& d = *impl_;
+    using namespace std::chrono;
+    const auto step = duration_cast<steady_clock::duration>(duration<double>(interval));
+    auto now = steady_clock::now();
+    if (shown && d.vsync > 0) {
+        const bool early = now - d.lastSwap < step / 2;
+        d.lastSwap = now;
+        d.unpacedSwaps = early ? d.unpacedSwaps + 1 : 0;
+        if (d.unpacedSwaps >= kUnpacedSwaps) {
+            ENGINE_LOG_INFO("pacing: the driver does not wait for the screen; pacing by the clock");
+            SDL_GL_SetSwapInterval(0);
+            d.vsync = 0;
+        } else {
+            d.stillFrames = 0;
+            d.deadline = now;
+            return;
+        }
+    }
+    d.deadline += step;
+    // Only a run with a screen has still frames to run early: a headless one in real time
+    // is kept for its sound, whose effects must come at their frames' times.
+    const bool sounded = Audio::getInstance().effectsPlayed() != d.effectsHeard;
+    d.effectsHeard = Audio::getInstance().effectsPlayed();
+    if (shown || !d.window || sounded) {
+        d.stillFrames = 0;
+        // Frames run early while the screen was still are not waited back in.
+        d.deadline = std::min(d.deadline, now + step);
+    } else if (++d.stillFrames % kStillBatch != 0) {
+        return;
+    }
+    // A frame that was slow by its own work (the loading screen's preload) is caught up
+    // by the frames after it, so it does not push back everything that follows; a stall
+    // from outside the loop (the process stopped, the window dragged) starts afresh.
+    if (now - d.deadline > milliseconds(250) + (now - frameStart)) d.deadline = now;
+    if (d.deadline <= now) return;
+    if (!d.eventWake) {
+        std::this_thread::sleep_until(d.deadline);
+        return;
+    }
+    // The player's input ends the wait; a pointer only passing over the window does not.
+    while (now < d.deadline) {
+        const auto left = duration_cast<milliseconds>(d.deadline - now + milliseconds(1) - nanoseconds(1));
+        SDL_WaitEventTimeout(nullptr, int(left.count()));
+        if (!d.mouseDown) SDL_FlushEvent(SDL_MOUSEMOTION);
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            // Shown at once, and the frames after it at their pace from now.
+            d.deadline = steady_clock::now();
+            return;
+        }
+        now = steady_clock::now();
     }
 #endif
-
-    return !last;
 }
 
 // --- run and shutdown ----------------------------------------------------------------------

@@ -1,8 +1,12 @@
 #pragma once
 // The run loop and the host window. An Application drives the Director frame by frame on
 // a fixed step of the frame interval (the game never reads the wall clock): in a window it
-// paces frames to real time, with `fast` it runs as fast as it can. Headless runs use the
-// null renderer; offscreen runs use SDL's offscreen video driver with a real GLES context.
+// paces frames to real time, with `fast` it runs as fast as it can. Each frame waits once:
+// for the screen's refresh in its swap (vsync, where the display's rate is a whole multiple
+// of the frame rate and the driver waits), else for its deadline. A still screen is not
+// swapped, and runs a few frames per wake-up. Headless runs use the null renderer;
+// offscreen runs use SDL's offscreen video driver with a real GLES context.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +75,10 @@ Size fitWindowToScreen(Size usable, Size design);
 // The first window: fitted to the usable screen when it is known (SDL gives it in the units
 // windows are made in), else the design size times the screen's scale.
 Size firstWindowSize(Size usable, Size design, float scale);
+// Screen refreshes to show each frame for: the display's rate when it is a whole multiple
+// of the frame rate (60 Hz: 1, 120 Hz: 2; unknown counts as 60 Hz), else 0, and the frames
+// are paced by the clock.
+int refreshesPerFrame(int refreshHz, double interval);
 
 class Application {
 public:
@@ -108,6 +116,15 @@ public:
     bool saveScreenshot(const std::string& path);
 
 private:
+    // The three parts of a frame around the game's own step: the window's events as the
+    // game's touches and keys, the script's events due by this frame, and the wait for
+    // the next frame.
+    void translateEvents();
+    void deliverScriptedInput();
+    void pace(double interval, std::chrono::steady_clock::time_point frameStart, bool shown);
+    void chooseVsync();
+    static constexpr int kStillBatch = 4;
+    static constexpr int kUnpacedSwaps = 5;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     ApplicationDelegate& delegate_;

@@ -18,6 +18,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/internal/SdlThreads.h"
 
 namespace engine {
 
@@ -39,12 +40,9 @@ constexpr int kChannels = 2;
 // 46 ms of latency.
 constexpr int kChunkSize = 2048;
 #else
+// About 23 ms a buffer: the audio thread wakes some 43 times a second, whatever the driver.
 constexpr int kChunkSize = 1024;
 #endif
-// SDL's dummy driver (no one listens) waits two buffers for a drain when it closes; a buffer
-// this short cuts that wait to a few milliseconds, so headless runs end at once (shorter
-// still, the mixer drops looped music).
-constexpr int kDummyChunkSize = 64;
 // Several effects overlap during cascades; the mixer's default of 8 is too few.
 constexpr int kMixChannels = 32;
 
@@ -102,6 +100,13 @@ void limitMix(void* limiter, Uint8* stream, int bytes) {
     static_cast<Limiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream), bytes / 2);
 }
 
+// Whether samples can be converted to what the device plays: without converters (SDL chose
+// none, see SdlThreads.h) the device opens but no sound ever loads.
+bool convertsTo(int frequency, Uint16 format, int channels) {
+    SDL_AudioCVT cvt;
+    return SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, format, Uint8(channels), frequency) >= 0;
+}
+
 // The part of opening that talks to the sound drivers. It touches no state of the game's,
 // so it may run on a worker thread; what it has to say is logged by whoever reads it.
 struct Opening {
@@ -113,29 +118,47 @@ struct Opening {
     Limiter* limiter = nullptr;  // installed on the mix once it is open
     bool limiting = false;
     std::vector<std::string> warnings;
+    // Effects to load with the device (resolved paths), and what came of them.
+    std::vector<std::string> sounds;
+    std::vector<std::pair<std::string, ChunkPtr>> loaded;
+    std::vector<std::pair<std::string, std::string>> failed;  // path, reason
 
     void run() {
+        if (!openDevice()) return;
+        for (const std::string& path : sounds) {
+            ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+            if (chunk)
+                loaded.emplace_back(path, std::move(chunk));
+            else
+                failed.emplace_back(path, Mix_GetError());
+        }
+    }
+
+    bool openDevice() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             warnings.push_back(std::string("no audio device (") + SDL_GetError() + "); running silent");
-            return;
+            return false;
         }
         sdlAudio = true;
         const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
         const int got = Mix_Init(wanted);
         mixInit = true;
         if ((got & wanted) != wanted) warnings.push_back(std::string("some decoders are missing: ") + Mix_GetError());
-        const char* driver = SDL_GetCurrentAudioDriver();
-        const bool unheard = driver && std::string(driver) == "dummy";
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, unheard ? kDummyChunkSize : kChunkSize) != 0) {
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
             warnings.push_back(std::string("cannot open the audio device (") + Mix_GetError() + "); running silent");
             // Unloading the drivers that failed takes longer than a frame: done here too.
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            mixInit = sdlAudio = false;
-            return;
+            closeDevice();
+            return false;
         }
-        open = true;
         if (!Mix_QuerySpec(&frequency, &format, &channels)) frequency = channels = 0;
+        if (!convertsTo(frequency, format, channels)) {
+            // SDL chooses its converters again when its audio starts again.
+            closeDevice();
+            if (!reopen()) {
+                warnings.push_back("the audio device cannot convert sounds to its format; running silent");
+                return false;
+            }
+        }
         // The limiter from the first mixed frame on, so that its count of frames is the
         // device's: a cue sheet's frame numbers are positions in the recorded mix.
         if (limiter && format == AUDIO_S16SYS && channels > 0 && frequency > 0) {
@@ -146,6 +169,29 @@ struct Opening {
             Mix_SetPostMix(limitMix, limiter);
             limiting = true;
         }
+        open = true;
+        return true;
+    }
+
+    bool reopen() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        sdlAudio = true;
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        mixInit = true;
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0 ||
+            !Mix_QuerySpec(&frequency, &format, &channels) || !convertsTo(frequency, format, channels)) {
+            closeDevice();
+            return false;
+        }
+        return true;
+    }
+
+    void closeDevice() {
+        if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_CloseAudio();
+        if (mixInit) Mix_Quit();
+        if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixInit = sdlAudio = false;
+        frequency = channels = 0;
     }
 };
 
@@ -172,6 +218,7 @@ struct Audio::Impl {
     bool suspended = false;
     bool effectsPaused = false;  // by the game
     std::thread opener;          // initInBackground's, until waited for
+    bool unavailable = false;    // an opening found no usable device
     Opening opening;
     // A mix recorded by SDL's disk driver gets a cue sheet beside it: one line an effect,
     // "<game clock s> <frames mixed when asked> <file>", to find each effect in the file.
@@ -228,11 +275,15 @@ struct Audio::Impl {
         sdlAudio = opening.sdlAudio;
         mixInit = opening.mixInit;
         open = opening.open;
-        const Opening done = std::exchange(opening, Opening{});
+        Opening done = std::exchange(opening, Opening{});
         if (!open) {
+            // Said once; a later wish for sound does not knock again.
+            unavailable = true;
             close();
             return false;
         }
+        for (auto& [path, chunk] : done.loaded) chunks.emplace(path, std::move(chunk));
+        for (const auto& [path, why] : done.failed) reportOnce(path, why.c_str());
         Mix_AllocateChannels(kMixChannels);
         Mix_Volume(-1, toMixVolume(effectsVolume, kEffectLevel));
         Mix_VolumeMusic(toMixVolume(musicVolume, kMusicLevel));
@@ -270,7 +321,10 @@ struct Audio::Impl {
         }
         limiting = false;
         cues.reset();
+        // The repeat window counts from the clock: a device opened again starts both afresh,
+        // or a clock grown large would round a full window to a little less than one.
         lastStart.clear();
+        clock = 0;
         // Free samples while the mixer is still open.
         chunks.clear();
         music.reset();
@@ -302,18 +356,28 @@ bool Audio::init(bool mute) {
     }
     d.settle();
     if (d.open) return true;
+    d.opening.sounds.clear();
     d.opening.limiter = &d.limiter;
     d.opening.run();
     return d.adopt();
 }
 
-void Audio::initInBackground() {
+void Audio::initInBackground(const std::vector<std::string>& effects) {
     Impl& d = *impl_;
-    if (d.open || d.opener.joinable()) return;
-#ifdef __EMSCRIPTEN__
-    init();  // no threads in the page; opening there is quick
-#else
+    if (d.open || d.opener.joinable() || d.unavailable) return;
     d.opening.limiter = &d.limiter;
+    // Paths are resolved here: the file search is the main thread's.
+    d.opening.sounds.clear();
+    for (const std::string& file : effects) {
+        std::string full = d.resolve(file);
+        if (!full.empty() && !d.chunks.count(full)) d.opening.sounds.push_back(std::move(full));
+    }
+#ifdef __EMSCRIPTEN__
+    // No threads in the page; opening there is quick.
+    d.opening.run();
+    d.adopt();
+#else
+    prepareSdlForThreads();
     d.opener = std::thread([&opening = d.opening] {
         opening.run();
         SDL_TLSCleanup();  // the error text SDL keeps for this thread
@@ -321,9 +385,19 @@ void Audio::initInBackground() {
 #endif
 }
 
+bool Audio::isLoaded(const std::string& file) const {
+    Impl& d = *impl_;
+    d.settle();
+    const std::string full = FileUtils::getInstance().fullPathForFilename(file);
+    return !full.empty() && d.chunks.count(full) != 0;
+}
+
 void Audio::waitForInit() { impl_->settle(); }
 
-void Audio::shutdown() { impl_->close(); }
+void Audio::shutdown() {
+    impl_->close();
+    impl_->unavailable = false;
+}
 
 bool Audio::isSilent() const {
     impl_->settle();

@@ -9,6 +9,7 @@
 // line for each effect asked for, "<game clock in s> <frames mixed by then> <file>".
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,10 +19,14 @@ public:
     // Opens the device; false (and silent mode) when there is none. Safe to call again.
     bool init(bool mute = false);
     // Opens the device on a worker thread: probing the sound drivers can take a tenth of a
-    // second, which start-up need not wait for. Until it is open the calls below behave as
-    // in silent mode but keep what was asked (volumes, pauses, the background); playing a
-    // sound, init(), isSilent() and shutdown() first wait for the device.
-    void initInBackground();
+    // second, which start-up need not wait for; the effects named are loaded there too, so
+    // their first play decodes nothing. Until it is open the calls below behave as in silent
+    // mode but keep what was asked (volumes, pauses, the background); playing a sound,
+    // init(), isSilent() and shutdown() first wait for the device. After an opening that
+    // found no usable device (said once in the log) it does nothing.
+    void initInBackground(const std::vector<std::string>& effects = {});
+    // Whether the effect is loaded and ready to play (waits for the device first).
+    bool isLoaded(const std::string& file) const;
     // Waits for a device being opened by initInBackground; at once when there is none.
     void waitForInit();
     void shutdown();

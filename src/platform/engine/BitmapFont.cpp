@@ -16,6 +16,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/internal/TextExcerpt.h"
 
 namespace engine {
 
@@ -54,7 +55,7 @@ bool tokenize(const std::string& line, std::string& tag, std::vector<Field>& fie
         start = i;
         while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
         if (i >= n || line[i] != '=') {
-            why = "expected key=value, got \"" + line.substr(start, i - start) + "\"";
+            why = "expected key=value, got \"" + excerpt(std::string_view(line).substr(start, i - start)) + "\"";
             return false;
         }
         Field f;
@@ -63,7 +64,7 @@ bool tokenize(const std::string& line, std::string& tag, std::vector<Field>& fie
         if (i < n && line[i] == '"') {
             size_t close = line.find('"', i + 1);
             if (close == std::string::npos) {
-                why = "unterminated quote in \"" + f.key + "\"";
+                why = "unterminated quote in \"" + excerpt(f.key) + "\"";
                 return false;
             }
             f.value = line.substr(i + 1, close - i - 1);
@@ -98,10 +99,10 @@ public:
         errno = 0;
         long value = std::strtol(v->c_str(), &end, 10);
         if (v->empty() || *end != '\0' || errno == ERANGE)
-            return fail(error_, line_, std::string("bad number for \"") + key + "\": \"" + *v + "\"");
+            return fail(error_, line_, std::string("bad number for \"") + key + "\": \"" + excerpt(*v) + "\"");
         if (value < lo || value > hi)
             return fail(error_, line_,
-                        std::string("\"") + key + "\" = " + *v + " is out of range " + std::to_string(lo) +
+                        std::string("\"") + key + "\" = " + excerpt(*v) + " is out of range " + std::to_string(lo) +
                             ".." + std::to_string(hi));
         out = static_cast<int>(value);
         return true;
@@ -239,9 +240,12 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
         return nullptr;
     }
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(path);
+    // A font of a few hundred glyphs is some 30 KB.
+    constexpr size_t kMaxFntSize = 1u << 20;
+    std::string why;
+    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(path, kMaxFntSize, &why);
     if (!text) {
-        ENGINE_LOG_ERROR("font \"%s\": unreadable", fntFile.c_str());
+        ENGINE_LOG_ERROR("font \"%s\": unreadable (%s)", fntFile.c_str(), why.c_str());
         return nullptr;
     }
     FntParseError error;
@@ -263,7 +267,7 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
         std::string why;
         auto texture = TextureCache::getInstance().addImage(dir + page, &why);
         if (!texture) {
-            ENGINE_LOG_ERROR("font \"%s\": page \"%s\": %s", fntFile.c_str(), page.c_str(), why.c_str());
+            ENGINE_LOG_ERROR("font \"%s\": page \"%s\": %s", fntFile.c_str(), excerpt(page).c_str(), why.c_str());
             return nullptr;
         }
         font->pageRects_.push_back({0, 0, texture->width(), texture->height()});

@@ -7,8 +7,10 @@ namespace engine {
 
 namespace {
 
-// A button without its own pressed picture shows the normal one this much smaller.
+// A held button shows its picture (or a pressed picture that is the same one) this much
+// smaller and darker, so every press answers at once.
 constexpr float kPressedScale = 0.92f;
+constexpr Color3B kPressedTint{200, 200, 200};
 
 std::shared_ptr<Sprite> makeSprite(const std::string& name, TextureSource source) {
     if (name.empty()) return nullptr;
@@ -23,7 +25,8 @@ std::shared_ptr<Button> Button::create(const std::string& normal, const std::str
     auto button = std::make_shared<Button>();
     button->normalSprite_ = normalSprite;
     button->addChild(normalSprite);
-    if (auto pressedSprite = makeSprite(pressed, source)) {
+    // A pressed picture that is the normal one is no pressed picture of its own.
+    if (auto pressedSprite = pressed == normal ? nullptr : makeSprite(pressed, source)) {
         pressedSprite->setVisible(false);
         button->pressedSprite_ = pressedSprite;
         button->addChild(pressedSprite);
@@ -99,7 +102,10 @@ void Button::cancelTouch() {
 void Button::showPressed(bool on) {
     pressed_ = on;
     if (pressedIsNormal_ || !pressedSprite_) {
-        if (normalSprite_) normalSprite_->setScale(on ? kPressedScale : 1.0f);
+        if (normalSprite_) {
+            normalSprite_->setScale(on ? kPressedScale : 1.0f);
+            normalSprite_->setColor(on ? kPressedTint : Color3B::white());
+        }
         return;
     }
     if (normalSprite_) normalSprite_->setVisible(!on);

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "platform/engine/Animation.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
 
@@ -44,6 +46,17 @@ struct Director::Impl {
     std::unique_ptr<RenderBackend> renderer = std::make_unique<NullRenderer>();
     RenderQueue queue;
     int lastDrawCalls = 0;
+    // What the renderer last drew, to know a frame that would draw it again.
+    RenderQueue shownQueue;
+    FrameTarget shownTarget;
+    AffineTransform shownTransform;
+    bool shownValid = false;
+    bool lastDrawn = false;
+    uint64_t rendered = 0;
+    // The backdrop beside the game on a frame of another shape, and the picture it shows.
+    RenderQueue backdropQueue;
+    std::shared_ptr<Sprite> backdrop;
+    std::string backdropOf;
 };
 
 Director& Director::getInstance() {
@@ -61,6 +74,7 @@ Director::~Director() {
     impl_->next.reset();
     impl_->running.reset();
     impl_->fadeLayer.reset();
+    impl_->backdrop.reset();
     s_alive = false;
 }
 
@@ -84,6 +98,8 @@ void Director::reset() {
     }
     scenes.clear();
     d.fadeLayer.reset();
+    d.backdrop.reset();
+    d.backdropOf.clear();
 
     events_.removeAllEventListeners();
     events_.setEnabled(true);
@@ -97,6 +113,9 @@ void Director::reset() {
     d.queue.clear();
     d.queue.setMerging(true);
     d.lastDrawCalls = 0;
+    d.shownQueue.clear();
+    d.shownValid = false;
+    d.lastDrawn = false;
     design_ = Size(480, 800);
     frame_ = Size(480, 800);
     interval_ = 1.0 / 60.0;
@@ -284,25 +303,52 @@ bool Director::mainLoop(float dt) {
     advanceFade(dt);
     scheduler_.update(dt);
     actions_.update(dt);
-    composeFrame(drawing_);
+    composeFrame(drawing_, false);
     ++frames_;
     return !ending_;
+}
+
+void Director::advanceWithoutDrawing(float dt) {
+    if (!animating_) return;
+    advanceFade(dt);
+    scheduler_.update(dt);
+    actions_.update(dt);
 }
 
 // --- services -----------------------------------------------------------------------
 
 RenderBackend& Director::getRenderer() { return *impl_->renderer; }
 
+bool Director::drawsPictures() const { return !impl_->renderer->isNull(); }
+
 void Director::setRenderer(std::unique_ptr<RenderBackend> renderer) {
     impl_->renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+    impl_->shownValid = false;
 }
 
-void Director::drawScene() { composeFrame(true); }
+void Director::drawScene() { composeFrame(true, true); }
+
+bool Director::lastFrameDrawn() const { return impl_->lastDrawn; }
+
+uint64_t Director::framesRendered() const { return impl_->rendered; }
+
+void Director::redrawNextFrame() { impl_->shownValid = false; }
+
+namespace {
+bool sameTarget(const FrameTarget& a, const FrameTarget& b) {
+    return a.width == b.width && a.height == b.height && a.area.x == b.area.x && a.area.y == b.area.y &&
+           a.area.width == b.area.width && a.area.height == b.area.height && a.clear == b.clear && a.bars == b.bars;
+}
+bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+}  // namespace
 
 // The scene's draw order is walked every frame even when nothing is drawn: touches go to
 // listeners in that order.
-void Director::composeFrame(bool render) {
+void Director::composeFrame(bool render, bool always) {
     Impl& d = *impl_;
+    d.lastDrawn = false;
     d.queue.clear();
     // Keep the scene alive even if a draw override drops it.
     std::shared_ptr<Scene> shown = d.running;
@@ -337,8 +383,68 @@ void Director::composeFrame(bool render) {
     target.area = FrameTarget::Box{x0, y0, x1 - x0, y1 - y0};
     target.clear = Color4F{0, 0, 0, 1};
     target.bars = kBarColor;
-    d.renderer->render(d.queue, designToPixels(), target);
+    const AffineTransform transform = designToPixels();
+    // The same picture again: the screen keeps the one it shows, and its draw calls. The
+    // backdrop follows from the screen's background, which is in the list.
+    if (!always && d.shownValid && sameTarget(target, d.shownTarget) && sameTransform(transform, d.shownTransform) &&
+        d.queue.sameDrawingAs(d.shownQueue))
+        return;
+    const bool bars = x0 > 0 || y0 > 0 || x1 < target.width || y1 < target.height;
+    if (bars && shown && drawBackdrop(*shown)) target.keepOutside = true;
+    d.renderer->render(d.queue, transform, target);
     d.lastDrawCalls = d.renderer->lastStats().drawCalls;
+    d.lastDrawn = true;
+    ++d.rendered;
+    d.shownQueue = d.queue;
+    d.shownTarget = target;
+    d.shownTransform = transform;
+    d.shownValid = true;
+}
+
+namespace {
+
+// The background of the running screen: a child of the scene or of its screen layer.
+const Sprite* screenBackground(const Node& scene) {
+    for (const auto& child : scene.getChildren()) {
+        if (child->getName() == Director::kBackgroundName) return dynamic_cast<const Sprite*>(child.get());
+        for (const auto& grandchild : child->getChildren())
+            if (grandchild->getName() == Director::kBackgroundName) return dynamic_cast<const Sprite*>(grandchild.get());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Director::drawBackdrop(const Node& scene) {
+    Impl& d = *impl_;
+    const Sprite* background = screenBackground(scene);
+    if (!background || !background->isVisible() || !background->getSpriteFrame()) return false;
+    const std::string& picture = background->getSpriteFrame()->name;
+    if (picture != d.backdropOf) {
+        d.backdropOf = picture;
+        d.backdrop = FileUtils::getInstance().isFileExist(kBackdropFolder + picture)
+                         ? Sprite::create(kBackdropFolder + picture)
+                         : nullptr;
+        if (d.backdrop) d.backdrop->setColor(Color3B{170, 162, 180});  // dimmed: the game stays in front
+    }
+    if (!d.backdrop) return false;
+    // The picture covers the whole frame, centred on the game as the background is.
+    const AffineTransform toPixels = designToPixels();
+    const Size own = d.backdrop->getContentSize();
+    if (own.width <= 0 || own.height <= 0 || toPixels.a <= 0) return false;
+    const float frameW = frame_.width / toPixels.a, frameH = frame_.height / toPixels.d;
+    d.backdrop->setScale(std::max(frameW / own.width, frameH / own.height));
+    d.backdrop->setPosition(background->convertToWorldSpace(
+        Vec2(background->getContentSize().width / 2, background->getContentSize().height / 2)));
+    d.backdropQueue.clear();
+    d.backdrop->visit(d.backdropQueue, AffineTransform::identity(), true);
+    FrameTarget whole;
+    whole.width = static_cast<int>(frame_.width);
+    whole.height = static_cast<int>(frame_.height);
+    whole.area = FrameTarget::Box{0, 0, whole.width, whole.height};
+    whole.clear = kBarColor;
+    d.renderer->render(d.backdropQueue, toPixels, whole);
+    return true;
 }
 
 int Director::lastDrawCalls() const { return impl_->lastDrawCalls; }

@@ -4,6 +4,9 @@
 // One frame (mainLoop): switch to a pending scene, advance a running fade, advance the
 // scheduler by dt (per-frame updates, timers, then running actions), draw. The run loop
 // delivers the frame's input to the event dispatcher before calling mainLoop.
+// A frame whose draw list, target and textures are those of the frame last drawn would
+// draw the same picture: it is not handed to the renderer (nothing on screen moves, so
+// nothing is drawn or shown), while the game's frame still runs and counts.
 // The whole design area is always shown. On a frame taller than the design the design width
 // (480) spans the frame's width and the visible height grows with the frame's aspect ratio;
 // the visible origin is (0, (designHeight - visibleHeight) / 2). On a wider frame the design
@@ -75,6 +78,11 @@ public:
     AffineTransform designToPixels() const;
     // The colour of the bars beside (or above and below) a screen of another shape.
     static constexpr Color4F kBarColor{0.11f, 0.09f, 0.15f, 1.0f};
+    // A screen's full-screen background carries this name; beside the game, where the frame
+    // has room, its picture under kBackdropFolder (a tiny soft copy) is stretched over the
+    // bars, dimmed. Without that copy the bars stay plain.
+    static constexpr const char* kBackgroundName = "screenBackground";
+    static constexpr const char* kBackdropFolder = "backdrop/";
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
 
@@ -87,11 +95,21 @@ public:
     bool isAnimating() const { return animating_; }
     // One frame of dt seconds. Returns false once end() was called.
     bool mainLoop(float dt);
+    // The game's side of one frame of dt seconds (fade, timers, actions) with nothing drawn
+    // and no frame counted: to play a stretch of the game out at once.
+    void advanceWithoutDrawing(float dt);
     // Off: frames advance the game but hand nothing to the renderer (a run that only wants
     // its last picture); drawScene() still draws.
     void setDrawing(bool on) { drawing_ = on; }
     bool isDrawing() const { return drawing_; }
     uint64_t getTotalFrames() const { return frames_; }
+    // Whether the last mainLoop handed a frame to the renderer (false for a still screen).
+    bool lastFrameDrawn() const;
+    // Frames handed to the renderer so far (mainLoop's and drawScene's).
+    uint64_t framesRendered() const;
+    // The next frame is drawn even if nothing in it changed: what the screen shows may be
+    // lost (a window uncovered, a texture id handed out again).
+    void redrawNextFrame();
     // Asks the run loop to end after this frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
@@ -102,8 +120,11 @@ public:
     EventDispatcher& getEventDispatcher() { return events_; }
     // The renderer in use (a null renderer until a real one is installed).
     RenderBackend& getRenderer();
+    // Whether frames become pixels; headless runs read only the sizes of pictures.
+    bool drawsPictures() const;
     void setRenderer(std::unique_ptr<RenderBackend> renderer);
-    // Draws the running scene into the renderer (mainLoop does this each frame).
+    // Draws the running scene into the renderer, changed or not (mainLoop draws the frames
+    // that changed).
     void drawScene();
     // Draw statistics of the last frame drawn.
     int lastDrawCalls() const;
@@ -121,7 +142,9 @@ private:
     void setNextScene();
     void advanceFade(float dt);
     void abortFade();
-    void composeFrame(bool render);
+    void composeFrame(bool render, bool always);
+    // Draws the running screen's backdrop over the whole frame; false when it has none.
+    bool drawBackdrop(const Node& scene);
     Rect visibleRect() const;
     static bool s_alive;
     struct Impl;

@@ -66,6 +66,9 @@ public:
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
+    // Told of a touch that begins while delivery is switched off (with its location); the
+    // touch is not claimed and goes no further.
+    std::function<void(Vec2)> onTouchWhileOff;
 
 private:
     bool swallow_ = false;

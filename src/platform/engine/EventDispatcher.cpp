@@ -143,7 +143,15 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
     // A began for an id still held means its end was lost: close the old touch first, so
     // its claimers are not left waiting for it.
     if (auto stale = findTouch(id)) touchCancelled(id, stale->touch.getLocation());
-    if (!enabled_) return;
+    if (!enabled_) {
+        for (const auto& listener : ordered<EventListenerTouchOneByOne>()) {
+            if (!canServe(*listener) || !listener->onTouchWhileOff) continue;
+            auto keep = lockNode(*listener);
+            auto told = listener->onTouchWhileOff;
+            told(p);
+        }
+        return;
+    }
     auto active = std::make_shared<ActiveTouch>(id, p);
     Event event;
     for (const auto& listener : ordered<EventListenerTouchOneByOne>()) {

@@ -6,7 +6,8 @@
 // priority listeners with priority < 0 come before them, > 0 after, lower values first.
 // Only listeners whose node is running, visible along its ancestors and not paused are
 // served. While delivery is switched off (setEnabled(false)) every event is dropped,
-// including the moved/ended calls of an already-claimed touch. A cancelled touch goes to
+// including the moved/ended calls of an already-claimed touch; a touch that begins then is
+// only reported to the listeners that ask for it (onTouchWhileOff). A cancelled touch goes to
 // onTouchCancelled, or to onTouchEnded where no cancelled handler is set.
 #include <memory>
 #include <vector>

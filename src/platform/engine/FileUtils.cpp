@@ -1,10 +1,9 @@
 #include "platform/engine/FileUtils.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/SafeFile.h"
 
 namespace engine {
 
@@ -79,15 +78,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return "";
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& name, size_t limit, std::string* why) const {
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+    if (path.empty()) {
+        if (why) *why = "not found";
+        return std::nullopt;
+    }
+    std::string problem;
+    auto text = readFileLimited(path, limit, &problem);
+    if (!text) {
+        if (why)
+            *why = problem;
+        else
+            ENGINE_LOG_WARN("FileUtils: cannot read %s: %s", path.c_str(), problem.c_str());
+    }
+    return text;
 }
 
 std::string FileUtils::directoryOf(const std::string& path) {

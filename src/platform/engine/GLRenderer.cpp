@@ -413,8 +413,10 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, cons
     const FrameTarget::Box& area = target.area;
     const bool bars = area.x > 0 || area.y > 0 || area.width < fbWidth || area.height < fbHeight;
     if (bars) {
-        glClearColor(target.bars.r, target.bars.g, target.bars.b, target.bars.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (!target.keepOutside) {
+            glClearColor(target.bars.r, target.bars.g, target.bars.b, target.bars.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
         // Nothing of the game spills into the bars: what lies beyond its area stays hidden.
         glEnable(GL_SCISSOR_TEST);
         glScissor(area.x, area.y, area.width, area.height);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/engine/internal/TextExcerpt.h"
+
 namespace engine {
 
 namespace {
@@ -53,20 +55,20 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
         ScriptEvent ev;
         const std::string& f = w[0];
         auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), ev.frame);
-        if (ec == std::errc::result_out_of_range) return fail("frame number '" + f + "' is too large");
+        if (ec == std::errc::result_out_of_range) return fail("frame number '" + excerpt(f) + "' is too large");
         if (ec != std::errc() || end != f.data() + f.size())
-            return fail("frame number expected, got '" + f + "'");
-        if (ev.frame < 0) return fail("frame number " + f + " is negative");
+            return fail("frame number expected, got '" + excerpt(f) + "'");
+        if (ev.frame < 0) return fail("frame number " + excerpt(f) + " is negative");
         if (ev.frame < lastFrame)
-            return fail("frame " + f + " comes before frame " + std::to_string(lastFrame) +
+            return fail("frame " + excerpt(f) + " comes before frame " + std::to_string(lastFrame) +
                         " of an earlier line");
         if (w.size() < 2) return fail("command missing after the frame number");
 
         const std::string& cmd = w[1];
         if (cmd == "key") {
             if (w.size() < 3) return fail("'key' needs a key name (back)");
-            if (w[2] != "back") return fail("unknown key '" + w[2] + "' (only 'back')");
-            if (w.size() > 3) return fail("extra field '" + w[3] + "' after 'key back'");
+            if (w[2] != "back") return fail("unknown key '" + excerpt(w[2]) + "' (only 'back')");
+            if (w.size() > 3) return fail("extra field '" + excerpt(w[3]) + "' after 'key back'");
             ev.kind = ScriptEvent::Kind::KeyBack;
         } else {
             if (cmd == "down")
@@ -78,11 +80,11 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
             else if (cmd == "tap")
                 ev.kind = ScriptEvent::Kind::Tap;
             else
-                return fail("unknown command '" + cmd + "' (down, move, up, tap or key)");
+                return fail("unknown command '" + excerpt(cmd) + "' (down, move, up, tap or key)");
             if (w.size() < 4) return fail("'" + cmd + "' needs x and y");
-            if (w.size() > 4) return fail("extra field '" + w[4] + "' after '" + cmd + " x y'");
-            if (!parseCoordinate(w[2], ev.position.x)) return fail("x is not a number: '" + w[2] + "'");
-            if (!parseCoordinate(w[3], ev.position.y)) return fail("y is not a number: '" + w[3] + "'");
+            if (w.size() > 4) return fail("extra field '" + excerpt(w[4]) + "' after '" + cmd + " x y'");
+            if (!parseCoordinate(w[2], ev.position.x)) return fail("x is not a number: '" + excerpt(w[2]) + "'");
+            if (!parseCoordinate(w[3], ev.position.y)) return fail("y is not a number: '" + excerpt(w[3]) + "'");
         }
         lastFrame = ev.frame;
         events.push_back(ev);

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "platform/engine/internal/BitmapFont.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/RenderQueue.h"
+#include "platform/engine/SafeFile.h"
 #include "platform/engine/Texture2D.h"
 
 namespace engine {
@@ -46,6 +49,14 @@ public:
         }
         const std::string key = path + "@" + std::to_string(size) + "/" + std::to_string(outline);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        // A font family's largest face is a few MB; FreeType would map anything it is given.
+        constexpr uintmax_t kMaxFontSize = 32u << 20;
+        std::error_code ec;
+        const uintmax_t bytes = std::filesystem::file_size(path, ec);
+        if (!ec && bytes > kMaxFontSize) {
+            ENGINE_LOG_ERROR("Label: font \"%s\" is larger than %s", path.c_str(), byteCount(kMaxFontSize).c_str());
+            return nullptr;
+        }
         TTF_Font* font = TTF_OpenFont(path.c_str(), size);
         if (!font) {
             ENGINE_LOG_ERROR("Label: cannot open font \"%s\": %s", path.c_str(), TTF_GetError());

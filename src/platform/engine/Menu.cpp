@@ -20,7 +20,8 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal, 
     normalSprite->setPosition(centre);
     item->normal_ = normalSprite;
     item->addChild(normalSprite);
-    if (auto sel = selected.empty() ? nullptr : Sprite::create(selected)) {
+    // A selected picture that is the normal one is shown pressed: smaller and darker.
+    if (auto sel = selected.empty() || selected == normal ? nullptr : Sprite::create(selected)) {
         sel->setPosition(centre);
         sel->setVisible(false);
         item->selectedSprite_ = sel;
@@ -32,7 +33,11 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal, 
 
 void MenuItemImage::setSelected(bool on) {
     selected_ = on;
-    if (!selectedSprite_) return;  // no selected picture: the normal one stays
+    if (!selectedSprite_) {
+        normal_->setScale(on ? 0.92f : 1.0f);
+        normal_->setColor(on ? Color3B{200, 200, 200} : Color3B::white());
+        return;
+    }
     normal_->setVisible(!on);
     selectedSprite_->setVisible(on);
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 
 namespace engine {
 
@@ -178,6 +179,12 @@ void PageView::setIndicatorSelectedColor(Color3B c) {
     updateIndicator();
 }
 
+void PageView::setIndicatorDotFrame(const std::string& frameName) {
+    dotFrame_ = frameName;
+    dotCount_ = 0;  // made anew with the picture
+    updateIndicator();
+}
+
 void PageView::updateIndicator() {
     indicator_->setVisible(indicatorOn_);
     const Size size = getContentSize();
@@ -186,10 +193,16 @@ void PageView::updateIndicator() {
         dotCount_ = pages_.size();
         const float first = size.width * 0.5f - kDotSpacing * static_cast<float>(dotCount_ - 1) * 0.5f;
         for (size_t i = 0; i < dotCount_; ++i) {
-            auto dot = LayerColor::create(Color4B{255, 255, 255, 255}, kDotSize, kDotSize);
-            dot->setAnchorPoint(Vec2(0, 0));
-            dot->setPosition(first + kDotSpacing * static_cast<float>(i) - kDotSize * 0.5f,
-                             size.height * kIndicatorHeight - kDotSize * 0.5f);
+            const Vec2 centre(first + kDotSpacing * static_cast<float>(i), size.height * kIndicatorHeight);
+            std::shared_ptr<Node> dot;
+            if (!dotFrame_.empty()) dot = Sprite::createWithSpriteFrameName(dotFrame_);
+            if (dot) {
+                dot->setPosition(centre);
+            } else {
+                dot = LayerColor::create(Color4B{255, 255, 255, 255}, kDotSize, kDotSize);
+                dot->setAnchorPoint(Vec2(0, 0));
+                dot->setPosition(centre - Vec2(kDotSize * 0.5f, kDotSize * 0.5f));
+            }
             indicator_->addChild(dot, 0, static_cast<int>(i));
         }
     }

@@ -9,6 +9,7 @@
 // the finger has moved more than kDragThreshold units sideways, the view takes over: it
 // cancels the press of every button on its pages (Button::cancelTouch) and drags the pages.
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     int getCurrentPageIndex() const { return current_; }
     void setIndicatorEnabled(bool on);
     void setIndicatorSelectedColor(Color3B c);
+    // Draws the dots with this atlas frame (tinted as the plain dots are) instead of squares;
+    // a missing frame keeps the squares.
+    void setIndicatorDotFrame(const std::string& frameName);
     void setTouchEnabled(bool on) { touchEnabled_ = on; }
     void addPageTurnListener(std::function<void(int)> fn) { onTurn_ = std::move(fn); }
 
@@ -64,6 +68,7 @@ private:
     std::shared_ptr<Node> strip_, indicator_;
     std::function<void(int)> onTurn_;
     Color3B selectedColor_{0, 200, 0};
+    std::string dotFrame_;
     int current_ = 0;
     bool touchEnabled_ = true, indicatorOn_ = false, dragging_ = false;
     float dragStartX_ = 0, stripStartX_ = 0, dragTime_ = 0;

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/internal/TextExcerpt.h"
 
 namespace engine {
 
@@ -43,14 +44,14 @@ bool parseDict(const pugi::xml_node& node, int depth, PlistValue& out, PlistErro
         }
         if (std::strcmp(child.name(), "key") != 0)
             return fail(error, PlistErrorCode::BadElement,
-                        std::string("<") + child.name() + "> where a <key> belongs");
+                        "<" + excerpt(child.name()) + "> where a <key> belongs");
         std::string key = child.text().get();
         pugi::xml_node valueNode = child.next_sibling();
         while (valueNode && valueNode.type() != pugi::node_element) valueNode = valueNode.next_sibling();
         if (!valueNode || std::strcmp(valueNode.name(), "key") == 0)
-            return fail(error, PlistErrorCode::KeyWithoutValue, "key \"" + key + "\" has no value");
+            return fail(error, PlistErrorCode::KeyWithoutValue, "key \"" + excerpt(key) + "\" has no value");
         if (dict.count(key))
-            return fail(error, PlistErrorCode::DuplicateKey, "key \"" + key + "\" appears twice");
+            return fail(error, PlistErrorCode::DuplicateKey, "key \"" + excerpt(key) + "\" appears twice");
         PlistValue value;
         if (!parseValue(valueNode, depth + 1, value, error)) return false;
         dict.emplace(std::move(key), std::move(value));
@@ -85,7 +86,7 @@ bool parseValue(const pugi::xml_node& node, int depth, PlistValue& out, PlistErr
         errno = 0;
         long long v = std::strtoll(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0' || errno == ERANGE)
-            return fail(error, PlistErrorCode::BadNumber, "bad integer \"" + text + "\"");
+            return fail(error, PlistErrorCode::BadNumber, "bad integer \"" + excerpt(text) + "\"");
         out = PlistValue::makeInteger(v);
         return true;
     }
@@ -95,7 +96,7 @@ bool parseValue(const pugi::xml_node& node, int depth, PlistValue& out, PlistErr
         errno = 0;
         double v = std::strtod(text.c_str(), &end);
         if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-            return fail(error, PlistErrorCode::BadNumber, "bad real \"" + text + "\"");
+            return fail(error, PlistErrorCode::BadNumber, "bad real \"" + excerpt(text) + "\"");
         out = PlistValue::makeReal(v);
         return true;
     }
@@ -103,7 +104,7 @@ bool parseValue(const pugi::xml_node& node, int depth, PlistValue& out, PlistErr
         out = PlistValue::makeBoolean(name[0] == 't');
         return true;
     }
-    return fail(error, PlistErrorCode::BadElement, std::string("unknown element <") + name + ">");
+    return fail(error, PlistErrorCode::BadElement, "unknown element <" + excerpt(name) + ">");
 }
 
 }  // namespace
@@ -236,9 +237,12 @@ std::optional<PlistValue> parsePlist(const std::string& text, PlistError* error)
 }
 
 std::optional<PlistValue> loadPlist(const std::string& name, PlistError* error) {
-    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(name);
+    // An atlas of a few hundred frames is some 20 KB.
+    constexpr size_t kMaxPlistSize = 4u << 20;
+    std::string why;
+    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(name, kMaxPlistSize, &why);
     if (!text) {
-        fail(error, PlistErrorCode::FileMissing, "file not found");
+        fail(error, PlistErrorCode::FileMissing, why == "not found" ? "file not found" : why);
         return std::nullopt;
     }
     return parsePlist(*text, error);

@@ -1,14 +1,15 @@
 #include "platform/engine/internal/ProgramCache.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <string_view>
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/SafeFile.h"
 
 namespace engine {
 
@@ -104,11 +105,14 @@ uint64_t ProgramCache::keyOf(const std::string& vertexShader, const std::string&
 
 const ProgramCache::Binary* ProgramCache::find(uint64_t key) const {
     auto it = programs_.find(key);
-    return it == programs_.end() ? nullptr : &it->second;
+    if (it == programs_.end()) return nullptr;
+    used_.insert(key);
+    return &it->second;
 }
 
 void ProgramCache::store(uint64_t key, Binary binary) {
     if (file_.empty() || binary.bytes.empty()) return;
+    used_.insert(key);
     Binary& kept = programs_[key];
     if (kept == binary) return;
     kept = std::move(binary);
@@ -116,7 +120,8 @@ void ProgramCache::store(uint64_t key, Binary binary) {
 }
 
 bool ProgramCache::save() {
-    if (!changed_) return true;
+    if (!changed_ && used_.size() == programs_.size()) return true;
+    std::erase_if(programs_, [this](const auto& entry) { return used_.count(entry.first) == 0; });
     std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
     put(out, driver_.size(), 4);
     out.insert(out.end(), driver_.begin(), driver_.end());
@@ -130,20 +135,9 @@ bool ProgramCache::save() {
     put(out, fnv1a(out.data(), out.size()), 8);
 
     // A whole file or none: a run that stops half-way leaves the old one.
-    const std::string tmp = file_ + ".tmp";
-    {
-        std::ofstream file(tmp, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-        file.close();
-        if (!file) {
-            ENGINE_LOG_DEBUG("GL programs: cannot write %s", tmp.c_str());
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
-        ENGINE_LOG_DEBUG("GL programs: cannot replace %s", file_.c_str());
-        std::remove(tmp.c_str());
+    std::string why;
+    if (!replaceFile(file_, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), false, &why)) {
+        ENGINE_LOG_DEBUG("GL programs: %s", why.c_str());
         return false;
     }
     changed_ = false;

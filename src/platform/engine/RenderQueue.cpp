@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -172,6 +173,12 @@ void RenderQueue::endStencil() {
     cmd.type = RenderCommand::Type::StencilEnd;
     push(cmd, {});
     --stencilDepth_;
+}
+
+bool RenderQueue::sameDrawingAs(const RenderQueue& other) const {
+    static_assert(sizeof(Vertex) == 4 * sizeof(float) + 4, "vertices compare as bytes");
+    if (commands_ != other.commands_ || vertices_.size() != other.vertices_.size()) return false;
+    return vertices_.empty() || std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
 }
 
 int RenderQueue::drawCallCount() const {

@@ -47,6 +47,7 @@ struct RenderCommand {
     // drawn until StencilEnd shows inside the mask, or outside it when inverted.
     bool inverted = false;
     float alphaThreshold = 1.0f;
+    bool operator==(const RenderCommand&) const = default;
 };
 
 class RenderQueue {
@@ -72,6 +73,9 @@ public:
     void endStencil();
     const std::vector<RenderCommand>& commands() const { return commands_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }
+    // The same commands over the same vertices, bit for bit: the same picture from the same
+    // textures.
+    bool sameDrawingAs(const RenderQueue& other) const;
     // Draw calls that submitting this queue costs (the batched quad commands).
     int drawCallCount() const;
     size_t quadCount() const { return vertices_.size() / 4; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/internal/QuadBuilder.h"
 
@@ -30,6 +32,16 @@ Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 namespace {
 
+// Pixels a design unit above which an image file's copy at twice the texels is chosen.
+constexpr float kHiresFrom = 1.25f;
+
+std::string hiresName(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
+    return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
 // The picture of an image file: its copy in a loaded atlas when there is one, else the file.
 std::shared_ptr<SpriteFrame> wholeTextureFrame(const std::string& imageFile) {
     if (auto copy = SpriteFrameCache::getInstance().getImageFrame(imageFile)) {
@@ -37,13 +49,23 @@ std::shared_ptr<SpriteFrame> wholeTextureFrame(const std::string& imageFile) {
         frame->name = imageFile;
         return frame;
     }
-    std::shared_ptr<Texture2D> texture = TextureCache::getInstance().addImage(imageFile);
+    // Where a pixel is more than a unit, a copy at twice the texels is sharper, when there is one.
+    float scale = 1.0f;
+    std::shared_ptr<Texture2D> texture;
+    if (Director::getInstance().designToPixels().a > kHiresFrom) {
+        const std::string hires = hiresName(imageFile);
+        if (FileUtils::getInstance().isFileExist(hires)) {
+            texture = TextureCache::getInstance().addImage(hires);
+            if (texture) scale = 2.0f;
+        }
+    }
+    if (!texture) texture = TextureCache::getInstance().addImage(imageFile);
     if (!texture) return nullptr;
     auto frame = std::make_shared<SpriteFrame>();
     frame->texture = texture;
     frame->rectInTexels =
         Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
-    frame->scale = 1.0f;
+    frame->scale = scale;
     frame->name = imageFile;
     return frame;
 }

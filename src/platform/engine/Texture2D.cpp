@@ -19,6 +19,7 @@
 #include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/internal/RenderBackend.h"
+#include "platform/engine/internal/SdlThreads.h"
 
 namespace engine {
 
@@ -108,7 +109,10 @@ std::shared_ptr<Texture2D> Texture2D::create(int width, int height, const uint8_
     texture->width_ = width;
     texture->height_ = height;
     texture->key_ = std::move(key);
-    texture->id_ = Director::getInstance().getRenderer().createTexture(width, height, premultiplied);
+    Director& director = Director::getInstance();
+    texture->id_ = director.getRenderer().createTexture(width, height, premultiplied);
+    // The id may be one a texture on screen had: the same draw list would show new pixels.
+    director.redrawNextFrame();
     return texture;
 }
 
@@ -278,6 +282,7 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
     }
     if (first >= names.size()) prefetch->urgent = prefetch->slots.size();
     if (prefetch->slots.empty()) return;
+    prepareSdlForThreads();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // set up here, not racing on the workers
     // The calling thread goes on to make the display meanwhile: leave it a processor.
     const size_t workers = std::clamp<size_t>(usableProcessors() - 1, 1, prefetch->slots.size());
@@ -291,6 +296,8 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
     prefetch_ = std::move(prefetch);
 #endif
 }
+
+void TextureCache::discardPrefetched() { prefetch_.reset(); }
 
 bool TextureCache::takePrefetched(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
     if (!prefetch_) return false;
@@ -396,6 +403,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     }
     if (jobs.empty()) return;
     // The decoders set themselves up on first use; do that here, not racing on the workers.
+    prepareSdlForThreads();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     std::atomic<size_t> next{0};
     auto work = [&] {

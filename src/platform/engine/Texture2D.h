@@ -63,6 +63,8 @@ public:
     // are left out; nothing is uploaded here. The first `first` names (the pictures needed
     // soonest) are decoded before any other starts, so they do not wait behind the rest.
     void prefetchImages(const std::vector<std::string>& names, size_t first = 0);
+    // Lets go of decoded pixels nobody took (pictures prefetched in case they were needed).
+    void discardPrefetched();
     std::shared_ptr<Texture2D> getTextureForKey(const std::string& name) const;
     // The cached texture with this backend id, for naming draw calls; null when none.
     std::shared_ptr<Texture2D> getTextureForId(uint32_t id) const;

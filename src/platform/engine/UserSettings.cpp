@@ -5,12 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <rapidjson/error/en.h>
@@ -21,6 +17,8 @@
 #include <rapidjson/writer.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/SafeFile.h"
+#include "platform/engine/Utf8Bom.h"
 
 // settings.json is one JSON object: key -> integer (32-bit) or string. A value of any other
 // type belongs to some other version of the game: it is kept as its JSON text (numbers as
@@ -34,19 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kFileName = "settings.json";
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+// A record is a few KB; a file this large is no record of ours (and is not read whole).
+constexpr size_t kMaxFileSize = 1u << 20;
 
 // "settings.json.corrupt", or ".corrupt.N" with the first N not taken.
 std::string corruptName(const std::string& path) {
@@ -197,6 +184,7 @@ void UserSettings::open(const std::string& dataDir) {
     values_.clear();
     dirty_ = false;
     writeBlocked_ = false;
+    lastError_.clear();
     std::string dir = dataDir.empty() ? std::string(".") : dataDir;
     path_ = dir + "/" + kFileName;
 
@@ -206,16 +194,16 @@ void UserSettings::open(const std::string& dataDir) {
 
     if (!fs::exists(path_, ec)) return;
 
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad() || fs::is_directory(path_, ec)) {
+    std::string why;
+    const std::optional<std::string> text = readFileLimited(path_, kMaxFileSize, &why);
+    if (!text) {
         // Not corrupt, just unreadable: never overwrite what we could not read.
         writeBlocked_ = true;
-        ENGINE_LOG_ERROR("settings: cannot read %s; starting from defaults, not saving over it", path_.c_str());
+        ENGINE_LOG_ERROR("settings: cannot read %s (%s); starting from defaults, not saving over it", path_.c_str(),
+                         why.c_str());
         return;
     }
-    const std::string content = text.str();
+    const std::string_view content = withoutUtf8Bom(*text);
 
     rapidjson::Reader reader;
     RecordReader<Value> handler(values_);
@@ -300,10 +288,12 @@ void UserSettings::clear() {
 bool UserSettings::flush() {
     if (path_.empty()) {
         ENGINE_LOG_ERROR("settings: flush before open; nothing written");
+        lastError_ = "no place to store it";
         return false;
     }
     if (writeBlocked_) {
         ENGINE_LOG_ERROR("settings: not saving over %s, which could not be read", path_.c_str());
+        lastError_ = "the stored record could not be read";
         return false;
     }
 
@@ -322,47 +312,14 @@ bool UserSettings::flush() {
     std::string text(buffer.GetString(), buffer.GetSize());
     text += '\n';
 
-    const std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        ENGINE_LOG_ERROR("settings: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+    std::string why;
+    int error = 0;
+    if (!replaceFile(path_, text, true, &why, &error)) {
+        ENGINE_LOG_ERROR("settings: %s", why.c_str());
+        lastError_ = std::strerror(error);
         return false;
     }
-    bool ok = writeAll(fd, text.data(), text.size());
-    int err = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ENGINE_LOG_ERROR("settings: writing %s failed: %s", tmp.c_str(), std::strerror(err));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        ENGINE_LOG_ERROR("settings: cannot replace %s: %s", path_.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-
-    // Make the rename itself durable.
-    std::string dir = fs::path(path_).parent_path().string();
-    if (dir.empty()) dir = ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        // Some file systems cannot sync a directory (EINVAL); the rename is done anyway.
-        bool synced = ::fsync(dfd) == 0 || errno == EINVAL;
-        err = errno;
-        ::close(dfd);
-        if (!synced) {
-            ENGINE_LOG_ERROR("settings: cannot sync %s: %s", dir.c_str(), std::strerror(err));
-            return false;
-        }
-    }
+    lastError_.clear();
     dirty_ = false;
     if (onFlushed_) onFlushed_();
     return true;

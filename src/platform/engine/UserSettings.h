@@ -1,7 +1,9 @@
 #pragma once
 // Stored settings: integers and strings under string keys, in one file under the data
-// directory. flush() writes a temporary file, syncs it and renames it over the old one, so
-// a crash at any moment leaves the old or the new record. A file that is not a JSON object
+// directory. flush() writes a fresh temporary file (never through a link left in its place),
+// syncs it and renames it over the old one, so a crash at any moment leaves the old or the
+// new record; a record that is a link to a file elsewhere keeps that file up to date. A
+// leading UTF-8 byte-order mark is read past (and not written back). A file that is not a JSON object
 // is renamed aside (".corrupt" with a number) and the game starts from defaults with a log
 // line. Values this version does not read (booleans, reals, large numbers, arrays, objects)
 // are kept and written back as they were; asking for them gives the default.
@@ -26,6 +28,9 @@ public:
     bool hasKey(const std::string& key) const;
     // False (with a log line) when the file could not be written; the old file stays.
     bool flush();
+    // Why the last flush failed, for the player: "No space left on device" ("" after a
+    // flush that wrote).
+    const std::string& lastFlushError() const { return lastError_; }
     // Called after each flush that wrote the file (a browser copies it to its own store).
     void setFlushListener(std::function<void()> listener) { onFlushed_ = std::move(listener); }
     // Forgets everything in memory (not on disk); for tests.
@@ -48,6 +53,7 @@ private:
     std::function<void()> onFlushed_;
     // Set when the file exists but could not be read or moved aside: never save over it.
     bool writeBlocked_ = false;
+    std::string lastError_;
 };
 
 } // namespace engine

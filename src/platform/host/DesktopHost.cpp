@@ -1,5 +1,7 @@
 #include "platform/host/DesktopHost.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -128,11 +130,22 @@ std::string fileUrl(const std::filesystem::path& absolute) {
 }
 
 std::string firstFileUrl(const std::vector<std::filesystem::path>& candidates) {
+    namespace fs = std::filesystem;
     for (const auto& candidate : candidates) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        const auto real = std::filesystem::canonical(candidate, ec);
-        if (!ec) return fileUrl(real);
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        const fs::path real = fs::canonical(candidate, ec);
+        if (ec) continue;
+        const fs::path tree = fs::canonical(candidate.parent_path().empty() ? "." : candidate.parent_path(), ec);
+        if (ec) continue;
+        // The desktop's URL handler opens what it is given: a link to a script or to a page
+        // outside the game's tree is passed over.
+        const auto [treeEnd, realAt] = std::mismatch(tree.begin(), tree.end(), real.begin(), real.end());
+        if (treeEnd != tree.end() || real.extension() != ".html") {
+            ENGINE_LOG_WARN("host: %s is not an .html page inside %s; not opened", candidate.c_str(), tree.c_str());
+            continue;
+        }
+        return fileUrl(real);
     }
     return {};
 }
@@ -154,6 +167,8 @@ void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
         if (copied) bridge.report(HostBridge::kShareCopied);
     });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
+    // No video plays here: the out-of-moves offer gives its moves without claiming one.
+    bridge.registerBool(HostBridge::kNoRewardVideo, [] { return true; });
     // No video plays on the desktop, so it has ended as soon as it was asked for.
     bridge.registerVoid("showRewardVideo", [&bridge] {
         ENGINE_LOG_INFO("host: showRewardVideo (no ads on the desktop)");

@@ -49,8 +49,8 @@ int reapUrlOpeners(bool wait = false);
 // empty for a relative path.
 std::string fileUrl(const std::filesystem::path& absolute);
 
-// The file:// URL of the first candidate that is a regular file, resolved to its real path;
-// empty when none is.
+// The file:// URL of the first candidate that is a regular ".html" file whose real path
+// (links resolved) lies inside the candidate's own directory; empty when none is.
 std::string firstFileUrl(const std::vector<std::filesystem::path>& candidates);
 
 // Copies to SDL's clipboard; false (with a log line) when SDL cannot, e.g. without video.

@@ -23,6 +23,10 @@ public:
     // The method's answer, or false when it cannot be reached.
     bool callStaticBooleanMethod(const std::string& name);
 
+    // "()Z", true where the host plays no rewarded video (the desktop, a browser): an Android
+    // host, which plays one, has no such method, so the call answers false there.
+    static constexpr const char* kNoRewardVideo = "hasNoRewardVideo";
+
     // Reports from the host back into the game: the game leaves one listener a report
     // name, the host's report runs it once. False when nobody was waiting.
     static constexpr const char* kRewardVideoEnded = "rewardVideoEnded";

@@ -44,6 +44,8 @@ void installWebHost(HostBridge& bridge, const WebHostConfig& config) {
     bridge.registerVoid("privacy", [url = config.privacyUrl] { openInNewTab(url); });
     bridge.registerVoid("shareApp", [text = config.shareText] { share(text); });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
+    // No video plays here: the out-of-moves offer gives its moves without claiming one.
+    bridge.registerBool(HostBridge::kNoRewardVideo, [] { return true; });
     // No video plays in the browser, so it has ended as soon as it was asked for (and the
     // sound the game turned off for it comes back).
     bridge.registerVoid("showRewardVideo", [&bridge] {

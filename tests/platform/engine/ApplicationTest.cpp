@@ -263,6 +263,18 @@ TEST(ApplicationTest, TheFirstWindowFitsTheUsableScreen) {
     }
 }
 
+TEST(ApplicationTest, VsyncOnlyWhereEveryFrameGetsTheSameNumberOfRefreshes) {
+    struct Case {
+        int hz;
+        int refreshes;  // 0: paced by the clock
+    };
+    const Case cases[] = {{60, 1}, {59, 1}, {61, 1}, {120, 2}, {119, 2}, {180, 3}, {240, 4}, {0, 1},
+                          {-1, 1}, {75, 0},  {90, 0},  {144, 0},  {165, 0}, {50, 0}, {30, 0}};
+    for (const Case& c : cases) EXPECT_EQ(refreshesPerFrame(c.hz, 1.0 / 60.0), c.refreshes) << c.hz << " Hz";
+    // A game stepping at 30 frames a second shows each frame for two refreshes at 60 Hz.
+    EXPECT_EQ(refreshesPerFrame(60, 1.0 / 30.0), 2);
+}
+
 TEST(ApplicationTest, TheBackgroundHoldsTheSound) {
     TinyGame game;
     Application app(game, headless(-1));

@@ -26,6 +26,9 @@ struct Case {
     std::vector<std::pair<char, float>> expected;  // 'b'egan / 'e'nded with the touch's x
 };
 
+// The case's name, not its bytes, in test listings and failures.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class FirstFingerTest : public ScreensFixture, public ::testing::WithParamInterface<Case> {
 protected:
     testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;

@@ -77,6 +77,28 @@ TEST(InputScriptTest, BadLinesNameTheirLineAndTheFault) {
     }
 }
 
+TEST(InputScriptTest, MessagesShowOnlyAShortEscapedPieceOfABadLine) {
+    const std::string huge(10u << 20, 'z');
+    const struct {
+        std::string text;
+        const char* shows;
+    } cases[] = {
+        {huge + " tap 1 2\n", "got 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...'"},
+        {"0 " + huge + " 1 2\n", "unknown command 'zzzz"},
+        {"0 tap 1 " + huge + "\n", "y is not a number: 'zzzz"},
+        {"0 tap \x1b[2J\x07 2\n", "x is not a number: '\\x1b[2J\\x07'"},
+        {"0 key \xff\xfe\n", "unknown key '\\xff\\xfe'"},
+        {"0 jump\\ 1 2\n", "unknown command 'jump\\\\'"},
+    };
+    for (const auto& c : cases) {
+        ScriptError err;
+        EXPECT_FALSE(engine::parseInputScript(c.text, &err));
+        EXPECT_LT(err.message.size(), 120u);
+        EXPECT_NE(err.message.find(c.shows), std::string::npos) << err.message;
+        for (const char ch : err.message) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << err.message;
+    }
+}
+
 TEST(InputScriptTest, EqualFramesAreAllowed) {
     auto events = engine::parseInputScript("2 down 1 1\n2 up 1 1\n2 tap 3 3\n", nullptr);
     ASSERT_TRUE(events);

@@ -105,6 +105,7 @@ TEST_F(ProgramCacheTest, OnlyAChangeIsWritten) {
     {
         ProgramCache cache(file_.string(), kDriver);
         cache.store(1, binary(7, {1, 2, 3}));  // what it holds already
+        EXPECT_NE(cache.find(2), nullptr);
         EXPECT_TRUE(cache.save());
     }
     EXPECT_EQ(fs::last_write_time(file_), old);
@@ -113,6 +114,39 @@ TEST_F(ProgramCacheTest, OnlyAChangeIsWritten) {
     EXPECT_TRUE(cache.save());
     EXPECT_NE(fs::last_write_time(file_), old);
     EXPECT_EQ(ProgramCache(file_.string(), kDriver).find(1)->format, 8u);
+}
+
+TEST_F(ProgramCacheTest, OnlyTheProgramsARunUsedAreKept) {
+    {
+        // Entries of older builds' shaders pile up otherwise, and are read at every start.
+        ProgramCache cache(file_.string(), kDriver);
+        for (uint64_t key = 1; key <= 2000; ++key) cache.store(key, binary(7, std::vector<uint8_t>(64, 1)));
+        ASSERT_TRUE(cache.save());
+    }
+    const auto before = fs::file_size(file_);
+    {
+        ProgramCache cache(file_.string(), kDriver);
+        ASSERT_EQ(cache.size(), 2000u);
+        EXPECT_NE(cache.find(5), nullptr);
+        cache.store(9000, binary(7, {4, 5}));
+        EXPECT_TRUE(cache.save());
+    }
+    ProgramCache after(file_.string(), kDriver);
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_NE(after.find(5), nullptr);
+    EXPECT_NE(after.find(9000), nullptr);
+    EXPECT_LT(fs::file_size(file_), before / 100);
+}
+
+TEST_F(ProgramCacheTest, ALinkInPlaceOfTheTemporaryFileIsNotWrittenThrough) {
+    const fs::path victim = tmp_.path() / "victim";
+    writeBytes(victim, {'v'});
+    fs::create_symlink(victim, file_.string() + ".tmp");
+    ProgramCache cache(file_.string(), kDriver);
+    cache.store(1, binary(7, {1}));
+    EXPECT_TRUE(cache.save());
+    EXPECT_EQ(bytesOf(victim), std::vector<char>{'v'});
+    EXPECT_EQ(ProgramCache(file_.string(), kDriver).size(), 1u);
 }
 
 TEST_F(ProgramCacheTest, WithoutAFileOrWhereNoneCanBeWrittenTheGameGoesOn) {

@@ -2,6 +2,7 @@
 
 #include "EngineTestFiles.h"
 #include "platform/engine/RenderQueue.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
 
 using engine::BlendFunc;
@@ -140,6 +141,31 @@ TEST_F(SpriteTest, ImageFileSpriteUsesTheWholeTexture) {
     EXPECT_FLOAT_EQ(q.vertices()[0].v, 1);
     EXPECT_FLOAT_EQ(q.vertices()[2].u, 1);
     EXPECT_FLOAT_EQ(q.vertices()[2].v, 0);
+}
+
+// A frame of more than a pixel a unit takes an image file's copy at twice the texels, at the
+// same size in units; a frame of one pixel a unit, or a file without a copy, the file itself.
+TEST_F(SpriteTest, ImageFilesComeAtTwiceTheTexelsWherePixelsAreSmallerThanUnits) {
+    root.writePng("res/pic.png", 30, 12);
+    root.writePng("res/pic@2x.png", 60, 24);
+    root.writePng("res/plain.png", 30, 12);
+    engine::FileUtils::getInstance().setSearchPaths({"res"});
+    auto& director = engine::Director::getInstance();
+    director.setDesignResolutionSize({480, 800});
+    struct Case {
+        engine::Size frame;
+        const char* file;
+        float texelsWide;
+    };
+    for (const Case& c : {Case{{480, 800}, "pic.png", 30}, Case{{1080, 1800}, "pic.png", 60},
+                          Case{{1080, 1800}, "plain.png", 30}}) {
+        director.setFrameSize(c.frame);
+        auto s = Sprite::create(c.file);
+        ASSERT_TRUE(s) << c.file;
+        EXPECT_EQ(s->getContentSize(), engine::Size(30, 12)) << c.file << " at " << c.frame.width;
+        EXPECT_FLOAT_EQ(s->getSpriteFrame()->rectInTexels.size.width, c.texelsWide) << c.file << " at " << c.frame.width;
+    }
+    director.setFrameSize({480, 800});
 }
 
 TEST_F(SpriteTest, MissingPicturesGiveNullAndKeepTheOldFrame) {

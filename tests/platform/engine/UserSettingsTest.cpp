@@ -138,6 +138,9 @@ struct CorruptCase {
     std::string text;
 };
 
+// The case's name, not its bytes, in test listings and failures.
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
 class UserSettingsCorruptTest : public UserSettingsTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(UserSettingsCorruptTest, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
@@ -168,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"RootString", "\"unlockValue\""},
                       CorruptCase{"RootNumber", "3"},
                       CorruptCase{"RootNull", "null"},
-                      CorruptCase{"UnclosedNestedValue", "{\"k\": [1, {\"a\": 2]}"}),
+                      CorruptCase{"UnclosedNestedValue", "{\"k\": [1, {\"a\": 2]}"},
+                      // Only the whole mark is one: its pieces are bytes that are no JSON.
+                      CorruptCase{"ByteOrderMarkTail", "\xbf{}"},
+                      CorruptCase{"ByteOrderMarkHead", "\xef\xbb{}"},
+                      CorruptCase{"TwoByteOrderMarks", "\xef\xbb\xbf\xef\xbb\xbf{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A later version's settings: types this one does not read, next to the progress record.
@@ -278,6 +285,62 @@ TEST_F(UserSettingsTest, ReadsAFileWrittenByHand) {
     EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 12);
     EXPECT_EQ(settings().getStringForKey("StarValues"), "3,2,1");
     EXPECT_EQ(settings().getStringForKey("esc"), "a\xc3\xa9\n");
+    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+}
+
+TEST_F(UserSettingsTest, ARecordThatStartsWithAByteOrderMarkIsRead) {
+    // Some editors put one in front of a file they save as UTF-8.
+    const std::string text = "\xef\xbb\xbf{\"unlockValue\": 9, \"StarValues\": \"3,2\"}";
+    write(file(), text);
+    settings().open(dir_);
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 9);
+    EXPECT_EQ(settings().getStringForKey("StarValues"), "3,2");
+    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+    EXPECT_EQ(read(file()), text);
+    ASSERT_TRUE(settings().flush());
+    settings().open(dir_);
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 9);
+}
+
+TEST_F(UserSettingsTest, ATemporaryFileThatIsALinkIsNeverWrittenThrough) {
+    const std::string outside = dir_ + "/outside.txt";
+    write(outside, "not the game's");
+    fs::create_directory(dir_ + "/data");
+    fs::create_symlink(outside, dir_ + "/data/settings.json.tmp");
+    settings().open(dir_ + "/data");
+    settings().setIntegerForKey("unlockValue", 4);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_EQ(read(outside), "not the game's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ + "/data/settings.json.tmp")));
+    settings().open(dir_ + "/data");
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 4);
+}
+
+TEST_F(UserSettingsTest, ARecordThatIsALinkKeepsItsTargetUpToDate) {
+    // A player who keeps the record in a synced folder links it into the data dir.
+    fs::create_directory(dir_ + "/synced");
+    fs::create_directory(dir_ + "/data");
+    const std::string target = dir_ + "/synced/bonbon.json";
+    write(target, "{\"unlockValue\": 3}");
+    fs::create_symlink("../synced/bonbon.json", dir_ + "/data/settings.json");
+    settings().open(dir_ + "/data");
+    EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 3);
+    settings().setIntegerForKey("unlockValue", 8);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_TRUE(fs::is_symlink(dir_ + "/data/settings.json"));
+    EXPECT_NE(read(target).find("\"unlockValue\": 8"), std::string::npos) << read(target);
+    EXPECT_FALSE(fs::exists(target + ".tmp"));
+}
+
+TEST_F(UserSettingsTest, AnOversizedRecordIsNeitherReadNorSavedOver) {
+    // A 250-field record of a later version is a few KB; this is no record of ours.
+    const std::string text = "{\"unlockValue\": 3, \"pad\": \"" + std::string(3u << 20, 'x') + "\"}";
+    write(file(), text);
+    settings().open(dir_);
+    EXPECT_FALSE(settings().hasKey("unlockValue"));
+    settings().setIntegerForKey("unlockValue", 5);
+    EXPECT_FALSE(settings().flush());
+    EXPECT_EQ(fs::file_size(file()), text.size());
     EXPECT_FALSE(fs::exists(file() + ".corrupt"));
 }
 

@@ -261,4 +261,40 @@ TEST(FileUrlTest, TheFirstExistingFileIsTakenAtItsRealPath) {
     EXPECT_EQ(host::firstFileUrl({dir / "missing.html", dir / "assets"}), "");
 }
 
+TEST(FileUrlTest, OnlyAnHtmlFileInsideItsOwnTreeIsOpened) {
+    // The page is opened by the desktop's URL handler: a link to a script or to a file
+    // elsewhere must never be handed to it.
+    testsupport::TempDir tmp("bonbon-fileurl-");
+    const fs::path dir = tmp.string();
+    fs::create_directories(dir / "tree" / "docs");
+    fs::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "page.html") << "<p>elsewhere</p>";
+    std::ofstream(dir / "tree" / "docs" / "privacy-en.html") << "<p>ours</p>";
+    std::ofstream(dir / "tree" / "run.sh") << "#!/bin/sh";
+    const struct {
+        const char* name;
+        fs::path target;  // what tree/<name> links to; empty: a directory of that name
+        bool opened;
+    } cases[] = {
+        {"in-tree.html", dir / "tree" / "docs" / "privacy-en.html", true},
+        {"relative.html", "docs/privacy-en.html", true},
+        {"outside.html", dir / "outside" / "page.html", false},
+        {"climbs.html", "../outside/page.html", false},
+        {"script.html", dir / "tree" / "run.sh", false},
+        {"dir.html", "", false},
+    };
+    for (const auto& c : cases) {
+        const fs::path page = dir / "tree" / c.name;
+        if (c.target.empty())
+            fs::create_directory(page);
+        else
+            fs::create_symlink(c.target, page);
+        EXPECT_EQ(host::firstFileUrl({page}).empty(), !c.opened) << c.name;
+    }
+    std::ofstream(dir / "tree" / "privacy.txt") << "plain";
+    EXPECT_EQ(host::firstFileUrl({dir / "tree" / "privacy.txt"}), "");
+    EXPECT_EQ(host::firstFileUrl({dir / "tree" / "outside.html", dir / "tree" / "docs" / "privacy-en.html"}),
+              host::fileUrl(fs::canonical(dir / "tree" / "docs" / "privacy-en.html")));
+}
+
 } // namespace

@@ -3,9 +3,11 @@
 // compile costs a driver several milliseconds of start-up (Mesa's: 7 to 10 ms); loading a
 // binary it made before takes a fraction of one. The file names the driver that made it and
 // carries a checksum: one from another driver, or a damaged one, is passed over (a driver is
-// never handed bytes it did not make) and written anew.
+// never handed bytes it did not make) and written anew. Only the programs a run asked for
+// are written back: those of older builds' shaders do not pile up.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,14 @@ public:
 
     // A program's key: its shader sources.
     static uint64_t keyOf(const std::string& vertexShader, const std::string& fragmentShader);
+    // Marks the program as one this run uses (kept by save()).
     const Binary* find(uint64_t key) const;
     void store(uint64_t key, Binary binary);
     size_t size() const { return programs_.size(); }
 
-    // Writes the file when a program was stored since it was read (whole, or not at all).
-    // False when that failed; the game goes on, compiling again next time.
+    // Writes the file when a program was stored since it was read, or when it holds one
+    // this run did not use (whole, or not at all; never through a link in place of its
+    // temporary file). False when that failed; the game goes on, compiling again next time.
     bool save();
 
 private:
@@ -37,6 +41,7 @@ private:
 
     std::string file_, driver_;
     std::map<uint64_t, Binary> programs_;
+    mutable std::set<uint64_t> used_;
     bool changed_ = false;
 };
 

@@ -28,6 +28,8 @@ struct FrameTarget {
     Box area;
     Color4F clear{0, 0, 0, 1};
     Color4F bars{0, 0, 0, 1};
+    // What lies outside the area was drawn already (the backdrop of a wide screen): keep it.
+    bool keepOutside = false;
 };
 
 class RenderBackend {
