@@ -122,6 +122,31 @@ TEST_F(IslandPageViewTest, ARecordOf100FieldsStillLoads) {
     }
 }
 
+// A record of 192 fields: each level's stars and best score stay at its own place, and the
+// record written back is the one read.
+TEST_F(IslandPageViewTest, ARecordOf192FieldsKeepsEachLevelInItsPlace) {
+    std::vector<int> stars(192), scores(192);
+    for (size_t i = 0; i < 192; ++i) {
+        stars[i] = static_cast<int>(i * 7 % 4);
+        scores[i] = 5000 + static_cast<int>(i);
+    }
+    const std::string starText = ResultPage::starValueToString(stars.data(), 192);
+    const std::string scoreText = ResultPage::starValueToString(scores.data(), 192);
+    settings().setIntegerForKey("unlockValue", 192);
+    settings().setStringForKey("StarValues", starText);
+    settings().setStringForKey("BestScores", scoreText);
+    ASSERT_TRUE(settings().flush());
+    reopenSettings();
+    show(IslandPageView::createScene());
+    EXPECT_EQ(IslandPageView::unlockLevelNumber, 192);
+    for (size_t i = 0; i < 192; ++i) {
+        EXPECT_EQ(ZirirAziza::no_of_stars[i], stars[i]) << "level " << i + 1;
+        EXPECT_EQ(ZirirAziza::bestScores[i], scores[i]) << "level " << i + 1;
+    }
+    EXPECT_EQ(ResultPage::starValueToString(ZirirAziza::no_of_stars.data(), 192), starText);
+    EXPECT_EQ(ResultPage::starValueToString(ZirirAziza::bestScores.data(), 192), scoreText);
+}
+
 TEST_F(IslandPageViewTest, ADamagedUnlockNumberStillOpensLevelOne) {
     settings().setIntegerForKey("unlockValue", -3);
     show(IslandPageView::createScene());

@@ -16,7 +16,7 @@
 namespace {
 
 // Rows top first as on screen, 16 of them (8 spawn rows, then the board); '#' a plain cell,
-// '.' none, 'i' ice, '2' a floor layer, '6' an item 6 start. Stones as (row, column, value).
+// '.' none, 'i' ice, 'c' a chain, '2' a floor layer, '6' an item 6 start. Stones as (row, column, value).
 struct Level {
     Level(std::vector<std::string> r, std::vector<int> t = {}, int m = 20, std::vector<std::array<int, 3>> s = {})
         : rows(std::move(r)), targets(std::move(t)), moves(m), stones(std::move(s)) {}
@@ -33,7 +33,7 @@ std::string json(const Level& level) {
         a += row ? ", [" : "[";
         for (int column = 0; column < 8; ++column) {
             const char c = text[static_cast<size_t>(column)];
-            const int v = c == '#' ? 1 : c == '.' ? 0 : c == 'i' ? -1 : c - '0';
+            const int v = c == '#' ? 1 : c == '.' ? 0 : c == 'i' ? -1 : c == 'c' ? -2 : c - '0';
             a += (column ? ", " : "") + std::to_string(v);
         }
         a += "]";
@@ -102,6 +102,13 @@ TEST_F(PlaytestLevelCheckTest, EachBrokenRuleIsNamed) {
          {withBoard({"ii######", "########", "########", "########", "########", "########", "########", "########"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
          "target 15 asks for 3 but the board has 2 ice"},
+        {"chains asked for as ice",
+         {withBoard({"icc#####", "########", "########", "########", "########", "########", "########", "########"}),
+          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
+         "target 15 asks for 3 but the board has 1 ice blocks"},
+        {"markers asked for where the board has none",
+         {withBoard(kFull), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}, 20, {{{2, 2, 3}}}},
+         "target 13 asks for 4 but the board has 0 collect markers"},
         {"floor cells counted",
          {withBoard({"22######", "########", "########", "########", "########", "########", "########", "########"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},

@@ -28,28 +28,35 @@ DEFAULT_GOAL = 3000
 TILE_OF = {"i": -1, "c": -2, "l": -3, "L": -4, "2": 2, "3": 3, "4": 4, "5": 5, "f": 6, "g": 7, "h": 8, "b": 10}
 STONE_OF = {"x": 1, "X": 2, "Y": 3, "Z": 4, "m": 30}
 # Boards narrower than 8 columns are drawn shifted by half cells to sit centred.
-GAP_OF = {"narrow7": 1, "narrow5": 3}
+GAP_OF = {"narrow7": 1, "narrow5": 3, "square7": 1}
 
 
 def build(entry, moves, goal):
     shape = board.lookup(board.SHAPES, entry["shape"])
     tiles = [[1 if shape[r][c] else 0 for c in range(8)] for r in range(8)]
     stones = [[0] * 8 for _ in range(8)]
+    laid = [[None] * 8 for _ in range(8)]
     for layer in entry["obstacles"].split():
         name, kind = layer.split(":")
         pattern = board.lookup(board.PATTERNS, name)
+        placed = 0
         for r in range(8):
             for c in range(8):
                 if not (pattern[r][c] and shape[r][c]):
                     continue
+                if laid[r][c]:
+                    # A cell holds one obstacle: a second would silently erase the first.
+                    raise ValueError(f"level {entry['number']}: {layer} overwrites {laid[r][c]} at ({r}, {c})")
+                laid[r][c] = layer
+                placed += 1
                 if kind in TILE_OF:
                     tiles[r][c] = TILE_OF[kind]
-                    stones[r][c] = 0
                 elif kind in STONE_OF:
-                    tiles[r][c] = 1
                     stones[r][c] = STONE_OF[kind]
                 else:
                     raise ValueError(f"level {entry['number']}: unknown obstacle kind {kind!r}")
+        if not placed:
+            raise ValueError(f"level {entry['number']}: {layer} lays nothing: none of its cells is on the board")
     spawn = [1 if any(shape[r][c] for r in range(8)) else 0 for c in range(8)]
     rows = tiles + [list(spawn) for _ in range(8)]
 
@@ -144,7 +151,12 @@ def main():
         tuned = tuning.get(str(n), {})
         moves = args.moves or tuned.get("moves", DEFAULT_MOVES)
         goal = args.goal if args.goal is not None else tuned.get("goal", DEFAULT_GOAL)
-        level = build(entry, moves, goal)
+        try:
+            level = build(entry, moves, goal)
+        except ValueError as error:
+            print(error)
+            broken += 1
+            continue
         faults = check(n, level)
         for fault in faults:
             print(f"level {n}: {fault}")

@@ -34,8 +34,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 HAND_AIMS = {1: 0.985, 2: 0.999, 3: 0.97, 4: 0.985, 5: 0.999, 6: 0.965, 7: 0.985, 8: 0.999,
              9: 0.80, 10: 0.90, 11: 0.72, 12: 0.86}
 # Levels whose own aim is out of reach (a combination or bomb target the casual player
-# seldom makes): the neighbours move so that the saw-tooth holds around them.
-AIM_OVERRIDE = {94: 0.65, 102: 0.58, 106: 0.86, 108: 0.66, 166: 0.78}
+# seldom makes), raised or lowered by hand; none at present.
+AIM_OVERRIDE = {}
 # After the first eight levels none is won every time.
 HIGHEST_AIM = 0.92
 # The reader takes move limits below 100; a level that needs more is not worth the wait.

@@ -9,6 +9,7 @@
 #include "LevelCheck.h"
 #include "OpeningCheck.h"
 #include "PlayReport.h"
+#include "VarietyCheck.h"
 #include "board/Constants.h"
 #include "platform/engine/Log.h"
 
@@ -133,7 +134,33 @@ int runCheck(const std::vector<std::string>& files, const CheckOptions& options)
         std::fputs(reportTable(summarise(out.runs)).c_str(), stdout);
         std::fputs(speedLine(speed).c_str(), stdout);
     }
+    if (files.size() > 1 && !checkSet(files)) status = 1;
     return status;
+}
+
+bool checkSet(const std::vector<std::string>& files) {
+    const std::string texts = inFreshProcess([&] {
+        std::string out = "read\n";
+        for (const std::string& file : files)
+            if (const LevelLayout layout = readLayout(file, levelOfFile(file)); layout.level != 0)
+                out += layoutText(layout) + "\n";
+        return out;
+    });
+    std::vector<LevelLayout> layouts;
+    size_t start = texts.find('\n');
+    for (size_t end; start != std::string::npos && (end = texts.find('\n', start + 1)) != std::string::npos; start = end)
+        if (const LevelLayout layout = layoutOfText(texts.substr(start + 1, end - start - 1)); layout.level != 0)
+            layouts.push_back(layout);
+    std::printf("the set of %zu levels: ", layouts.size());
+    if (texts.empty()) {
+        std::printf("the reading itself crashed\n");
+        return false;
+    }
+    const VarietyVerdict verdict = checkVariety(layouts);
+    std::printf("%s\n", verdict.faults.empty() ? "varied" : "refused");
+    for (const std::string& fault : verdict.faults) std::printf("  %s\n", fault.c_str());
+    for (const std::string& line : verdict.unjudged) std::printf("  not judged: %s\n", line.c_str());
+    return verdict.faults.empty();
 }
 
 }  // namespace playbot

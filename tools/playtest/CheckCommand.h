@@ -21,6 +21,10 @@ struct CheckOptions {
 // Prints each file's verdict and figures; 0 when every file is sound and played cleanly.
 int runCheck(const std::vector<std::string>& files, const CheckOptions& options);
 
+// Of more than one file, the variety of the set too (VarietyCheck.h): printed, and false
+// when the set is refused.
+bool checkSet(const std::vector<std::string>& files);
+
 // The level a file plays as.
 int levelOfFile(const std::string& path);
 

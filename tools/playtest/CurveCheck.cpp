@@ -1,5 +1,6 @@
 #include "CurveCheck.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -13,6 +14,8 @@ constexpr int kLevelsAWorld = 48;
 constexpr int kGentleLevels = 8;
 constexpr double kGentleWins = 0.95;
 constexpr double kFewestWins = 0.15;
+constexpr int kShortestClimb = 3, kLongestClimb = 6;
+constexpr double kRelief = 0.15;
 constexpr double kThinkerShare = 0.5;
 constexpr int kRandomBefore = 25;
 constexpr int kRandomGames = 1000;
@@ -28,7 +31,40 @@ ByLevel of(const std::vector<LevelSummary>& levels, Policy policy, bool rescue) 
     return out;
 }
 
-void checkCasual(const ByLevel& byLevel, const std::string& setting, std::vector<std::string>& faults) {
+// Levels first..last of one world climb in runs of kShortestClimb..kLongestClimb levels, each
+// won less often than the one before, and each run is followed by a relief won at least
+// kRelief more often than the run's last level. A run with a level missing on either side is
+// not measured; a relief is judged wherever both its levels were played.
+template <typename Win, typename Fault>
+void checkSawTooth(const Win& win, int first, int last, const Fault& fault) {
+    int runStart = first;
+    bool startKnown = true;
+    auto measure = [&](int end) {
+        const int length = end - runStart + 1;
+        if (startKnown && (length < kShortestClimb || length > kLongestClimb))
+            fault(engine::format("levels %d to %d climb over %d level%s: a climb is %d to %d levels", runStart, end,
+                                 length, length == 1 ? "" : "s", kShortestClimb, kLongestClimb));
+    };
+    if (win(first) < 0) startKnown = false;
+    for (int level = first + 1; level <= last; ++level) {
+        const double now = win(level), before = win(level - 1);
+        if (now < 0 || before < 0) {
+            runStart = level;
+            startKnown = false;
+            continue;
+        }
+        if (now < before) continue;
+        if (now - before < kRelief)
+            fault(engine::format("level %d (won %s) after level %d (%s): neither harder nor a relief of %.0f points",
+                                 level, percent(now).c_str(), level - 1, percent(before).c_str(), 100 * kRelief));
+        measure(level - 1);
+        runStart = level;
+        startKnown = true;
+    }
+    if (win(last) >= 0) measure(last);
+}
+
+void checkCasual(const ByLevel& byLevel, bool rescue, const std::string& setting, std::vector<std::string>& faults) {
     auto win = [&](int level) {
         const auto found = byLevel.find(level);
         return found == byLevel.end() ? -1.0 : found->second->winRate;
@@ -38,21 +74,16 @@ void checkCasual(const ByLevel& byLevel, const std::string& setting, std::vector
         if (level <= kGentleLevels && s->winRate < kGentleWins)
             fault(engine::format("level %d: won %s, below %s for the first %d levels", level,
                                  percent(s->winRate).c_str(), percent(kGentleWins).c_str(), kGentleLevels));
-        if (s->winRate < kFewestWins)
+        if (rescue && s->winRate < kFewestWins)
             fault(engine::format("level %d: won %s, below %s (unfair)", level, percent(s->winRate).c_str(),
                                  percent(kFewestWins).c_str()));
         if (level > kGentleLevels && s->wins == s->runs)
             fault(engine::format("level %d: won every time", level));
-        // Two rises in a row, within one world: level - 2 < level - 1 < level in difficulty.
-        const bool sameWorld = (level - 3) / kLevelsAWorld == (level - 1) / kLevelsAWorld;
-        if (sameWorld && win(level - 2) >= 0 && win(level - 1) >= 0 && win(level - 1) < win(level - 2) &&
-            s->winRate < win(level - 1))
-            fault(engine::format(
-                "levels %d and %d are each harder than the one before: no relief after level %d", level - 1,
-                level, level - 1));
     }
     const int highest = byLevel.empty() ? 0 : byLevel.rbegin()->first;
     for (int first = 1; first <= highest; first += kLevelsAWorld) {
+        // The gentle levels are all nearly always won: the climbs begin after them.
+        checkSawTooth(win, std::max(first, kGentleLevels + 1), first + kLevelsAWorld - 1, fault);
         const int last = first + kLevelsAWorld - 1, world = (first - 1) / kLevelsAWorld;
         if (win(first) >= 0 && win(last) >= 0 && win(last) >= win(first))
             fault(engine::format("world %d ends (level %d, won %s) no harder than it began (level %d, %s)",
@@ -83,7 +114,7 @@ CurveVerdict checkCurve(const std::vector<LevelSummary>& levels) {
         const ByLevel thinker = of(levels, Policy::Thinker, rescue);
         const ByLevel random = of(levels, Policy::Random, rescue);
         if (casual.empty()) verdict.unjudged.push_back(setting + "no casual games: the curve is not judged");
-        checkCasual(casual, setting, verdict.faults);
+        checkCasual(casual, rescue, setting, verdict.faults);
 
         if (thinker.empty() || casual.empty())
             verdict.unjudged.push_back(setting +

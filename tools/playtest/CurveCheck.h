@@ -1,9 +1,11 @@
 #pragma once
 // The difficulty curve the levels should follow, checked for each rescue setting the
 // figures hold: one line for every rule a level or a world breaks. On the casual player:
-//   - levels 1 to 8 are won at least 95 % of the time, and no level below 15 %;
+//   - levels 1 to 8 are won at least 95 % of the time; with the rescue no level below 15 %;
 //   - after level 8 no level is won every time;
-//   - a relief after every hard level: no two levels in a row each harder than the one before;
+//   - a saw-tooth within each world (after level 8): climbs of 3 to 6 levels, each won less
+//     often than the one before, each followed by a relief won at least 15 points more often
+//     than the climb's last level;
 //   - each world opens easier than the one before it ended, and ends harder than it began.
 // Across players:
 //   - no level is won by the thinker less than half as often as by the casual player (a

@@ -134,7 +134,8 @@ std::vector<std::string> checkLevelFile(const std::string& path, int level) {
     for (int slot = 0; slot < 128; ++slot) {
         const int t = board.tile[static_cast<size_t>(slot)];
         if (slot < 64) {
-            ice += t < 0;
+            // Only an ice block reports target 15; chains and locks break without a report.
+            ice += t == tile::kIce;
             floor += isFloor(t);
             const int s = board.stone[static_cast<size_t>(slot)];
             stones += s > 0 && s != kCollectMarker && t != 0;
@@ -147,7 +148,7 @@ std::vector<std::string> checkLevelFile(const std::string& path, int level) {
         const char* what;
     };
     for (const Supply& s : {Supply{13, markers, "collect markers"}, Supply{14, stones, "stones"},
-                            Supply{15, ice, "ice or overlay cells"}, Supply{16, floor, "floor cells"}})
+                            Supply{15, ice, "ice blocks (chains and locks are no ice)"}, Supply{16, floor, "floor cells"}})
         if (wanted(s.kind) > s.have)
             problems.push_back(engine::format("target %d asks for %d but the board has %d %s", s.kind, wanted(s.kind),
                                               s.have, s.what));

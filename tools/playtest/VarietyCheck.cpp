@@ -1,0 +1,133 @@
+#include "VarietyCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "board/Codes.h"
+#include "board/LevelReadFromJson.h"
+#include "board/Tiles.h"
+#include "platform/engine/Log.h"
+#include "play/GameScene.h"
+
+namespace playbot {
+
+namespace {
+
+constexpr int kWholeSet = 192;
+constexpr int kFewestShapes = 60;
+constexpr int kFullShareDivisor = 4;  // at most one level in this many
+
+uint64_t cellsOf(const LevelLayout& l, bool mirror) {
+    uint64_t mask = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            if (l.tile[static_cast<size_t>(row * 8 + (mirror ? 7 - column : column))] != 0)
+                mask |= uint64_t{1} << (row * 8 + column);
+    return mask;
+}
+
+uint64_t shapeOf(const LevelLayout& l) { return std::min(cellsOf(l, false), cellsOf(l, true)); }
+
+// The mechanics a player meets, as a sorted list of names.
+std::string mechanicsOf(const LevelLayout& l) {
+    std::set<std::string> seen;
+    for (size_t slot = 0; slot < l.tile.size(); ++slot) {
+        const int t = l.tile[slot];
+        if (t >= 6 && t <= 8) seen.insert(engine::format("item %d", t));
+        if (slot >= 64) continue;
+        if (t == tile::kIce) seen.insert("ice");
+        if (t == tile::kChain) seen.insert("chain");
+        if (t < tile::kChain) seen.insert("lock");
+        if (t == tile::kBombStart) seen.insert("bomb");
+        if (t >= tile::kFirstFloorLayer && !(t >= 6 && t <= 8) && t != tile::kBombStart) seen.insert("floor");
+        const int s = l.stone[slot];
+        if (t != 0 && s == stone::kCollectMarker) seen.insert("marker");
+        if (t != 0 && s > 0 && s != stone::kCollectMarker) seen.insert("stone");
+    }
+    for (size_t kind = 0; kind < l.target.size(); ++kind)
+        if (l.target[kind] > 0) seen.insert(engine::format("target %d", static_cast<int>(kind) + 1));
+    std::string text;
+    for (const std::string& name : seen) text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "score only" : text;
+}
+
+}  // namespace
+
+LevelLayout readLayout(const std::string& path, int level) {
+    LevelLayout layout;
+    GameScene::currentLevelNumber = level;
+    for (auto& tile : GameScene::tile_Array) tile.reset();
+    GameScene::stones.fill(0);
+    LevelReadFromJson::target_Values.fill(0);
+    LevelReadFromJson::level_Array.fill(0);
+    std::error_code ec;
+    if (!LevelReadFromJson::read_Json(std::filesystem::absolute(path, ec).string()).ok()) return layout;
+    layout.level = level;
+    for (size_t slot = 0; slot < layout.tile.size(); ++slot)
+        if (const Tiles* t = GameScene::tile_Array[slot].get()) layout.tile[slot] = t->tileType;
+    for (size_t slot = 0; slot < layout.stone.size(); ++slot) layout.stone[slot] = GameScene::stones[slot];
+    for (size_t kind = 0; kind < layout.target.size(); ++kind) layout.target[kind] = LevelReadFromJson::target_Values[kind];
+    return layout;
+}
+
+std::string layoutText(const LevelLayout& l) {
+    std::ostringstream out;
+    out << l.level;
+    for (int v : l.tile) out << ' ' << v;
+    for (int v : l.stone) out << ' ' << v;
+    for (int v : l.target) out << ' ' << v;
+    return out.str();
+}
+
+LevelLayout layoutOfText(const std::string& text) {
+    LevelLayout l;
+    std::istringstream in(text);
+    in >> l.level;
+    for (int& v : l.tile) in >> v;
+    for (int& v : l.stone) in >> v;
+    for (int& v : l.target) in >> v;
+    if (!in) l.level = 0;
+    return l;
+}
+
+VarietyVerdict checkVariety(const std::vector<LevelLayout>& levels) {
+    VarietyVerdict verdict;
+    std::map<std::pair<uint64_t, std::string>, std::vector<int>> alike;
+    std::set<uint64_t> shapes;
+    std::set<int> numbers;
+    int full = 0;
+    for (const LevelLayout& l : levels) {
+        const uint64_t shape = shapeOf(l);
+        alike[{shape, mechanicsOf(l)}].push_back(l.level);
+        shapes.insert(shape);
+        numbers.insert(l.level);
+        full += shape == ~uint64_t{0};
+    }
+    for (const auto& [key, same] : alike) {
+        if (same.size() < 2) continue;
+        std::string list;
+        for (int level : same) list += (list.empty() ? "" : ", ") + std::to_string(level);
+        verdict.faults.push_back("levels " + list + " share the board shape and the mechanics (" + key.second + ")");
+    }
+    const int count = static_cast<int>(levels.size());
+    const bool whole = numbers.size() >= kWholeSet && *numbers.begin() == 1 && *numbers.rbegin() == kWholeSet;
+    if (!whole) {
+        verdict.unjudged.push_back(engine::format(
+            "the share of full squares and the number of shapes are judged on the whole set of levels 1 to %d only",
+            kWholeSet));
+        return verdict;
+    }
+    if (full * kFullShareDivisor > count)
+        verdict.faults.push_back(engine::format("%d of %d levels are the full 8 x 8 square: at most one in %d may be",
+                                                full, count, kFullShareDivisor));
+    if (static_cast<int>(shapes.size()) < kFewestShapes)
+        verdict.faults.push_back(engine::format("%d board shapes (mirror images counted once), fewer than %d",
+                                                static_cast<int>(shapes.size()), kFewestShapes));
+    return verdict;
+}
+
+}  // namespace playbot

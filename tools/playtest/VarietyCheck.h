@@ -1,0 +1,34 @@
+#pragma once
+// Whether a set of levels is varied, read as a level designer reads it:
+//   - no two levels share both the board shape and the mechanics (the kinds of obstacle on
+//     the board, the target kinds, bomb candies and items);
+//   - of the whole set of levels 1 to 192, at most one level in four is the full 8 x 8
+//     square, and there are at least 60 board shapes.
+// A shape and its mirror image count as one shape.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace playbot {
+
+struct LevelLayout {
+    int level = 0;
+    std::array<int, 128> tile{};  // tileType as read, rows 0..15; 0 no cell
+    std::array<int, 64> stone{};  // stone counters of rows 0..7
+    std::array<int, 22> target{};
+};
+
+struct VarietyVerdict {
+    std::vector<std::string> faults;
+    std::vector<std::string> unjudged;
+};
+
+// The layout of one level file, through the game's own reader; an empty level number when
+// the reader refuses it. Reads the level statics: run it in a process of its own.
+LevelLayout readLayout(const std::string& path, int level);
+std::string layoutText(const LevelLayout& layout);
+LevelLayout layoutOfText(const std::string& text);
+
+VarietyVerdict checkVariety(const std::vector<LevelLayout>& levels);
+
+}  // namespace playbot
