@@ -9,7 +9,9 @@
 
 namespace benchscripts {
 
-inline std::string path(const std::string& name) { return std::string(BONBON_BENCH_FIXTURES) + "/scripts/" + name; }
+inline std::string path(const std::string& name) {
+    return std::string(BONBON_BENCH_FIXTURES) + "/scripts/" + name;
+}
 
 // The frame the script's run stops at, or -1 when the script does not say.
 inline int64_t endFrame(const std::string& name) {

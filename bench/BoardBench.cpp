@@ -39,8 +39,7 @@ void buildBoard(const std::vector<std::string>& visible, std::vector<std::shared
 }
 
 void releaseBoard(std::vector<std::shared_ptr<MySprite>>& sprites) {
-    for (auto& c : GameScene::candy_List)
-        c.reset();
+    for (auto& c : GameScene::candy_List) c.reset();
     sprites.clear();
     Utility::clearAllMatchLists();
     engine::Director::getInstance().reset();
@@ -58,15 +57,15 @@ void runPass(benchmark::State& state, const std::vector<std::string>& board) {
 }
 
 void BM_DetectIdleBoard(benchmark::State& state) {
-    runPass(state, {"13524135", "52413524", "41352413", "35241352", "24135241", "13524135", "52413524",
-                    "41352413"});
+    runPass(state,
+            {"13524135", "52413524", "41352413", "35241352", "24135241", "13524135", "52413524", "41352413"});
 }
 BENCHMARK(BM_DetectIdleBoard);
 
 // A T, an L with a leg of four, a run of five with a run of three, and a vertical four.
 void BM_DetectBoardWithRuns(benchmark::State& state) {
-    runPass(state, {"11111222", "34345434", "43534343", "35444353", "52145213", "51345243", "55553524",
-                    "41323411"});
+    runPass(state,
+            {"11111222", "34345434", "43534343", "35444353", "52145213", "51345243", "55553524", "41323411"});
 }
 BENCHMARK(BM_DetectBoardWithRuns);
 

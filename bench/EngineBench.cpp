@@ -31,12 +31,13 @@ World buildWorld(int count, int timers, int& ticks) {
         node->setPosition(static_cast<float>(i % 40) * 12, static_cast<float>(i / 40) * 12);
         w.scene->addChild(node);
         auto move = engine::MoveBy::create(0.15f, engine::Vec2(4, 4));
-        node->runAction(engine::RepeatForever::create(
-            engine::Sequence::make(move, move->reverse(), engine::ScaleTo::create(0.3f, 1.0f + (i % 3) * 0.1f))));
+        node->runAction(engine::RepeatForever::create(engine::Sequence::make(
+            move, move->reverse(), engine::ScaleTo::create(0.3f, 1.0f + (i % 3) * 0.1f))));
         w.nodes.push_back(node);
     }
     for (int i = 0; i < timers; ++i) {
-        engine::Node* target = w.nodes.empty() ? nullptr : w.nodes[static_cast<size_t>(i) % w.nodes.size()].get();
+        engine::Node* target =
+            w.nodes.empty() ? nullptr : w.nodes[static_cast<size_t>(i) % w.nodes.size()].get();
         director.getScheduler().schedule([&ticks](float) { ++ticks; }, target, 0.02f,
                                          engine::Scheduler::kRepeatForever, 0, "tick" + std::to_string(i));
     }
@@ -53,14 +54,15 @@ void stepClock() {
 void BM_ClockFrame(benchmark::State& state) {
     int ticks = 0;
     World world = buildWorld(static_cast<int>(state.range(0)), 100, ticks);
-    const auto actions = static_cast<double>(engine::Director::getInstance().getActionManager().totalActions());
+    const auto actions =
+        static_cast<double>(engine::Director::getInstance().getActionManager().totalActions());
     for (auto _ : state) stepClock();
     state.counters["actions"] = actions;
     state.counters["timer_calls_per_frame"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
     // Seconds per action per frame (printed with an SI prefix, e.g. 60n = 60 ns).
-    state.counters["time_per_action"] =
-        benchmark::Counter(actions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_action"] = benchmark::Counter(
+        actions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     engine::Director::getInstance().reset();
 }
 BENCHMARK(BM_ClockFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -86,4 +88,4 @@ void BM_ClockFrameWithChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockFrameWithChurn)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -37,7 +37,8 @@ GameScene* openSettled(std::unique_ptr<playbot::LevelDriver>& driver, benchmark:
 
 void makeDead() {
     for (int slot = 0; slot < 64; ++slot)
-        if (Candy* piece = GameScene::candy_List[slot].get(); piece && piece->candyType >= 1 && piece->candyType <= 5)
+        if (Candy* piece = GameScene::candy_List[slot].get();
+            piece && piece->candyType >= 1 && piece->candyType <= 5)
             piece->candyType = 1 + (piece->row % 2) * 2 + piece->column % 2;
 }
 
@@ -51,7 +52,8 @@ void BM_HintSearch(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) found = scene->hints() != nullptr;
     // A settled board has a move and the dead one none: else this times another search.
-    if (found == dead) state.SkipWithError(dead ? "the dead board has a move" : "the settled board has no move");
+    if (found == dead)
+        state.SkipWithError(dead ? "the dead board has a move" : "the settled board has no move");
     state.counters["found"] = found;
     state.SetLabel(dead ? "dead board" : "settled board");
     scene->currentHint.reset();

@@ -58,14 +58,18 @@ const std::vector<Screen>& screens() {
     return all;
 }
 
-pid_t startGame(const std::vector<std::string>& flags, bool window, const fs::path& data, const fs::path& dump) {
+pid_t startGame(const std::vector<std::string>& flags, bool window, const fs::path& data,
+                const fs::path& dump) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!window) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string bin = gameBinary().string();
-    std::vector<std::string> all = {bin, window ? "--windowed" : "--offscreen", "--seed", "5", "--no-ads",
-                                    "--data-dir", data.string(), "--dump", dump.string()};
+    std::vector<std::string> all = {bin,           window ? "--windowed" : "--offscreen",
+                                    "--seed",      "5",
+                                    "--no-ads",    "--data-dir",
+                                    data.string(), "--dump",
+                                    dump.string()};
     all.insert(all.end(), flags.begin(), flags.end());
     std::vector<const char*> args;
     for (const std::string& a : all) args.push_back(a.c_str());
@@ -118,7 +122,8 @@ std::map<std::string, long> switches(pid_t pid) {
         std::ifstream in(task.path() / "status");
         long total = 0;
         for (std::string line; std::getline(in, line);) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 total += std::stol(line.substr(line.find(':') + 1));
         }
         out[task.path().filename().string()] = total;
@@ -170,7 +175,8 @@ void BM_AtRest(benchmark::State& state) {
             state.SkipWithError("the game did not stay up");
             break;
         }
-        if (!ended || readText(dump).find(std::string("\"screen\":\"") + screen.dumpName + "\"") == std::string::npos) {
+        if (!ended ||
+            readText(dump).find(std::string("\"screen\":\"") + screen.dumpName + "\"") == std::string::npos) {
             state.SkipWithError("the run did not end on the screen it was to watch");
             break;
         }

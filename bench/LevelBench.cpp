@@ -28,7 +28,8 @@ bool haveAssets() {
 bool settle(playbot::LevelDriver& driver) {
     for (int frame = 0; frame < 60 * 30; ++frame) {
         if (!driver.step() || playbot::LevelDriver::panel() != 0) return false;
-        if (!driver.swiping() && playbot::LevelDriver::unsettledReason().empty()) return LevelReadFromJson::moves > 0;
+        if (!driver.swiping() && playbot::LevelDriver::unsettledReason().empty())
+            return LevelReadFromJson::moves > 0;
     }
     return false;
 }
@@ -37,7 +38,8 @@ bool settle(playbot::LevelDriver& driver) {
 bool swipeBest(playbot::LevelDriver& driver) {
     GameScene* scene = playbot::LevelDriver::scene();
     if (!scene) return false;
-    for (const playbot::Move& m : playbot::rankMoves(playbot::BoardSnapshot::take(), playbot::LevelDriver::needs())) {
+    for (const playbot::Move& m :
+         playbot::rankMoves(playbot::BoardSnapshot::take(), playbot::LevelDriver::needs())) {
         if (!scene->isMakeChain(m.row, m.column, m.row + m.rowStep, m.column + m.columnStep)) continue;
         driver.swipe(m.row, m.column, m.rowStep, m.columnStep);
         for (int i = 0; i < 3; ++i) driver.step();

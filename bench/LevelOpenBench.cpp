@@ -91,7 +91,8 @@ void BM_LevelOpeningFrames(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = threadCpuMs();
             app->stepFrame();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpuMs = threadCpuMs() - cpuStart;
             if (std::getenv("BONBON_BENCH_TRACE")) std::printf("frame %d after the tap: %.2f ms\n", i, ms);
             if (ms > worst) {

@@ -30,13 +30,13 @@
 
 #include "BenchScripts.h"
 #include "Bot.h"
+#include "app/StateDump.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
 #include "screens/GameApplication.h"
 #include "screens/Loading.h"
-#include "app/StateDump.h"
 
 namespace fs = std::filesystem;
 
@@ -79,10 +79,10 @@ void BM_ProcessRun(benchmark::State& state) {
         fs::remove_all(data);
         fs::remove(dump);
         const auto start = std::chrono::steady_clock::now();
-        const pid_t child = startGame({gl ? "--offscreen" : "--headless", "--fast", "--seed", "5", "--no-ads", "--frames",
-                                       std::to_string(frames), "--input", script, "--data-dir", data.string(),
-                                       "--dump", dump.string()},
-                                      gl, true);
+        const pid_t child = startGame(
+            {gl ? "--offscreen" : "--headless", "--fast", "--seed", "5", "--no-ads", "--frames",
+             std::to_string(frames), "--input", script, "--data-dir", data.string(), "--dump", dump.string()},
+            gl, true);
         int status = 0;
         struct rusage usage {};
         ::wait4(child, &status, 0, &usage);
@@ -116,7 +116,8 @@ void BM_StartToTitleFrame(benchmark::State& state) {
     }
     playbot::PlaySession session(BONBON_BENCH_ASSETS);
     // As a player's second start: the GL programs from the first.
-    const fs::path programs = fs::temp_directory_path() / ("bonbon-bench-programs-" + std::to_string(::getpid()));
+    const fs::path programs =
+        fs::temp_directory_path() / ("bonbon-bench-programs-" + std::to_string(::getpid()));
     double firstFrame = 0, afterLaunch = 0, title = 0;
     using Ms = std::chrono::duration<double, std::milli>;
     for (auto _ : state) {
@@ -136,7 +137,8 @@ void BM_StartToTitleFrame(benchmark::State& state) {
         const auto first = std::chrono::steady_clock::now();
         firstFrame += Ms(first - start).count();
         afterLaunch += Ms(first - launched).count();
-        while (more && StateDump::screenName(StateDump::runningScreen()) != "MainPage") more = app.stepFrame();
+        while (more && StateDump::screenName(StateDump::runningScreen()) != "MainPage")
+            more = app.stepFrame();
         title += Ms(std::chrono::steady_clock::now() - start).count();
     }
     fs::remove(programs);
@@ -154,9 +156,10 @@ std::pair<double, std::string> timeToLastFrame(int frames, const fs::path& pipe,
     // Opened before the child starts, so its dump never waits for a reader.
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = startGame({"--offscreen", "--seed", "5", "--no-ads", "--frames", std::to_string(frames),
-                                   "--dump", pipe.string(), "--data-dir", data.string()},
-                                  true, false);
+    const pid_t child =
+        startGame({"--offscreen", "--seed", "5", "--no-ads", "--frames", std::to_string(frames), "--dump",
+                   pipe.string(), "--data-dir", data.string()},
+                  true, false);
     std::string text;
     double seconds = -1;
     for (bool running = true; running && text.empty();) {
@@ -218,7 +221,8 @@ BENCHMARK(BM_ProcessStartToFrame)
     ->Arg(101)
     ->Iterations(1)
     ->Repetitions(7)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

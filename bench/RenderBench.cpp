@@ -13,16 +13,16 @@
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/BitmapFont.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -116,7 +116,8 @@ std::shared_ptr<Scene> buildPlayScene(bool interleaved) {
         s->setRotation(float(i % 7) * 3.0f);
         board->addChild(s);
         if (interleaved && i % 10 == 9) {
-            auto l = Label::createWithBMFont("digits.fnt", std::string("SCORE ").append(std::to_string(i * 37)));
+            auto l =
+                Label::createWithBMFont("digits.fnt", std::string("SCORE ").append(std::to_string(i * 37)));
             if (l) {
                 l->setPosition(s->getPosition());
                 board->addChild(l);
@@ -125,7 +126,8 @@ std::shared_ptr<Scene> buildPlayScene(bool interleaved) {
     }
     if (!interleaved)
         for (int i = 0; i < 30; ++i) {
-            auto l = Label::createWithBMFont("digits.fnt", std::string("SCORE ").append(std::to_string(i * 12345)));
+            auto l = Label::createWithBMFont("digits.fnt",
+                                             std::string("SCORE ").append(std::to_string(i * 12345)));
             if (!l) continue;
             l->setPosition(80.0f + (i % 3) * 160.0f, 120.0f + (i / 3) * 60.0f);
             hud->addChild(l);
@@ -218,7 +220,8 @@ void BM_LoadBakedAtlases(benchmark::State& state) {
         dropLoaded();
         state.ResumeTiming();
         if (together) {
-            if (!SpriteFrameCache::getInstance().addSpriteFramesWithFiles({std::begin(kAtlases), std::end(kAtlases)}))
+            if (!SpriteFrameCache::getInstance().addSpriteFramesWithFiles(
+                    {std::begin(kAtlases), std::end(kAtlases)}))
                 state.SkipWithError("an atlas did not load");
         } else {
             for (const char* a : kAtlases)
@@ -229,7 +232,8 @@ void BM_LoadBakedAtlases(benchmark::State& state) {
     }
     state.counters["frames"] = double(SpriteFrameCache::getInstance().size());
     state.counters["animations"] = double(AnimationCache::getInstance().size());
-    state.SetLabel(std::string(bench.gl ? "gl upload" : "null renderer") + (together ? ", together" : ", one by one"));
+    state.SetLabel(std::string(bench.gl ? "gl upload" : "null renderer") +
+                   (together ? ", together" : ", one by one"));
 }
 BENCHMARK(BM_LoadBakedAtlases)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -21,6 +21,7 @@
 #include "BenchScripts.h"
 #include "Bot.h"
 #include "LevelDriver.h"
+#include "app/StateDump.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -28,13 +29,12 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/UserSettings.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
-#include "app/StateDump.h"
 
 namespace {
 
@@ -92,11 +92,15 @@ std::string batchList() {
     for (const engine::RenderCommand& c : queue.commands()) {
         using Type = engine::RenderCommand::Type;
         if (c.type != Type::Quads) {
-            out += c.type == Type::StencilBegin ? "  stencil mask\n" : c.type == Type::StencilContent ? "  stencil content\n" : "  stencil end\n";
+            out += c.type == Type::StencilBegin     ? "  stencil mask\n"
+                   : c.type == Type::StencilContent ? "  stencil content\n"
+                                                    : "  stencil end\n";
             continue;
         }
         auto texture = engine::TextureCache::getInstance().getTextureForId(c.texture);
-        std::string name = texture ? texture->key() : c.texture ? "texture " + std::to_string(c.texture) : "white";
+        std::string name = texture     ? texture->key()
+                           : c.texture ? "texture " + std::to_string(c.texture)
+                                       : "white";
         name = name.substr(name.find_last_of('/') + 1);
         if (c.blend != engine::BlendFunc::alphaPremultiplied()) name += " (other blend)";
         out += "  " + name + " x" + std::to_string(c.quadCount) + "\n";
@@ -152,7 +156,8 @@ void BM_ScreenDraw(benchmark::State& state) {
     state.SetLabel(c.label + std::string(" (") + StateDump::screenName(StateDump::runningScreen()) + ")");
     // BONBON_BENCH_BATCHES=1 lists the calls, to find what still breaks a batch.
     static std::set<int64_t> listed;
-    if (std::getenv("BONBON_BENCH_BATCHES") && listed.insert(state.range(0)).second) std::printf("%s:\n%s", c.label, batchList().c_str());
+    if (std::getenv("BONBON_BENCH_BATCHES") && listed.insert(state.range(0)).second)
+        std::printf("%s:\n%s", c.label, batchList().c_str());
 }
 BENCHMARK(BM_ScreenDraw)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
@@ -185,7 +190,8 @@ void BM_ScriptFrameTimes(benchmark::State& state) {
         while (run.app().frame() < end) {
             const auto start = std::chrono::steady_clock::now();
             const bool more = run.app().stepFrame();
-            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             if (StateDump::screenName(StateDump::runningScreen()) == "Controller") {
                 ++levelFrames;
                 maxCalls = std::max(maxCalls, director.lastDrawCalls());
@@ -204,9 +210,9 @@ void BM_ScriptFrameTimes(benchmark::State& state) {
     state.counters["max_us"] = percentile(times, 1.0);
     state.counters["level_max_draw_calls"] = maxCalls;
     state.counters["level_max_overdraw"] = maxOverdraw;
-    state.SetLabel(std::string(gl ? "gl" : "headless") + ", " + std::to_string(levelFrames) + " level frames");
+    state.SetLabel(std::string(gl ? "gl" : "headless") + ", " + std::to_string(levelFrames) +
+                   " level frames");
 }
 BENCHMARK(BM_ScriptFrameTimes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -9,8 +9,8 @@
 
 #include "FuzzAssets.h"
 #include "platform/engine/Animation.h"
-#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
+#include "platform/engine/internal/Plist.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ bool valid(const engine::PlistValue& entry) {
     const engine::PlistValue* frames = entry.get("frames");
     if (!frames || frames->array().empty()) return false;
     for (const auto& f : frames->array())
-        if (!f.string() || !engine::SpriteFrameCache::getInstance().getSpriteFrameByName(*f.string())) return false;
+        if (!f.string() || !engine::SpriteFrameCache::getInstance().getSpriteFrameByName(*f.string()))
+            return false;
     const engine::PlistValue* delay = entry.get("delay");
     if (!delay || !delay->number() || !(static_cast<float>(*delay->number()) > 0 && *delay->number() <= 60))
         return false;
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = cache.addAnimationsWithFile("anim.plist");
     auto root = engine::parsePlist(text);
     const engine::PlistValue* animations = root ? root->get("animations") : nullptr;
-    FUZZ_CHECK(loaded == (animations && animations->isDict()), "answer %d for a file %s an animations dict", loaded,
-               animations && animations->isDict() ? "with" : "without");
+    FUZZ_CHECK(loaded == (animations && animations->isDict()), "answer %d for a file %s an animations dict",
+               loaded, animations && animations->isDict() ? "with" : "without");
     if (!loaded) {
         FUZZ_CHECK(cache.size() == 0, "a refused file added %zu animations", cache.size());
         return 0;
@@ -73,20 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!animation) continue;
         ++expected;
         const auto& names = entry.get("frames")->array();
-        FUZZ_CHECK(animation->frames().size() == names.size(), "animation \"%s\" has %zu frames of %zu", name.c_str(),
-                   animation->frames().size(), names.size());
+        FUZZ_CHECK(animation->frames().size() == names.size(), "animation \"%s\" has %zu frames of %zu",
+                   name.c_str(), animation->frames().size(), names.size());
         for (size_t i = 0; i < names.size(); ++i)
-            FUZZ_CHECK(animation->frames()[i] &&
-                           animation->frames()[i] ==
-                               engine::SpriteFrameCache::getInstance().getSpriteFrameByName(*names[i].string()),
-                       "animation \"%s\" frame %zu is not the named one", name.c_str(), i);
+            FUZZ_CHECK(
+                animation->frames()[i] &&
+                    animation->frames()[i] ==
+                        engine::SpriteFrameCache::getInstance().getSpriteFrameByName(*names[i].string()),
+                "animation \"%s\" frame %zu is not the named one", name.c_str(), i);
         const float duration = animation->getDuration();
         FUZZ_CHECK(std::isfinite(duration) && duration > 0, "animation \"%s\" lasts %g", name.c_str(),
                    static_cast<double>(duration));
         FUZZ_CHECK(animation->loops() >= 1 && animation->loops() <= 10000, "animation \"%s\" loops %u",
                    name.c_str(), animation->loops());
     }
-    FUZZ_CHECK(cache.size() == expected, "%zu animations in the cache, %zu good ones in the file", cache.size(),
-               expected);
+    FUZZ_CHECK(cache.size() == expected, "%zu animations in the cache, %zu good ones in the file",
+               cache.size(), expected);
     return 0;
 }

@@ -8,9 +8,9 @@
 
 #include "FuzzAssets.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/Plist.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    good ? "inside the texture was left out" : "outside the texture was added");
         if (!frame) continue;
         ++expected;
-        FUZZ_CHECK(frame->texture == texture && frame->name == name, "frame \"%s\" without its texture or name",
-                   name.c_str());
+        FUZZ_CHECK(frame->texture == texture && frame->name == name,
+                   "frame \"%s\" without its texture or name", name.c_str());
         const engine::Rect& r = frame->rectInTexels;
         FUZZ_CHECK(r.minX() >= 0 && r.minY() >= 0 && r.size.width > 0 && r.size.height > 0 && r.maxX() <= w &&
                        r.maxY() <= h,
@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(frame->scale == static_cast<float>(scale), "frame \"%s\" scale %g", name.c_str(),
                    static_cast<double>(frame->scale));
     }
-    FUZZ_CHECK(cache.size() == expected, "%zu frames in the cache, %zu good ones in the file", cache.size(), expected);
+    FUZZ_CHECK(cache.size() == expected, "%zu frames in the cache, %zu good ones in the file", cache.size(),
+               expected);
     return 0;
 }

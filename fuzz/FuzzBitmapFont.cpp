@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FuzzAssets.h"
-#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/BitmapFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::ScratchAssets assets;
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::RenderQueue queue;
         label->draw(queue, engine::AffineTransform::identity());
         for (const auto& v : queue.vertices()) {
-            FUZZ_CHECK(std::isfinite(v.x) && std::isfinite(v.y), "a glyph drawn at %g, %g", static_cast<double>(v.x),
-                       static_cast<double>(v.y));
+            FUZZ_CHECK(std::isfinite(v.x) && std::isfinite(v.y), "a glyph drawn at %g, %g",
+                       static_cast<double>(v.x), static_cast<double>(v.y));
             FUZZ_CHECK(v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1, "a glyph drawn from %g, %g of its page",
                        static_cast<double>(v.u), static_cast<double>(v.v));
         }

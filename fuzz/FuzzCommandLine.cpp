@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& a : args) argv.push_back(a.c_str());
     std::string error2;
     auto line2 = engine::parseCommandLine(static_cast<int>(argv.size()), argv.data(), &error2);
-    FUZZ_CHECK(line.has_value() == line2.has_value() && (line || error == error2), "argv and vector disagree");
+    FUZZ_CHECK(line.has_value() == line2.has_value() && (line || error == error2),
+               "argv and vector disagree");
 
     if (!line) {
         FUZZ_CHECK(!error.empty() && error != "unset", "refused without a reason");

@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& page : font->pages) FUZZ_CHECK(!page.empty(), "a page without a file");
     for (const auto& [code, g] : font->glyphs) {
         FUZZ_CHECK(code >= 0 && code <= 0x10FFFF, "code point %d", code);
-        FUZZ_CHECK(g.page >= 0 && static_cast<size_t>(g.page) < font->pages.size(), "glyph %d on page %d", code,
-                   g.page);
-        FUZZ_CHECK(g.x >= 0 && g.y >= 0 && g.width >= 0 && g.height >= 0, "glyph %d with a negative box", code);
-        FUZZ_CHECK(g.x <= 8192 && g.y <= 8192 && g.width <= 4096 && g.height <= 4096, "glyph %d too large", code);
+        FUZZ_CHECK(g.page >= 0 && static_cast<size_t>(g.page) < font->pages.size(), "glyph %d on page %d",
+                   code, g.page);
+        FUZZ_CHECK(g.x >= 0 && g.y >= 0 && g.width >= 0 && g.height >= 0, "glyph %d with a negative box",
+                   code);
+        FUZZ_CHECK(g.x <= 8192 && g.y <= 8192 && g.width <= 4096 && g.height <= 4096, "glyph %d too large",
+                   code);
     }
     for (const auto& [pair, amount] : font->kernings)
         FUZZ_CHECK(amount >= -4096 && amount <= 4096, "kerning %d,%d of %d", pair.first, pair.second, amount);

@@ -42,8 +42,9 @@ size_t readZeroFilled(SDL_RWops* rw, void* out, size_t size, size_t count) {
 
 Sint64 seekBytes(SDL_RWops* rw, Sint64 offset, int whence) {
     auto* b = static_cast<Bytes*>(rw->hidden.unknown.data1);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(b->at)
-                                                                            : static_cast<Sint64>(b->size);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(b->at)
+                                                : static_cast<Sint64>(b->size);
     const Sint64 to = base + offset;
     if (to < 0 || to > static_cast<Sint64>(b->size)) return SDL_SetError("seek out of range");
     b->at = static_cast<size_t>(to);
@@ -57,7 +58,9 @@ Surface decode(const uint8_t* data, size_t size) {
     rw->hidden.unknown.data1 = &bytes;
     rw->read = readZeroFilled;
     rw->seek = seekBytes;
-    rw->size = [](SDL_RWops* r) { return static_cast<Sint64>(static_cast<Bytes*>(r->hidden.unknown.data1)->size); };
+    rw->size = [](SDL_RWops* r) {
+        return static_cast<Sint64>(static_cast<Bytes*>(r->hidden.unknown.data1)->size);
+    };
     rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
     rw->close = [](SDL_RWops* r) {
         SDL_FreeRW(r);
@@ -91,23 +94,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     const engine::ProbeResult result = engine::probeImageSize(data, size, width, height, &why);
     switch (result) {
-    case engine::ProbeResult::Ok: {
-        // A large picture costs a decode of milliseconds and shows nothing a small one does not.
-        if (static_cast<int64_t>(width) * height > kMostPixels) break;
-        Surface s = decode(data, size);
-        if (s) FUZZ_CHECK(s->w == width && s->h == height, "probe %dx%d, decoder %dx%d", width, height, s->w, s->h);
-        break;
-    }
-    case engine::ProbeResult::Malformed: {
-        // For a PNG the decoder's allocation follows the IHDR size: keep it small.
-        if (size >= 24 && data[0] == 0x89 && static_cast<uint64_t>(be32(data + 16)) * be32(data + 20) > kMostPixels)
+        case engine::ProbeResult::Ok: {
+            // A large picture costs a decode of milliseconds and shows nothing a small one does not.
+            if (static_cast<int64_t>(width) * height > kMostPixels) break;
+            Surface s = decode(data, size);
+            if (s)
+                FUZZ_CHECK(s->w == width && s->h == height, "probe %dx%d, decoder %dx%d", width, height, s->w,
+                           s->h);
             break;
-        Surface s = decode(data, size);
-        FUZZ_CHECK(!s, "called malformed (%s), but the decoder reads %dx%d", why.c_str(), s->w, s->h);
-        break;
-    }
-    case engine::ProbeResult::Unknown:
-        break;
+        }
+        case engine::ProbeResult::Malformed: {
+            // For a PNG the decoder's allocation follows the IHDR size: keep it small.
+            if (size >= 24 && data[0] == 0x89 &&
+                static_cast<uint64_t>(be32(data + 16)) * be32(data + 20) > kMostPixels)
+                break;
+            Surface s = decode(data, size);
+            FUZZ_CHECK(!s, "called malformed (%s), but the decoder reads %dx%d", why.c_str(), s->w, s->h);
+            break;
+        }
+        case engine::ProbeResult::Unknown:
+            break;
     }
     return 0;
 }

@@ -26,19 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string fileWhy;
     const engine::ProbeResult fromFile = engine::probeImageFile(file, fileWidth, fileHeight, &fileWhy);
     FUZZ_CHECK(fromFile == result && fileWidth == width && fileHeight == height && fileWhy == why,
-               "memory and file disagree: %d %dx%d \"%s\" / %d %dx%d \"%s\"", static_cast<int>(result), width, height,
-               why.c_str(), static_cast<int>(fromFile), fileWidth, fileHeight, fileWhy.c_str());
+               "memory and file disagree: %d %dx%d \"%s\" / %d %dx%d \"%s\"", static_cast<int>(result), width,
+               height, why.c_str(), static_cast<int>(fromFile), fileWidth, fileHeight, fileWhy.c_str());
 
     switch (result) {
-    case engine::ProbeResult::Ok:
-        FUZZ_CHECK(width > 0 && height > 0 && why.empty(), "size %dx%d, \"%s\"", width, height, why.c_str());
-        break;
-    case engine::ProbeResult::Malformed:
-        FUZZ_CHECK(!why.empty() && width == -1 && height == -1, "malformed without a reason or with a size");
-        break;
-    case engine::ProbeResult::Unknown:
-        FUZZ_CHECK(width == -1 && height == -1, "unknown, with a size");
-        break;
+        case engine::ProbeResult::Ok:
+            FUZZ_CHECK(width > 0 && height > 0 && why.empty(), "size %dx%d, \"%s\"", width, height,
+                       why.c_str());
+            break;
+        case engine::ProbeResult::Malformed:
+            FUZZ_CHECK(!why.empty() && width == -1 && height == -1,
+                       "malformed without a reason or with a size");
+            break;
+        case engine::ProbeResult::Unknown:
+            FUZZ_CHECK(width == -1 && height == -1, "unknown, with a size");
+            break;
     }
     return 0;
 }

@@ -3,6 +3,9 @@
 // (5). A rejected file must leave every static as it was; an accepted one must have written
 // exactly what it holds, only values the game can show, with random colours that make no
 // run of three.
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <rapidjson/document.h>
-#include <rapidjson/memorystream.h>
 
 #include "FuzzSupport.h"
 #include "board/LevelReadFromJson.h"
@@ -111,8 +111,10 @@ void checkAccepted(const std::string& file, int level, const Snapshot& before) {
                 const size_t slot = r * 8 + c;
                 const int v = a[r][c].GetInt();
                 given[slot] = true;
-                FUZZ_CHECK(after.tiles[slot] && after.tileTypes[slot] == v, "slot %zu: tile type not %d", slot, v);
-                FUZZ_CHECK((v >= -6 && v <= 8) || v == 10, "slot %zu: unknown cell value %d accepted", slot, v);
+                FUZZ_CHECK(after.tiles[slot] && after.tileTypes[slot] == v, "slot %zu: tile type not %d",
+                           slot, v);
+                FUZZ_CHECK((v >= -6 && v <= 8) || v == 10, "slot %zu: unknown cell value %d accepted", slot,
+                           v);
                 if (v != 0 && r < 8)
                     FUZZ_CHECK(2 * static_cast<int>(c) + gap >= 0 && 2 * static_cast<int>(c) + gap <= 14,
                                "slot %zu shifted off the board by gap %d", slot, gap);
@@ -120,7 +122,8 @@ void checkAccepted(const std::string& file, int level, const Snapshot& before) {
                 if (v == 0) {
                     FUZZ_CHECK(after.level[slot] == 0, "slot %zu: no piece expected", slot);
                 } else if (designed) {
-                    FUZZ_CHECK(v >= 0 && v <= 5, "level %d slot %zu: designed colour %d accepted", level, slot, v);
+                    FUZZ_CHECK(v >= 0 && v <= 5, "level %d slot %zu: designed colour %d accepted", level,
+                               slot, v);
                     FUZZ_CHECK(after.level[slot] == v, "slot %zu: designed colour not kept", slot);
                 } else {
                     FUZZ_CHECK(after.level[slot] >= 1 && after.level[slot] <= 5, "slot %zu: colour %d", slot,
@@ -137,8 +140,8 @@ void checkAccepted(const std::string& file, int level, const Snapshot& before) {
         }
         if (!random[slot]) continue;
         const int r = static_cast<int>(slot / 8), c = static_cast<int>(slot % 8), v = at(r, c);
-        FUZZ_CHECK(!(c >= 2 && at(r, c - 1) == v && at(r, c - 2) == v), "random colour makes a row of three at %zu",
-                   slot);
+        FUZZ_CHECK(!(c >= 2 && at(r, c - 1) == v && at(r, c - 2) == v),
+                   "random colour makes a row of three at %zu", slot);
         FUZZ_CHECK(!(r >= 2 && at(r - 1, c) == v && at(r - 2, c) == v),
                    "random colour makes a column of three at %zu", slot);
     }
@@ -168,7 +171,8 @@ void checkAccepted(const std::string& file, int level, const Snapshot& before) {
             for (rapidjson::SizeType c = 0; c < b[r].Size(); ++c) {
                 FUZZ_CHECK(b[r][c].IsInt(), "\"b\" row %u value %u accepted but not an integer", r, c);
                 if (c >= 8) continue;
-                FUZZ_CHECK(after.stones[r * 8 + c] == b[r][c].GetInt(), "stone %u,%u not read as given", r, c);
+                FUZZ_CHECK(after.stones[r * 8 + c] == b[r][c].GetInt(), "stone %u,%u not read as given", r,
+                           c);
                 const int v = b[r][c].GetInt();
                 FUZZ_CHECK((v >= 0 && v <= 5) || v == 30, "stone value %d accepted", v);
                 stoneGiven[r * 8 + c] = true;
@@ -209,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             FUZZ_CHECK(!result.message.empty(), "rejected without a message");
             FUZZ_CHECK(result.error != LevelFileError::Missing, "an existing file reported missing");
-            FUZZ_CHECK(Snapshot::take() == before, "a rejected file changed the statics (%s)", result.message.c_str());
+            FUZZ_CHECK(Snapshot::take() == before, "a rejected file changed the statics (%s)",
+                       result.message.c_str());
         }
     }
     return 0;

@@ -8,10 +8,10 @@
 
 #include "FuzzAssets.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/engine/internal/Plist.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::ScratchAssets assets;
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (frame % 10 != 9) continue;
         queue.clear();
         system->draw(queue, engine::AffineTransform::identity());
-        FUZZ_CHECK(queue.quadCount() == static_cast<size_t>(system->getParticleCount()), "%zu quads for %d particles",
-                   queue.quadCount(), system->getParticleCount());
+        FUZZ_CHECK(queue.quadCount() == static_cast<size_t>(system->getParticleCount()),
+                   "%zu quads for %d particles", queue.quadCount(), system->getParticleCount());
         for (const auto& v : queue.vertices())
             FUZZ_CHECK(std::isfinite(v.x) && std::isfinite(v.y), "a particle drawn at %g, %g",
                        static_cast<double>(v.x), static_cast<double>(v.y));

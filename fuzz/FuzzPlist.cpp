@@ -48,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     error.code = engine::PlistErrorCode::FileMissing;  // must be overwritten either way
     auto value = engine::parsePlist(text, &error);
     if (value) {
-        FUZZ_CHECK(error.code == engine::PlistErrorCode::None && error.message.empty(), "success with an error");
+        FUZZ_CHECK(error.code == engine::PlistErrorCode::None && error.message.empty(),
+                   "success with an error");
         walk(*value, 0);
     } else {
-        FUZZ_CHECK(error.code != engine::PlistErrorCode::None && error.code != engine::PlistErrorCode::FileMissing,
-                   "failure with code %s", engine::plistErrorName(error.code));
+        FUZZ_CHECK(
+            error.code != engine::PlistErrorCode::None && error.code != engine::PlistErrorCode::FileMissing,
+            "failure with code %s", engine::plistErrorName(error.code));
         FUZZ_CHECK(!error.message.empty(), "failure without a message");
     }
     // Without an error sink the answer must be the same.

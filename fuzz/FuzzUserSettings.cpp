@@ -4,6 +4,9 @@
 // set/flush/reopen round trip with those other values unchanged; a file that does not parse
 // or is not an object must be kept aside byte for byte and give an empty record that can
 // still be saved.
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,9 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <rapidjson/document.h>
-#include <rapidjson/memorystream.h>
 
 #include "FuzzSupport.h"
 #include "platform/engine/UserSettings.h"
@@ -69,21 +69,23 @@ void checkHolds(const engine::UserSettings& settings, const std::map<std::string
     for (const auto& [key, v] : record) {
         FUZZ_CHECK(settings.hasKey(key), "%s: key \"%s\" missing", when, key.c_str());
         switch (v.kind) {
-        case Kind::Int:
-            FUZZ_CHECK(settings.getIntegerForKey(key, v.i ^ 1) == v.i, "%s: \"%s\" is not %d", when, key.c_str(),
-                       v.i);
-            FUZZ_CHECK(settings.getStringForKey(key, "x") == std::to_string(v.i), "%s: \"%s\" as text", when,
-                       key.c_str());
-            break;
-        case Kind::String:
-            FUZZ_CHECK(settings.getStringForKey(key, v.s + "x") == v.s, "%s: \"%s\" string changed", when,
-                       key.c_str());
-            break;
-        case Kind::Other:
-            FUZZ_CHECK(settings.getIntegerForKey(key, 17) == 17 && settings.getIntegerForKey(key, 18) == 18,
-                       "%s: \"%s\" reads as an integer", when, key.c_str());
-            FUZZ_CHECK(settings.getStringForKey(key, "x") == "x", "%s: \"%s\" reads as a string", when, key.c_str());
-            break;
+            case Kind::Int:
+                FUZZ_CHECK(settings.getIntegerForKey(key, v.i ^ 1) == v.i, "%s: \"%s\" is not %d", when,
+                           key.c_str(), v.i);
+                FUZZ_CHECK(settings.getStringForKey(key, "x") == std::to_string(v.i), "%s: \"%s\" as text",
+                           when, key.c_str());
+                break;
+            case Kind::String:
+                FUZZ_CHECK(settings.getStringForKey(key, v.s + "x") == v.s, "%s: \"%s\" string changed", when,
+                           key.c_str());
+                break;
+            case Kind::Other:
+                FUZZ_CHECK(
+                    settings.getIntegerForKey(key, 17) == 17 && settings.getIntegerForKey(key, 18) == 18,
+                    "%s: \"%s\" reads as an integer", when, key.c_str());
+                FUZZ_CHECK(settings.getStringForKey(key, "x") == "x", "%s: \"%s\" reads as a string", when,
+                           key.c_str());
+                break;
         }
     }
 }
@@ -97,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Deeper nesting than the fuzzer's input size reaches: corrupt, not a stack overflow.
         fuzz::writeFile(dir.path() + "/settings.json", "{\"k\":" + std::string(1 << 19, '['));
         engine::UserSettings::getInstance().open(dir.path());
-        FUZZ_CHECK(std::filesystem::exists(dir.path() + "/settings.json.corrupt"), "deeply nested file not set aside");
+        FUZZ_CHECK(std::filesystem::exists(dir.path() + "/settings.json.corrupt"),
+                   "deeply nested file not set aside");
         return true;
     }();
     (void)ready;
@@ -151,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : parsed->others) {
             if (key == "unlockValue" || key == "StarValues" || key == half) continue;  // overwritten above
             auto it = reread->others.find(key);
-            FUZZ_CHECK(it != reread->others.end() && *it->second == *value, "\"%s\" was not written back as it was",
-                       key.c_str());
+            FUZZ_CHECK(it != reread->others.end() && *it->second == *value,
+                       "\"%s\" was not written back as it was", key.c_str());
         }
     }
     return 0;

@@ -46,12 +46,13 @@ void check(const std::string& text, bool stars) {
         if (comma == std::string::npos) comma = text.size();
         const int want = comma > start ? expectedPiece(text.substr(start, comma - start), stars)
                                        : kSentinel - static_cast<int>(entry);
-        FUZZ_CHECK(target[entry] == want, "%s entry %zu is %d, expected %d", stars ? "stars" : "scores", entry,
-                   target[entry], want);
+        FUZZ_CHECK(target[entry] == want, "%s entry %zu is %d, expected %d", stars ? "stars" : "scores",
+                   entry, target[entry], want);
         start = comma + 1;
     }
     for (; entry < kEntries; ++entry)
-        FUZZ_CHECK(target[entry] == kSentinel - static_cast<int>(entry), "entry %zu without a piece changed", entry);
+        FUZZ_CHECK(target[entry] == kSentinel - static_cast<int>(entry), "entry %zu without a piece changed",
+                   entry);
     for (size_t i = 0; i < kEntries; ++i)
         FUZZ_CHECK(other[i] == kSentinel + static_cast<int>(i), "the other list changed at %zu", i);
 }

@@ -1,13 +1,13 @@
 // Renders the game's icon art (an SVG from assets/art) to a square PNG of the size the
 // desktop wants, the way the asset baker renders its pictures.
 //   bonbon_icon <in.svg> <out.png> <size>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<RsvgHandle, void (*)(gpointer)> handle(rsvg_handle_new_from_file(argv[1], &error),
                                                            &g_object_unref);
     if (!handle) {
-        std::fprintf(stderr, "bonbon_icon: cannot load %s: %s\n", argv[1], error ? error->message : "unknown error");
+        std::fprintf(stderr, "bonbon_icon: cannot load %s: %s\n", argv[1],
+                     error ? error->message : "unknown error");
         if (error) g_error_free(error);
         return 1;
     }
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<cairo_t, void (*)(cairo_t*)> cr(cairo_create(surface.get()), &cairo_destroy);
     const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
-        std::fprintf(stderr, "bonbon_icon: cannot render %s: %s\n", argv[1], error ? error->message : "unknown error");
+        std::fprintf(stderr, "bonbon_icon: cannot render %s: %s\n", argv[1],
+                     error ? error->message : "unknown error");
         if (error) g_error_free(error);
         return 1;
     }

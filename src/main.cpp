@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
-#include "app/CommandLine.h"
 #include "platform/engine/DataDirFiles.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -31,13 +31,13 @@
 #else
 #include "platform/host/DesktopHost.h"
 #endif
+#include "app/StateDump.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
 #include "screens/GameSettings.h"
 #include "screens/LevelTrial.h"
 #include "screens/Loading.h"
 #include "screens/MainPage.h"
-#include "app/StateDump.h"
 
 #ifndef BONBON_VERSION
 #define BONBON_VERSION "dev"
@@ -126,8 +126,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (flags->version) {
-        std::printf("bonbon %s\nCode, art, sounds and levels: MIT licence. Fonts: Comic Neue, SIL Open Font License 1.1.\n",
-                    BONBON_VERSION);
+        std::printf(
+            "bonbon %s\nCode, art, sounds and levels: MIT licence. Fonts: Comic Neue, SIL Open Font License "
+            "1.1.\n",
+            BONBON_VERSION);
         return 0;
     }
 
@@ -143,10 +145,11 @@ int main(int argc, char** argv) {
     // A dump or a picture written over the progress record would replace it; an input
     // script read from it would echo it.
     for (const auto& [flag, path] : {std::pair<const char*, const std::string&>{"--dump", flags->dump},
-                                     {"--screenshot", flags->screenshot}, {"--input", flags->input}}) {
+                                     {"--screenshot", flags->screenshot},
+                                     {"--input", flags->input}}) {
         if (const std::string own = engine::dataDirFileAt(path, dataDir); !own.empty()) {
-            std::fprintf(stderr, "bonbon: %s %s: that is the game's own %s; choose another file\n", flag, path.c_str(),
-                         own.c_str());
+            std::fprintf(stderr, "bonbon: %s %s: that is the game's own %s; choose another file\n", flag,
+                         path.c_str(), own.c_str());
             return 2;
         }
     }
@@ -164,8 +167,9 @@ int main(int argc, char** argv) {
     // Nobody sees the frames of a fast headless run, nor those of a fast offscreen one that
     // asks for a picture: only the last is drawn (for the picture and the dump's draw calls).
     options.drawLastFrameOnly =
-        options.fast && (options.video == engine::RunOptions::Video::Headless ||
-                         (options.video == engine::RunOptions::Video::Offscreen && !options.screenshot.empty()));
+        options.fast &&
+        (options.video == engine::RunOptions::Video::Headless ||
+         (options.video == engine::RunOptions::Video::Offscreen && !options.screenshot.empty()));
     if (flags->width > 0) {
         options.windowSize = engine::Size(float(flags->width), float(flags->height));
     } else {
@@ -175,7 +179,8 @@ int main(int argc, char** argv) {
         std::string why;
         const auto script = engine::readFileLimited(flags->input, kMaxInputScript, &why);
         if (!script) {
-            std::fprintf(stderr, "bonbon: cannot read the input script %s: %s\n", flags->input.c_str(), why.c_str());
+            std::fprintf(stderr, "bonbon: cannot read the input script %s: %s\n", flags->input.c_str(),
+                         why.c_str());
             return 2;
         }
         engine::ScriptError scriptError;
@@ -193,14 +198,16 @@ int main(int argc, char** argv) {
         if (flags->assets.empty())
             std::fprintf(stderr, "bonbon: no asset root found; pass one with --assets DIR\n");
         else
-            std::fprintf(stderr, "bonbon: %s is not an asset root (it has no res/ folder)\n", flags->assets.c_str());
+            std::fprintf(stderr, "bonbon: %s is not an asset root (it has no res/ folder)\n",
+                         flags->assets.c_str());
         return 1;
     }
     engine::FileUtils::getInstance().setAssetRoot(assets);
     options.icon = (fs::path(assets) / "res" / "loading_page_icon.png").string();
 
-    const auto seed = flags->seed ? *flags->seed
-                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto seed =
+        flags->seed ? *flags->seed
+                    : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine::Random::shared().seed(seed);
     auto& settings = engine::UserSettings::getInstance();
     settings.open(dataDir);
@@ -247,7 +254,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames after main has returned: the game lives on the heap.
     auto game = std::make_unique<GameApplication>(trial ? trial->level() : flags->level,
-                                                     trial ? trial->file() : std::string());
+                                                  trial ? trial->file() : std::string());
     auto app = std::make_unique<engine::Application>(*game, std::move(options));
     web::runMainLoop(std::move(game), std::move(app), [dumpWritten](int rc) {
         shutDown();

@@ -31,8 +31,9 @@ std::string fixture(const std::string& name) { return std::string(BONBON_TEST_FI
 // leak-checked (the headless ones are).
 int runGame(const std::string& flags, const fs::path& log) {
     const bool draws = flags.find("--offscreen") != std::string::npos;
-    const std::string command = std::string(draws ? "ASAN_OPTIONS=detect_leaks=0 " : "") + "SDL_AUDIODRIVER=dummy '" +
-                                binary().string() + "' " + flags + " >'" + log.string() + "' 2>&1";
+    const std::string command = std::string(draws ? "ASAN_OPTIONS=detect_leaks=0 " : "") +
+                                "SDL_AUDIODRIVER=dummy '" + binary().string() + "' " + flags + " >'" +
+                                log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -64,7 +65,8 @@ bool load(const fs::path& path, Picture& out) {
     out.height = s->h;
     out.rgba.resize(size_t(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out.rgba[size_t(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
+        std::memcpy(&out.rgba[size_t(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    size_t(s->w) * 4);
     SDL_FreeSurface(s);
     return true;
 }
@@ -180,7 +182,8 @@ TEST_P(ScreenShapes, TheGameAreaScaledMatchesThe480x800Picture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes, ::testing::Values("1920x1080", "1366x768", "800x480", "1080x2400"),
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes,
+                         ::testing::Values("1920x1080", "1366x768", "800x480", "1080x2400"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return "s" + name.replace(name.find('x'), 1, "_");
@@ -203,7 +206,8 @@ TEST_P(HudCounter, TheIconShowsAboveItsCount) {
         for (double y = cy - half; y <= cy + half; y += 0.5)
             for (double x = cx - half; x <= cx + half; x += 0.5, ++n) {
                 const int px = int(x0 + x * scale), py = int(y * scale);
-                if (px >= 0 && py >= 0 && px < shot.width && py < shot.height && test(shot.at(px, py))) ++hits;
+                if (px >= 0 && py >= 0 && px < shot.width && py < shot.height && test(shot.at(px, py)))
+                    ++hits;
             }
         return double(hits) / n;
     };
@@ -216,7 +220,8 @@ TEST_P(HudCounter, TheIconShowsAboveItsCount) {
     EXPECT_LT(share(382.8, 35, 8, light), 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HudCounter, ::testing::Values("480x800", "480x1067", "1920x1080", "1080x2400"),
+INSTANTIATE_TEST_SUITE_P(Sizes, HudCounter,
+                         ::testing::Values("480x800", "480x1067", "1920x1080", "1080x2400"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return "s" + name.replace(name.find('x'), 1, "_");
@@ -229,10 +234,11 @@ TEST(HudCounter, RowAndColumnTargetsAreToldApart) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     const testsupport::TempDir tmp("bonbon-eliminators-");
     const fs::path png = tmp.path() / "hud.png";
-    const int rc = runGame("--offscreen --fast --seed 5 --frames 400 --data-dir '" + (tmp.path() / "d").string() +
-                               "' --level-file '" + fixture("levels/eliminator-targets.json") + "' --screenshot '" +
-                               png.string() + "'",
-                           tmp.path() / "log.txt");
+    const int rc =
+        runGame("--offscreen --fast --seed 5 --frames 400 --data-dir '" + (tmp.path() / "d").string() +
+                    "' --level-file '" + fixture("levels/eliminator-targets.json") + "' --screenshot '" +
+                    png.string() + "'",
+                tmp.path() / "log.txt");
     if (rc != 0 && readText(tmp.path() / "log.txt").find("no display") != std::string::npos)
         GTEST_SKIP() << "no GL context";
     ASSERT_EQ(rc, 0) << readText(tmp.path() / "log.txt");
@@ -245,7 +251,9 @@ TEST(HudCounter, RowAndColumnTargetsAreToldApart) {
         for (int dx = -12; dx <= 12; ++dx, ++n) {
             const uint8_t* row = shot.at(357 + dx, 35 + dy);
             const uint8_t* column = shot.at(407 + dx, 35 + dy);
-            if (std::abs(row[0] - column[0]) + std::abs(row[1] - column[1]) + std::abs(row[2] - column[2]) > 90) ++differ;
+            if (std::abs(row[0] - column[0]) + std::abs(row[1] - column[1]) + std::abs(row[2] - column[2]) >
+                90)
+                ++differ;
         }
     EXPECT_GT(double(differ) / n, 0.35);
 }
@@ -256,9 +264,9 @@ TEST(VideoOffer, ThePanelShowsItsOwnPicture) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     const testsupport::TempDir tmp("bonbon-offer-");
     const fs::path png = tmp.path() / "offer.png";
-    const int rc = runGame("--offscreen --fast --seed 5 --frames 3402 --data-dir '" + (tmp.path() / "d").string() +
-                               "' --input '" + fixture("scripts/fail-level1.txt") + "' --screenshot '" + png.string() +
-                               "'",
+    const int rc = runGame("--offscreen --fast --seed 5 --frames 3402 --data-dir '" +
+                               (tmp.path() / "d").string() + "' --input '" +
+                               fixture("scripts/fail-level1.txt") + "' --screenshot '" + png.string() + "'",
                            tmp.path() / "log.txt");
     if (rc != 0 && readText(tmp.path() / "log.txt").find("no display") != std::string::npos)
         GTEST_SKIP() << "no GL context";
@@ -291,8 +299,8 @@ TEST(MainAssetRoot, ARelativeRootLoadsTheAtlases) {
     const fs::path log = tmp.path() / "log.txt";
     const std::string command = "cd '" + root.parent_path().string() + "' && SDL_AUDIODRIVER=dummy '" +
                                 binary().string() + "' --headless --frames 150 --assets '" +
-                                root.filename().string() + "' --data-dir '" + (tmp.path() / "d").string() + "' >'" +
-                                log.string() + "' 2>&1";
+                                root.filename().string() + "' --data-dir '" + (tmp.path() / "d").string() +
+                                "' >'" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << readText(log);
@@ -301,8 +309,8 @@ TEST(MainAssetRoot, ARelativeRootLoadsTheAtlases) {
 
 // Mean difference per channel over the opaque pixels of `ref`, drawn into the box of `shot`
 // at (x0, y0) of size w x h (nearest pixel); only rows ref[top, bottom) count.
-double opaqueDifference(const Picture& ref, const Picture& shot, double x0, double y0, double w, double h, int top = 0,
-                        int bottom = -1) {
+double opaqueDifference(const Picture& ref, const Picture& shot, double x0, double y0, double w, double h,
+                        int top = 0, int bottom = -1) {
     if (bottom < 0) bottom = ref.height;
     double total = 0;
     int n = 0;
@@ -324,19 +332,23 @@ double opaqueDifference(const Picture& ref, const Picture& shot, double x0, doub
 TEST(SettingsPanel, TheTitleAndThePanelShowTheirPictures) {
     if (!fs::exists(binary())) GTEST_SKIP() << "no bonbon beside the baked assets";
     const testsupport::TempDir tmp("bonbon-settings-");
-    const fs::path script = tmp.path() / "open.txt", title = tmp.path() / "title.png", open = tmp.path() / "open.png";
+    const fs::path script = tmp.path() / "open.txt", title = tmp.path() / "title.png",
+                   open = tmp.path() / "open.png";
     {
         FILE* f = std::fopen(script.string().c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fputs("150 tap 454 774\n", f);  // the gear, in the top right corner
         std::fclose(f);
     }
-    const std::string common = "--offscreen --fast --seed 5 --size 480x800 --data-dir '" + (tmp.path() / "d").string() + "'";
-    const int rc = runGame(common + " --mute --frames 140 --screenshot '" + title.string() + "'", tmp.path() / "log.txt");
+    const std::string common =
+        "--offscreen --fast --seed 5 --size 480x800 --data-dir '" + (tmp.path() / "d").string() + "'";
+    const int rc = runGame(common + " --mute --frames 140 --screenshot '" + title.string() + "'",
+                           tmp.path() / "log.txt");
     if (rc != 0 && readText(tmp.path() / "log.txt").find("no display") != std::string::npos)
         GTEST_SKIP() << "no GL context";
     ASSERT_EQ(rc, 0) << readText(tmp.path() / "log.txt");
-    ASSERT_EQ(runGame(common + " --frames 170 --input '" + script.string() + "' --screenshot '" + open.string() + "'",
+    ASSERT_EQ(runGame(common + " --frames 170 --input '" + script.string() + "' --screenshot '" +
+                          open.string() + "'",
                       tmp.path() / "log.txt"),
               0)
         << readText(tmp.path() / "log.txt");
@@ -372,10 +384,10 @@ std::vector<int16_t> recordMix(const testsupport::TempDir& tmp, const std::strin
     const fs::path raw = tmp.path() / "mix.raw", logFile = tmp.path() / "log.txt", data = tmp.path() / "data";
     fs::create_directories(data);
     if (!settings.empty()) std::ofstream(data / "settings.json") << settings;
-    const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "' '" + binary().string() +
-                                "' --headless --no-ads --seed 5 --data-dir '" + data.string() + "' --frames " +
-                                std::to_string(frames) + " --input '" + fixture(script) + "' >'" + logFile.string() +
-                                "' 2>&1";
+    const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "' '" +
+                                binary().string() + "' --headless --no-ads --seed 5 --data-dir '" +
+                                data.string() + "' --frames " + std::to_string(frames) + " --input '" +
+                                fixture(script) + "' >'" + logFile.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     log = readText(logFile);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -443,13 +455,15 @@ TEST(MainSound, EveryTapAndSwapIsHeardWithin150Ms) {
             int frame = 0;
             char kind[16] = {};
             if (std::sscanf(line.c_str(), "%d %15s", &frame, kind) != 2) continue;
-            if (std::string(kind) == "tap" || (std::string(kind) == "move" && previous == "down")) events.push_back(frame);
+            if (std::string(kind) == "tap" || (std::string(kind) == "move" && previous == "down"))
+                events.push_back(frame);
             previous = kind;
         }
     }
     ASSERT_GT(events.size(), size_t(20));
     std::string log;
-    const std::vector<int16_t> mix = recordMix(tmp, "scripts/win-level1.txt", events.back() + 60, "{\"musicOn\":0}", log);
+    const std::vector<int16_t> mix =
+        recordMix(tmp, "scripts/win-level1.txt", events.back() + 60, "{\"musicOn\":0}", log);
     if (mix.empty()) GTEST_SKIP() << "no disk audio driver: " << log;
     struct Cue {
         double clock = 0;
@@ -493,8 +507,9 @@ TEST(MainSound, EveryTapAndSwapIsHeardWithin150Ms) {
     for (int frame : events) {
         // The game's clock stands at the frame's start when its input is handled.
         const double at = frame / 60.0;
-        const auto cue = std::find_if(cues.begin(), cues.end(),
-                                      [at](const Cue& c) { return c.clock >= at - 0.02 && c.clock <= at + 0.15; });
+        const auto cue = std::find_if(cues.begin(), cues.end(), [at](const Cue& c) {
+            return c.clock >= at - 0.02 && c.clock <= at + 0.15;
+        });
         if (cue == cues.end()) {
             ADD_FAILURE() << "no effect asked for within 150 ms of frame " << frame;
             continue;
@@ -518,9 +533,10 @@ TEST(MainDump, AFastHeadlessRunCountsTheDrawCallsOfItsLastFrame) {
     auto drawCalls = [&](const std::string& video, const std::string& flags) {
         const fs::path dump = tmp.path() / "dump.json", log = tmp.path() / "log.txt";
         fs::remove(dump);
-        const int rc = runGame(video + " --fast --no-ads --seed 5 --data-dir '" + (tmp.path() / "data").string() +
-                                   "' --dump '" + dump.string() + "' " + flags,
-                               log);
+        const int rc =
+            runGame(video + " --fast --no-ads --seed 5 --data-dir '" + (tmp.path() / "data").string() +
+                        "' --dump '" + dump.string() + "' " + flags,
+                    log);
         const std::string text = readText(dump);
         const size_t at = text.find("\"drawCalls\":");
         return rc == 0 && at != std::string::npos ? std::atoi(text.c_str() + at + 12) : -1;

@@ -114,14 +114,16 @@ const std::vector<Flag>& flags() {
              return std::string();
          }},
         {"--level-file", Arg::Value, "PATH",
-         "try a level file: play it as level N (--level, else its name's number, else 5) on a throwaway record",
+         "try a level file: play it as level N (--level, else its name's number, else 5) on a throwaway "
+         "record",
          [](CommandLine& c, const std::string& v) { return needPath(v, c.levelFile); }},
         {"--size", Arg::Value, "WxH", "window (or offscreen) size in pixels, e.g. 1920x1080",
          [](CommandLine& c, const std::string& v) {
              const auto x = v.find('x');
              int w = 0, h = 0;
-             if (x == std::string::npos || !parseWhole(v.substr(0, x), w) || !parseWhole(v.substr(x + 1), h) ||
-                 w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+             if (x == std::string::npos || !parseWhole(v.substr(0, x), w) ||
+                 !parseWhole(v.substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
+                 h > kMaxSide)
                  return std::string("needs WIDTHxHEIGHT, each ") + std::to_string(kMinSide) + " to " +
                         std::to_string(kMaxSide) + ", got '" + v + "'";
              c.width = w;

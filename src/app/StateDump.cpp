@@ -40,7 +40,8 @@ std::string boardRows() {
             const Tiles* cell = GameScene::tile_Array[slot].get();
             if (column) out += ',';
             out += "[" + std::to_string(piece ? piece->candyType : 0) + "," +
-                   std::to_string(piece ? piece->specialType : 0) + "," + std::to_string(cell ? cell->tileType : 0) + "]";
+                   std::to_string(piece ? piece->specialType : 0) + "," +
+                   std::to_string(cell ? cell->tileType : 0) + "]";
         }
         out += "]";
     }
@@ -104,13 +105,16 @@ std::string StateDump::build(int64_t frame) {
         out += ",\"board\":" + boardRows();
         out += ",\"stones\":" + stoneRows();
         out += ",\"targets\":" + targets(scene);
-        out += std::string(",\"result\":") + (scene.winDecided ? "\"won\"" : scene.failDecided ? "\"failed\"" : "null");
+        out += std::string(",\"result\":") + (scene.winDecided    ? "\"won\""
+                                              : scene.failDecided ? "\"failed\""
+                                                                  : "null");
     }
     // Scripts and tests read the batching of the last frame; nothing is drawn before the first.
     engine::Director& director = engine::Director::getInstance();
     if (director.getTotalFrames() > 0) out += ",\"drawCalls\":" + std::to_string(director.lastDrawCalls());
     out += ",\"progress\":{\"unlock\":" + std::to_string(IslandPageView::unlockLevelNumber) +
-           ",\"stars\":" + intList(ZirirAziza::no_of_stars) + ",\"best\":" + intList(ZirirAziza::bestScores) + "}}";
+           ",\"stars\":" + intList(ZirirAziza::no_of_stars) + ",\"best\":" + intList(ZirirAziza::bestScores) +
+           "}}";
     return out;
 }
 

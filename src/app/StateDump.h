@@ -4,7 +4,8 @@
 // "screen" is the class name of the running screen's layer. The level keys (level, score,
 // moves, board: 16 rows of 8 [candyType, specialType, tileType] from row 0 up, stones: 8
 // rows of 8, targets: [{"kind", "remaining"}], result: null while the level runs, then
-// "won" or "failed") are present only while a level is being played; "progress" ({"unlock", "stars", "best"}, from memory) is always there.
+// "won" or "failed") are present only while a level is being played; "progress" ({"unlock", "stars", "best"},
+// from memory) is always there.
 #include <cstdint>
 #include <string>
 

@@ -11,8 +11,7 @@ const std::array<std::string, 5> Candy::image_Name = {"1.png", "2.png", "3.png",
 Candy::~Candy() = default;
 
 std::string Candy::get_NormalCandy_Name() const {
-    if (!piece::isColour(candyType))
-        return {};
+    if (!piece::isColour(candyType)) return {};
     return normalCandyPrefix + image_Name[static_cast<size_t>(candyType - 1)];
 }
 
@@ -20,6 +19,4 @@ bool Candy::isCandyEqual(const Candy& other) const {
     return candyType == other.candyType && row == other.row && column == other.column;
 }
 
-std::shared_ptr<MySprite> Candy::takeSprite() {
-    return std::move(unplacedSprite_);
-}
+std::shared_ptr<MySprite> Candy::takeSprite() { return std::move(unplacedSprite_); }

@@ -4,16 +4,16 @@
 
 enum class LevelFileError {
     None,
-    Missing,            // not found or unreadable
-    TooLarge,           // larger than any level file (not read whole)
-    NotJson,            // does not parse
-    NotObject,          // the root is not an object
-    WrongType,          // a member or row is not an array where one belongs
-    NotInteger,         // a value where an integer belongs is not one
-    TooManyRows,        // "a" with more than 16 rows or "b" with more than 8
-    RowTooLong,         // a row of "a" with more than 8 values
-    TooManyTargets,     // "target_2" with more than 22 values
-    TooManyTargetKinds, // more than three non-zero target counts
+    Missing,                 // not found or unreadable
+    TooLarge,                // larger than any level file (not read whole)
+    NotJson,                 // does not parse
+    NotObject,               // the root is not an object
+    WrongType,               // a member or row is not an array where one belongs
+    NotInteger,              // a value where an integer belongs is not one
+    TooManyRows,             // "a" with more than 16 rows or "b" with more than 8
+    RowTooLong,              // a row of "a" with more than 8 values
+    TooManyTargets,          // "target_2" with more than 22 values
+    TooManyTargetKinds,      // more than three non-zero target counts
     DesignedCellOutOfRange,  // levels 1 to 4: a visible cell that is not 0..5
     MovesOutOfRange,         // "move" not 1..99 (the HUD shows two digits)
     ScoreGoalOutOfRange,     // "target" not 0..999999

@@ -29,7 +29,7 @@ public:
     // the two below (already written by the reader).
     static int createIntialArray(int row, int column);
 
-    static std::array<int, 128> level_Array;  // starting piece per slot: 0 none, 1..5 a colour
+    static std::array<int, 128> level_Array;   // starting piece per slot: 0 none, 1..5 a colour
     static std::array<int, 22> target_Values;  // count of target kind k at index k - 1
     static int moves;
     static int target;

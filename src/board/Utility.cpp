@@ -30,9 +30,7 @@ int typeAt(int row, int column) {
     return c ? c->candyType : 0;
 }
 
-bool isColour(int t) {
-    return t >= 1 && t <= 5;
-}
+bool isColour(int t) { return t >= 1 && t <= 5; }
 
 bool contains(const ZirirAziza::Run& run, const Candy* piece) {
     return std::find(run.begin(), run.end(), piece) != run.end();
@@ -52,8 +50,7 @@ void scanLine(At at, std::vector<Candy*>& out) {
         };
         if (isColour(a) && first->sprite && sameAt(j + 1) && sameAt(j + 2)) {
             int k = j;
-            while (k < kColumns && sameAt(k))
-                out.push_back(at(k++));
+            while (k < kColumns && sameAt(k)) out.push_back(at(k++));
             j = k;
         } else {
             ++j;
@@ -69,7 +66,8 @@ void splitRuns(const std::vector<Candy*>& flat, std::vector<ZirirAziza::Run>& sh
     while (i < flat.size()) {
         ZirirAziza::Run run{flat[i]};
         size_t k = i + 1;
-        while (k < flat.size() && flat[k]->candyType == run.front()->candyType && follows(*run.back(), *flat[k]))
+        while (k < flat.size() && flat[k]->candyType == run.front()->candyType &&
+               follows(*run.back(), *flat[k]))
             run.push_back(flat[k++]);
         i = k;
         (run.size() < 5 ? shortRuns : ZirirAziza::ColorBombList).push_back(std::move(run));
@@ -94,9 +92,10 @@ engine::Vec2 Utility::get_X_and_Y(int row, int column) {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float gap = static_cast<float>(LevelReadFromJson::drawing_Gap);
-    const float x = kCell * 0.5f + kCell * static_cast<float>(column) + origin.x + (visible.width - 440.0f) * 0.5f +
-                    gap * kCell * 0.5f;
-    const float y = kCell * 0.5f + kCell * static_cast<float>(row) + origin.y + (visible.height - 550.0f) * 0.5f;
+    const float x = kCell * 0.5f + kCell * static_cast<float>(column) + origin.x +
+                    (visible.width - 440.0f) * 0.5f + gap * kCell * 0.5f;
+    const float y =
+        kCell * 0.5f + kCell * static_cast<float>(row) + origin.y + (visible.height - 550.0f) * 0.5f;
     return {x, y};
 }
 
@@ -114,12 +113,16 @@ void Utility::detectVerticalMatches() {
 
 void Utility::createhorizontalList(Utility detector) {
     splitRuns(detector.horizontalMatches, ZirirAziza::candyhorizonatallist,
-              [](const Candy& prev, const Candy& next) { return next.row == prev.row && next.column == prev.column + 1; });
+              [](const Candy& prev, const Candy& next) {
+                  return next.row == prev.row && next.column == prev.column + 1;
+              });
 }
 
 void Utility::createVerticalList(Utility detector) {
     splitRuns(detector.verticalMatches, ZirirAziza::candyverticalList,
-              [](const Candy& prev, const Candy& next) { return next.column == prev.column && next.row == prev.row + 1; });
+              [](const Candy& prev, const Candy& next) {
+                  return next.column == prev.column && next.row == prev.row + 1;
+              });
 }
 
 void Utility::createTLlist(Candy* crossing) {
@@ -167,7 +170,8 @@ void Utility::detectHorz_VertMatches() {
         engine::Director::getInstance().getEventDispatcher().setEnabled(false);
         // On the layer itself, not a child, so the settle loop does not see a busy board.
         BoardStatics::releaseRefillAfter(kRefillDelay);
-        all_CandyMatches.insert(all_CandyMatches.end(), detector.verticalMatches.begin(), detector.verticalMatches.end());
+        all_CandyMatches.insert(all_CandyMatches.end(), detector.verticalMatches.begin(),
+                                detector.verticalMatches.end());
         all_CandyMatches.insert(all_CandyMatches.end(), detector.horizontalMatches.begin(),
                                 detector.horizontalMatches.end());
     }
@@ -177,15 +181,13 @@ void Utility::detectHorz_VertMatches() {
 
     const auto& bombs = ZirirAziza::ColorBombList;
     for (Candy* v : detector.verticalMatches) {
-        if (!contains(detector.horizontalMatches, v))
-            continue;
+        if (!contains(detector.horizontalMatches, v)) continue;
         if (bombs.empty()) {
             detector.createTLlist(v);
             continue;
         }
         for (size_t b = 0; b < bombs.size(); ++b)
-            if (!contains(bombs[b], v))
-                detector.createTLlist(v);
+            if (!contains(bombs[b], v)) detector.createTLlist(v);
     }
 
     moveRunsOfFour(ZirirAziza::candyhorizonatallist, ZirirAziza::row_Eliminator);
@@ -204,23 +206,17 @@ bool Utility::has_ChainatColumnRow(int row, int column, int candyType) {
     if (!isColour(candyType) || row < 0 || row >= kBoardRows || column < 0 || column >= kColumns)
         return false;
     int h = 1;
-    for (int c = column - 1; c >= 0 && typeAt(row, c) == candyType; --c)
-        ++h;
-    for (int c = column + 1; c < kColumns && typeAt(row, c) == candyType; ++c)
-        ++h;
-    if (h >= 3)
-        return true;
+    for (int c = column - 1; c >= 0 && typeAt(row, c) == candyType; --c) ++h;
+    for (int c = column + 1; c < kColumns && typeAt(row, c) == candyType; ++c) ++h;
+    if (h >= 3) return true;
     int v = 1;
-    for (int r = row - 1; r >= 0 && typeAt(r, column) == candyType; --r)
-        ++v;
-    for (int r = row + 1; r < kBoardRows && typeAt(r, column) == candyType; ++r)
-        ++v;
+    for (int r = row - 1; r >= 0 && typeAt(r, column) == candyType; --r) ++v;
+    for (int r = row + 1; r < kBoardRows && typeAt(r, column) == candyType; ++r) ++v;
     return v >= 3;
 }
 
 bool Utility::check_valid_RowColumn_Swap(int row, int column) {
-    if (row < 0 || row >= kBoardRows || column < 0 || column >= kColumns)
-        return false;
+    if (row < 0 || row >= kBoardRows || column < 0 || column >= kColumns) return false;
     const Candy* piece = pieceAt(row, column);
     return piece && piece->sprite;
 }

@@ -16,7 +16,8 @@ bool BackButton::wanted() {
     return app && app->options().backButton;
 }
 
-engine::Button* BackButton::addTo(engine::Node* screen, Corner corner, int zOrder, std::function<void()> onPress) {
+engine::Button* BackButton::addTo(engine::Node* screen, Corner corner, int zOrder,
+                                  std::function<void()> onPress) {
     if (!wanted()) return nullptr;
     auto button = engine::Button::create(kPicture);
     if (!button) return nullptr;

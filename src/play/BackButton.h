@@ -18,7 +18,8 @@ public:
 
     // The button, or null (nothing added) when the host has a back key or the picture is
     // missing.
-    static engine::Button* addTo(engine::Node* screen, Corner corner, int zOrder, std::function<void()> onPress);
+    static engine::Button* addTo(engine::Node* screen, Corner corner, int zOrder,
+                                 std::function<void()> onPress);
     // Whether this run shows one (RunOptions::backButton).
     static bool wanted();
 };

@@ -1,6 +1,5 @@
 #include "play/Controller.h"
 
-#include "play/BackButton.h"
 #include <array>
 #include <string>
 #include <utility>
@@ -171,7 +170,8 @@ void Controller::onEnterTransitionDidFinish() {
     // The backgrounds not drawn this time.
     engine::TextureCache::getInstance().discardPrefetched();
     if (!piecesHavePictures()) {
-        ENGINE_LOG_ERROR("level %d: pieces without pictures (is an atlas broken?); the level cannot be shown", levelNo);
+        ENGINE_LOG_ERROR("level %d: pieces without pictures (is an atlas broken?); the level cannot be shown",
+                         levelNo);
         scene.reset();
         removeAllChildren();
         levelReadable_ = false;

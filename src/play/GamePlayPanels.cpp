@@ -53,7 +53,8 @@ void GamePlayPanels::addPanelsOnLayer(engine::Node* layer) {
     const auto& counts = LevelReadFromJson::target_Values;
     if (std::all_of(counts.begin(), counts.end(), [](int c) { return c == 0; })) {
         // A score-only level shows its goal where the counters would be.
-        if (auto goal = engine::Label::createWithBMFont(kScoreFont, engine::format("%d", LevelReadFromJson::target))) {
+        if (auto goal = engine::Label::createWithBMFont(kScoreFont,
+                                                        engine::format("%d", LevelReadFromJson::target))) {
             goal->setPosition(panel.width * 0.17f + 300, origin.y + size.height - panel.height + 40);
             goal->setScale(0.5f);
             layer->addChild(goal, 2);

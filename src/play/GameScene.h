@@ -104,7 +104,7 @@ public:
     engine::Sprite* tutorialArrowB = nullptr;  // arrow B
     engine::Sprite* tutorialShade = nullptr;
     engine::Sprite* tutorialPicture = nullptr;
-    engine::Node* host = nullptr;  // the host screen; outlives this object
+    engine::Node* host = nullptr;        // the host screen; outlives this object
     engine::Layer* playLayer = nullptr;  // this level's play layer; gamePlayLayer while it is shown
     // Pop-ups, callouts and the held piece's lift, above the board; it only watches.
     std::unique_ptr<PlayFeel> feel;

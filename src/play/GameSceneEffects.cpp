@@ -19,8 +19,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
-#include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
+#include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/MySprite.h"
@@ -28,8 +28,8 @@
 
 namespace {
 
-using board::pieceAt;
 using board::onBoard;
+using board::pieceAt;
 
 constexpr int kZRowSweep = 0;
 constexpr int kZColumnSweep = 200;
@@ -51,11 +51,12 @@ void holdRefill(float seconds) {
 // The two pictures that fly out of an eliminator, named by the piece's candyType (-1 once a
 // chain has already taken the piece). Without a picture there is no sweep; the line is
 // cleared all the same.
-std::pair<std::shared_ptr<engine::Sprite>, std::shared_ptr<engine::Sprite>> sweepSprites(const Candy* eliminator,
-                                                                                         int row, int column) {
+std::pair<std::shared_ptr<engine::Sprite>, std::shared_ptr<engine::Sprite>> sweepSprites(
+    const Candy* eliminator, int row, int column) {
     // A combination's lines may start from a hole or an item in its square: only colours
     // (and a piece a chain has taken) have pictures to fly.
-    if (!eliminator || (eliminator->candyType != piece::kEmpty && !board::isColour(eliminator->candyType))) return {};
+    if (!eliminator || (eliminator->candyType != piece::kEmpty && !board::isColour(eliminator->candyType)))
+        return {};
     const std::string name = engine::format("%s%d.png", spritePath, eliminator->candyType);
     auto a = engine::Sprite::create(name);
     auto b = engine::Sprite::create(name);
@@ -86,11 +87,20 @@ std::shared_ptr<engine::Animate> animateNamed(const char* name) {
 void GameScene::_handleSpecialCandy(int specialType, int row, int column) {
     if (!onBoard(row, column)) return;
     switch (specialType) {
-    case special::kRowEliminator: _rowEliminatorAction(row, column); break;
-    case special::kColumnEliminator: _columnEliminatorAction(row, column); break;
-    case special::kTLBomb: _TLEliminatorAnimation(row, column, 2, 1); break;
-    case special::kColourBomb: _colorEliminatorAction(row, column, matchColor, 0); break;
-    default: break;
+        case special::kRowEliminator:
+            _rowEliminatorAction(row, column);
+            break;
+        case special::kColumnEliminator:
+            _columnEliminatorAction(row, column);
+            break;
+        case special::kTLBomb:
+            _TLEliminatorAnimation(row, column, 2, 1);
+            break;
+        case special::kColourBomb:
+            _colorEliminatorAction(row, column, matchColor, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -109,7 +119,8 @@ void GameScene::_rowEliminatorAction(int row, int column) {
             engine::MoveTo::create(kRowSweepSeconds, engine::Vec2(-a->getContentSize().width, y)),
             engine::RemoveSelf::create()));
         b->runAction(engine::Sequence::make(
-            engine::MoveTo::create(kRowSweepSeconds, engine::Vec2(visibleWidth + b->getContentSize().width, y)),
+            engine::MoveTo::create(kRowSweepSeconds,
+                                   engine::Vec2(visibleWidth + b->getContentSize().width, y)),
             engine::RemoveSelf::create()));
     }
 
@@ -146,11 +157,13 @@ void GameScene::_columnEliminatorAction(int row, int column) {
         panels->hudLayer->addChild(a, kZColumnSweep);
         panels->hudLayer->addChild(b, kZColumnSweep);
         a->runAction(engine::Sequence::make(
-            engine::MoveTo::create(kColumnSweepSeconds, engine::Vec2(a->getPositionX(), -a->getContentSize().height)),
+            engine::MoveTo::create(kColumnSweepSeconds,
+                                   engine::Vec2(a->getPositionX(), -a->getContentSize().height)),
             engine::RemoveSelf::create()));
         b->runAction(engine::Sequence::make(
-            engine::MoveTo::create(kColumnSweepSeconds,
-                                   engine::Vec2(b->getPositionX(), visibleHeight + b->getContentSize().height)),
+            engine::MoveTo::create(
+                kColumnSweepSeconds,
+                engine::Vec2(b->getPositionX(), visibleHeight + b->getContentSize().height)),
             engine::RemoveSelf::create()));
     }
 
@@ -182,44 +195,45 @@ void GameScene::_colorEliminatorAction(int row, int column, int colour, int part
             if (!p) continue;
             std::function<void()> endStep;
             switch (partnerType) {
-            case special::kPlain:
-                if (p->candyType != colour) continue;
-                endStep = [this, i, j] {
-                    Candy* now = pieceAt(i, j);
-                    if (!now) return;
-                    if (now->specialType != special::kPlain)
+                case special::kPlain:
+                    if (p->candyType != colour) continue;
+                    endStep = [this, i, j] {
+                        Candy* now = pieceAt(i, j);
+                        if (!now) return;
+                        if (now->specialType != special::kPlain)
+                            _handleSpecialCandy(now->specialType, i, j);
+                        else
+                            checkRemovingCandy(now);
+                    };
+                    break;
+                case special::kRowEliminator:
+                case special::kColumnEliminator:
+                    if (p->candyType != colour) continue;
+                    endStep = [this, i, j] {
+                        Candy* now = pieceAt(i, j);
+                        if (!now) return;
+                        const int k = engine::Random::shared().range(1, 2);
+                        generateSpecial(now, k == 1 ? rowCandyPrefix : columnCandyPrefix, k, now->candyType);
                         _handleSpecialCandy(now->specialType, i, j);
-                    else
-                        checkRemovingCandy(now);
-                };
-                break;
-            case special::kRowEliminator:
-            case special::kColumnEliminator:
-                if (p->candyType != colour) continue;
-                endStep = [this, i, j] {
-                    Candy* now = pieceAt(i, j);
-                    if (!now) return;
-                    const int k = engine::Random::shared().range(1, 2);
-                    generateSpecial(now, k == 1 ? rowCandyPrefix : columnCandyPrefix, k, now->candyType);
-                    _handleSpecialCandy(now->specialType, i, j);
-                };
-                break;
-            case special::kTLBomb:
-                if (p->candyType != colour) continue;
-                endStep = [this, i, j] {
-                    Candy* now = pieceAt(i, j);
-                    if (!now) return;
-                    generateSpecial(now, tlCandyPrefix, 3, now->candyType);
-                    _handleSpecialCandy(now->specialType, i, j);
-                };
-                break;
-            case special::kColourBomb:
-                if (!p->sprite) continue;
-                endStep = [this, i, j] {
-                    if (Candy* now = pieceAt(i, j)) checkRemovingCandy(now);
-                };
-                break;
-            default: continue;
+                    };
+                    break;
+                case special::kTLBomb:
+                    if (p->candyType != colour) continue;
+                    endStep = [this, i, j] {
+                        Candy* now = pieceAt(i, j);
+                        if (!now) return;
+                        generateSpecial(now, tlCandyPrefix, 3, now->candyType);
+                        _handleSpecialCandy(now->specialType, i, j);
+                    };
+                    break;
+                case special::kColourBomb:
+                    if (!p->sprite) continue;
+                    endStep = [this, i, j] {
+                        if (Candy* now = pieceAt(i, j)) checkRemovingCandy(now);
+                    };
+                    break;
+                default:
+                    continue;
             }
             fivematchANimation(i, j, row, column, std::move(endStep));
         }

@@ -15,18 +15,18 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
-#include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
+#include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/HintCandy.h"
 #include "play/MySprite.h"
-#include "play/GameSound.h"
 
 namespace {
 
-using board::pieceAt;
-using board::isItem;
 using board::isColour;
+using board::isItem;
+using board::pieceAt;
 
 constexpr int kZBanner = 100;
 constexpr int kZFlyingPiece = 201;
@@ -77,9 +77,11 @@ std::vector<Candy*> shufflePool() {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             Candy* piece = pieceAt(r, c);
-            if (!piece || GameScene::tileAtColumn(r, c) <= 0 || GameScene::stones[static_cast<size_t>(r * 8 + c)] != 0)
+            if (!piece || GameScene::tileAtColumn(r, c) <= 0 ||
+                GameScene::stones[static_cast<size_t>(r * 8 + c)] != 0)
                 continue;
-            if (!isColour(piece->candyType) || piece->specialType != special::kPlain || piece->bombLabel || piece->collectSprite)
+            if (!isColour(piece->candyType) || piece->specialType != special::kPlain || piece->bombLabel ||
+                piece->collectSprite)
                 continue;
             pool.push_back(piece);
         }
@@ -91,7 +93,8 @@ std::vector<Candy*> shufflePool() {
 std::vector<int> boardColours() {
     std::vector<int> colours(64, 0);
     for (int slot = 0; slot < 64; ++slot)
-        if (const Candy* piece = pieceAt(slot / 8, slot % 8)) colours[static_cast<size_t>(slot)] = piece->candyType;
+        if (const Candy* piece = pieceAt(slot / 8, slot % 8))
+            colours[static_cast<size_t>(slot)] = piece->candyType;
     return colours;
 }
 
@@ -99,7 +102,9 @@ std::vector<int> boardColours() {
 // of one colour, and true; false, with the colours as they were, when no colouring can:
 // then no arrangement of the pool gives a move.
 bool colourForAMove(const std::vector<Candy*>& pool) {
-    auto inPool = [&pool](const Candy* piece) { return std::find(pool.begin(), pool.end(), piece) != pool.end(); };
+    auto inPool = [&pool](const Candy* piece) {
+        return std::find(pool.begin(), pool.end(), piece) != pool.end();
+    };
     constexpr int kSteps[2][2] = {{0, 1}, {1, 0}};
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -123,7 +128,9 @@ bool colourForAMove(const std::vector<Candy*>& pool) {
                             for (int k = 0; k < 3 && fits; ++k) {
                                 const int row = to.first + (first + k) * line[0];
                                 const int column = to.second + (first + k) * line[1];
-                                Candy* piece = row >= 0 && row <= 7 && column >= 0 && column <= 7 ? after(row, column) : nullptr;
+                                Candy* piece = row >= 0 && row <= 7 && column >= 0 && column <= 7
+                                                   ? after(row, column)
+                                                   : nullptr;
                                 three[static_cast<size_t>(k)] = piece;
                                 if (!piece) {
                                     fits = false;
@@ -152,8 +159,10 @@ bool colourForAMove(const std::vector<Candy*>& pool) {
 }
 
 std::shared_ptr<engine::FiniteTimeAction> wiggle(float firstAngle) {
-    auto out = engine::Spawn::make(engine::RotateTo::create(1.0f, firstAngle), engine::ScaleTo::create(1.0f, 1.1f));
-    auto back = engine::Spawn::make(engine::RotateTo::create(1.0f, -firstAngle), engine::ScaleTo::create(1.0f, 0.7f));
+    auto out =
+        engine::Spawn::make(engine::RotateTo::create(1.0f, firstAngle), engine::ScaleTo::create(1.0f, 1.1f));
+    auto back =
+        engine::Spawn::make(engine::RotateTo::create(1.0f, -firstAngle), engine::ScaleTo::create(1.0f, 0.7f));
     return engine::Sequence::make(out, back);
 }
 
@@ -264,8 +273,9 @@ void GameScene::shuffle(bool showBanner) {
             sprite->setScale(0.5f);
             sprite->setPosition(visibleCentre());
             effectsLayer->addChild(sprite, kZBanner);
-            sprite->runAction(engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
-                                                     engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
+            sprite->runAction(
+                engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
+                                       engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
         }
     };
 

@@ -23,20 +23,20 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
-#include "play/GamePlayPanels.h"
-#include "play/GameSound.h"
 #include "play/BoardCells.h"
+#include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
+#include "play/GameSound.h"
 #include "play/MySprite.h"
 #include "play/PlayFeel.h"
 #include "play/ResultPage.h"
-#include "play/SpecialTargetSprite.h"
 #include "play/SoundSettings.h"
+#include "play/SpecialTargetSprite.h"
 
 namespace {
 
-using board::pieceAt;
 using board::isColour;
+using board::pieceAt;
 
 constexpr int kVideoMoves = 5;
 constexpr int kWarningMoves = 5;
@@ -79,9 +79,13 @@ void clearSelection() {
 
 // A piece the move bonus may turn into a special: a plain colour piece. Stones and items
 // have no special pictures.
-bool bonusCandidate(const Candy* piece) { return piece && isColour(piece->candyType) && piece->specialType == special::kPlain; }
+bool bonusCandidate(const Candy* piece) {
+    return piece && isColour(piece->candyType) && piece->specialType == special::kPlain;
+}
 
-std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
+std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) {
+    return engine::CallFunc::create(std::move(fn));
+}
 
 }  // namespace
 
@@ -99,7 +103,8 @@ void GameScene::check_level_completed_or_not() {
     if (m > 0) {
         if (levelComplete()) {
             decideWin();
-            auto bonus = engine::Sequence::make(engine::DelayTime::create(0.5f), call([this] { lvlComplteteFinal(); }));
+            auto bonus = engine::Sequence::make(engine::DelayTime::create(0.5f),
+                                                call([this] { lvlComplteteFinal(); }));
             auto banner = engine::Sprite::createWithSpriteFrameName("movebonus.png");
             playGameEffect("sound/banner.ogg");
             if (banner && effectsLayer) {
@@ -250,17 +255,21 @@ void GameScene::lvlComplteteFinal() {
                 const int c = random.range(0, 7);
                 if (bonusCandidate(pieceAt(r, c))) piece = pieceAt(r, c);
             }
-            if (!piece) piece = candidates[static_cast<size_t>(random.range(0, static_cast<int>(candidates.size()) - 1))];
+            if (!piece)
+                piece =
+                    candidates[static_cast<size_t>(random.range(0, static_cast<int>(candidates.size()) - 1))];
             const std::string prefixName = prefix;
-            gamePlayLayer->runAction(engine::Sequence::make(
-                engine::DelayTime::create(static_cast<float>(i) * kConversionGap),
-                call([this, piece, prefixName, kind] { generateSpecial(piece, prefixName, kind, piece->candyType); })));
+            gamePlayLayer->runAction(
+                engine::Sequence::make(engine::DelayTime::create(static_cast<float>(i) * kConversionGap),
+                                       call([this, piece, prefixName, kind] {
+                                           generateSpecial(piece, prefixName, kind, piece->candyType);
+                                       })));
         }
         n = moves + 1;
     }
-    gamePlayLayer->runAction(engine::Sequence::make(
-        engine::DelayTime::create(static_cast<float>(n) * kSweepDelayPerConversion),
-        call([this] { specialCandiesRemove(); })));
+    gamePlayLayer->runAction(
+        engine::Sequence::make(engine::DelayTime::create(static_cast<float>(n) * kSweepDelayPerConversion),
+                               call([this] { specialCandiesRemove(); })));
 }
 
 void GameScene::specialCandiesRemove() {
@@ -272,8 +281,8 @@ void GameScene::specialCandiesRemove() {
                 ++sweepSteps;
                 _handleSpecialCandy(piece->specialType, r, c);
                 if (gamePlayLayer)
-                    gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kSweepGap),
-                                                                    call([this] { specialCandiesRemove(); })));
+                    gamePlayLayer->runAction(engine::Sequence::make(
+                        engine::DelayTime::create(kSweepGap), call([this] { specialCandiesRemove(); })));
                 return;
             }
         }
@@ -285,19 +294,19 @@ void GameScene::specialCandiesRemove() {
     my_Touch = true;
     if (!panels || !panels->hudLayer) return;
     engine::Layer* hud = panels->hudLayer.get();
-    hud->runAction(engine::Sequence::make(call([hud] {
-                                              auto nice = engine::Sprite::createWithSpriteFrameName("nice.png");
-                                              playGameEffect("sound/banner.ogg");
-                                              if (!nice) return;
-                                              nice->setScale(0);
-                                              nice->setPosition(bannerPlace());
-                                              hud->addChild(nice, kZNice);
-                                              nice->runAction(engine::Sequence::make(
-                                                  engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
-                                                  engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
-                                          }),
-                                          engine::DelayTime::create(1.0f),
-                                          call([this, hud] { winPanelWhenBoardRests(hud, 0); })));
+    hud->runAction(engine::Sequence::make(
+        call([hud] {
+            auto nice = engine::Sprite::createWithSpriteFrameName("nice.png");
+            playGameEffect("sound/banner.ogg");
+            if (!nice) return;
+            nice->setScale(0);
+            nice->setPosition(bannerPlace());
+            hud->addChild(nice, kZNice);
+            nice->runAction(
+                engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
+                                       engine::ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
+        }),
+        engine::DelayTime::create(1.0f), call([this, hud] { winPanelWhenBoardRests(hud, 0); })));
 }
 
 void GameScene::winPanelWhenBoardRests(engine::Node* hud, int checks) {
@@ -306,8 +315,9 @@ void GameScene::winPanelWhenBoardRests(engine::Node* hud, int checks) {
         ResultPage::WinPanel(score, hud);
         return;
     }
-    hud->runAction(engine::Sequence::make(engine::DelayTime::create(kRestCheckGap),
-                                          call([this, hud, checks] { winPanelWhenBoardRests(hud, checks + 1); })));
+    hud->runAction(engine::Sequence::make(engine::DelayTime::create(kRestCheckGap), call([this, hud, checks] {
+                                              winPanelWhenBoardRests(hud, checks + 1);
+                                          })));
 }
 
 bool GameScene::hurryMoveBonus() {
@@ -355,7 +365,8 @@ void GameScene::movesNbomb() {
                         blastRef = blast;
                     }
                     hud->runAction(engine::Sequence::make(engine::DelayTime::create(2.0f), call([blastRef] {
-                                                              if (auto b = blastRef.lock()) b->removeFromParent();
+                                                              if (auto b = blastRef.lock())
+                                                                  b->removeFromParent();
                                                           }),
                                                           engine::DelayTime::create(0.5f),
                                                           call([this] { decideFail(); })));
@@ -410,6 +421,8 @@ bool GameScene::isVideoAvailable() {
     return available;
 }
 
-bool GameScene::hostPlaysNoVideo() { return host::HostBridge::shared().callStaticBooleanMethod(host::HostBridge::kNoRewardVideo); }
+bool GameScene::hostPlaysNoVideo() {
+    return host::HostBridge::shared().callStaticBooleanMethod(host::HostBridge::kNoRewardVideo);
+}
 
 void GameScene::WatchRewardVideo() { host::HostBridge::shared().callStaticVoidMethod("showRewardVideo"); }

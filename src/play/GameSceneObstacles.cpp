@@ -21,8 +21,8 @@
 
 namespace {
 
-using board::pieceAt;
 using board::onBoard;
+using board::pieceAt;
 
 constexpr int kZIceBreak = 5;
 constexpr int kZFloor = 10;
@@ -49,7 +49,8 @@ void playIceBreak(int row, int column) {
     GameScene::gamePlayLayer->addChild(sprite, kZIceBreak);
     auto animation = engine::AnimationCache::getInstance().getAnimation("icebreak");
     if (animation)
-        sprite->runAction(engine::Sequence::make(engine::Animate::create(animation), engine::RemoveSelf::create()));
+        sprite->runAction(
+            engine::Sequence::make(engine::Animate::create(animation), engine::RemoveSelf::create()));
     else
         sprite->removeFromParent();
 }

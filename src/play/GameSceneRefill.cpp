@@ -15,13 +15,13 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Easing.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "play/BoardCells.h"
 #include "play/GameScene.h"
-#include "play/MySprite.h"
 #include "play/GameSound.h"
-#include "platform/engine/Log.h"
+#include "play/MySprite.h"
 #include "play/PlayFeel.h"
 
 namespace {
@@ -113,7 +113,8 @@ bool GameScene::removeMatchedCandy() {
                 const int colour = p->candyType;
                 if (p->specialType != special::kPlain) _handleSpecialCandy(p->specialType, p->row, p->column);
                 if (becomesSpecial(p, i == 0)) {
-                    generateSpecialCandy(p, list.prefix, list.specialType, list.colourBomb ? piece::kColourBomb : colour);
+                    generateSpecialCandy(p, list.prefix, list.specialType,
+                                         list.colourBomb ? piece::kColourBomb : colour);
                 } else if (p->specialType == special::kPlain && p->sprite) {
                     checkRemovingCandy(p);
                 }
@@ -188,7 +189,8 @@ void GameScene::objectFilling(engine::Node*) {
         for (int r = 1; r < 16; ++r) {
             for (int k = 0; k < 8; ++k) {
                 Candy* c = pieceAt(r, k);
-                if (c && c->candyType >= piece::kFirstColour && tileAtColumn(r, k) >= tile::kPlain) listed.push_back(c);
+                if (c && c->candyType >= piece::kFirstColour && tileAtColumn(r, k) >= tile::kPlain)
+                    listed.push_back(c);
             }
         }
         for (Candy* s : listed) {
@@ -238,8 +240,8 @@ void GameScene::objectFilling(engine::Node*) {
     // action, so the board's wait is not lengthened by it.
     if (fallers > 0) {
         const float column = static_cast<float>(columns) / static_cast<float>(fallers);
-        gamePlayLayer->scheduleOnce([column](float) { playGameEffectAt("sound/land.ogg", column); }, lastLanding,
-                                    engine::format("landing%d", ++landings));
+        gamePlayLayer->scheduleOnce([column](float) { playGameEffectAt("sound/land.ogg", column); },
+                                    lastLanding, engine::format("landing%d", ++landings));
     }
     const float closing = std::max(kPausePerStep * static_cast<float>(longest), lastLanding);
     gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(closing),
@@ -276,8 +278,9 @@ void GameScene::closeRefill() {
     // closes the turn.
     for (int c = 0; c < 8; ++c) {
         if (const Candy* piece = pieceAt(0, c); piece && isItem(piece->candyType)) {
-            gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kCollectPause),
-                                                            engine::CallFunc::create([this] { specialcollect(); })));
+            gamePlayLayer->runAction(
+                engine::Sequence::make(engine::DelayTime::create(kCollectPause),
+                                       engine::CallFunc::create([this] { specialcollect(); })));
             return;
         }
     }
@@ -301,7 +304,8 @@ void GameScene::fillTopRow(int) {
     std::vector<Candy*> empty;
     for (int r = 8; r < 16; ++r)
         for (int k = 0; k < 8; ++k)
-            if (Candy* c = pieceAt(r, k); c && tileAtColumn(r, k) != tile::kNoCell && c->candyType == piece::kEmpty)
+            if (Candy* c = pieceAt(r, k);
+                c && tileAtColumn(r, k) != tile::kNoCell && c->candyType == piece::kEmpty)
                 empty.push_back(c);
     for (Candy* c : empty) {
         c->candyType = engine::Random::shared().range(1, 5);

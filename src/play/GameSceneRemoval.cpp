@@ -14,8 +14,8 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
-#include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
+#include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/MySprite.h"
@@ -35,20 +35,26 @@ constexpr unsigned kShakes = 5;
 std::shared_ptr<engine::Sequence> shake() {
     auto out = engine::MoveBy::create(kShakeStep, engine::Vec2(kShake, kShake));
     auto back = engine::MoveBy::create(kShakeStep, engine::Vec2(-kShake, -kShake));
-    return engine::Sequence::make(out, std::static_pointer_cast<engine::FiniteTimeAction>(out->reverse()), back,
-                                  std::static_pointer_cast<engine::FiniteTimeAction>(back->reverse()));
+    return engine::Sequence::make(out, std::static_pointer_cast<engine::FiniteTimeAction>(out->reverse()),
+                                  back, std::static_pointer_cast<engine::FiniteTimeAction>(back->reverse()));
 }
 
 }  // namespace
 
 std::string GameScene::getMatchSpriteName(int colour) {
     switch (colour) {
-    case 1: return "blue";
-    case 2: return "green";
-    case 3: return "orange";
-    case 4: return "yellow";
-    case 5: return "red";
-    default: return "";
+        case 1:
+            return "blue";
+        case 2:
+            return "green";
+        case 3:
+            return "orange";
+        case 4:
+            return "yellow";
+        case 5:
+            return "red";
+        default:
+            return "";
     }
 }
 
@@ -61,7 +67,8 @@ void GameScene::_resetCandyProprty(Candy* piece) {
         piece->collectSprite = nullptr;
     }
     if (piece->specialType >= special::kRowEliminator && piece->specialType <= special::kColourBomb)
-        setTargetCandylabel(target::kRowEliminator + piece->specialType - special::kRowEliminator, row, column);
+        setTargetCandylabel(target::kRowEliminator + piece->specialType - special::kRowEliminator, row,
+                            column);
 
     score += kPiecePoints;
     if (panels) panels->updateScore(score);
@@ -95,7 +102,8 @@ void GameScene::blast(int row, int column, int colour) {
             flash->setPosition(centre);
             flash->setScale(0);
             effectsLayer->addChild(flash, kZExplosion);
-            auto grow = engine::Spawn::make(engine::ScaleTo::create(0.15f, 1.0f), engine::FadeOut::create(0.25f));
+            auto grow =
+                engine::Spawn::make(engine::ScaleTo::create(0.15f, 1.0f), engine::FadeOut::create(0.25f));
             auto half = engine::ScaleTo::create(0.15f, 0.5f);
             if (delays[i] > 0)
                 flash->runAction(engine::Sequence::make(engine::DelayTime::create(delays[i]), half, grow,
@@ -121,7 +129,8 @@ void GameScene::blast(int row, int column, int colour) {
             engine::Spawn::make(engine::ScaleTo::create(half, 0), engine::FadeOut::create(half)),
             engine::RemoveSelf::create()));
     }
-    if (auto particles = engine::ParticleSystem::create(engine::format("%s%s.plist", particlePath, name.c_str()))) {
+    if (auto particles =
+            engine::ParticleSystem::create(engine::format("%s%s.plist", particlePath, name.c_str()))) {
         particles->setPosition(centre);
         particles->setScale(0.6f);
         particles->setAutoRemoveOnFinish(true);

@@ -49,7 +49,8 @@ engine::Vec2 visibleCentre() {
 
 // A cell of the visible board (rows and columns 0..7) that exists.
 bool boardCellAt(int row, int column) {
-    return row >= 0 && row < 8 && column >= 0 && column < 8 && GameScene::tileAtColumn(row, column) != tile::kNoCell;
+    return row >= 0 && row < 8 && column >= 0 && column < 8 &&
+           GameScene::tileAtColumn(row, column) != tile::kNoCell;
 }
 
 // Half the side of the square a cell's mask frame covers: its alpha passes the overlay's
@@ -314,7 +315,8 @@ void GameScene::createBackGroundTile(engine::Node*) {
     // The host's own background now shows only through the cells (the overlay hides the rest
     // of it), so only that much of it is drawn. It shares the play layer's parent and place.
     engine::Node* host = gamePlayLayer->getParent();
-    if (picture && host && host->getPosition() == engine::Vec2(0, 0) && gamePlayLayer->getPosition() == engine::Vec2(0, 0))
+    if (picture && host && host->getPosition() == engine::Vec2(0, 0) &&
+        gamePlayLayer->getPosition() == engine::Vec2(0, 0))
         for (const auto& child : host->getChildren())
             if (auto* background = dynamic_cast<engine::Sprite*>(child.get());
                 background && child->getLocalZOrder() <= gamePlayLayer->getLocalZOrder())
@@ -404,14 +406,16 @@ bool GameScene::boardAtRest() const {
     // Pending refills, closing pauses and holds run on the layer itself.
     if (gamePlayLayer->getNumberOfRunningActions() > 0) return false;
     for (const auto& child : gamePlayLayer->getChildren())
-        if (child->getNumberOfRunningActions() > child->getNumberOfRunningActionsByTag(kFlyingTargetTag)) return false;
+        if (child->getNumberOfRunningActions() > child->getNumberOfRunningActionsByTag(kFlyingTargetTag))
+            return false;
     return true;
 }
 
 void GameScene::settleTick() {
     // A snapshot: what the tick runs may add or remove children.
     const auto children = gamePlayLayer->getChildren();
-    boardBusy = std::any_of(children.begin(), children.end(), [](const auto& c) { return keepsBoardBusy(*c); });
+    boardBusy =
+        std::any_of(children.begin(), children.end(), [](const auto& c) { return keepsBoardBusy(*c); });
     if (boardBusy) {
         // A hint shown now would point at pieces on their way elsewhere.
         cancelHint();

@@ -11,8 +11,8 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
-#include "play/GamePlayPanels.h"
 #include "play/BoardCells.h"
+#include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/MySprite.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-using board::pieceAt;
-using board::isItem;
 using board::isColour;
+using board::isItem;
+using board::pieceAt;
 
 constexpr int kZReplacedSpecial = 5;
 constexpr int kZNewItem = 10;

@@ -1,6 +1,5 @@
-#include "play/GameScene.h"
-
 #include "board/Utility.h"
+#include "play/GameScene.h"
 
 int GameScene::swapFromRow = 0;
 int GameScene::swapFromCol = 0;
@@ -15,8 +14,7 @@ bool GameScene::my_Touch = false;
 bool GameScene::_isVideoIsWatched_inthatLevel = false;
 
 int GameScene::tileAtColumn(int row, int column) {
-    if (row < 0 || row > 15 || column < 0 || column > 7)
-        return 0;
+    if (row < 0 || row > 15 || column < 0 || column > 7) return 0;
     const auto& tile = tile_Array[static_cast<size_t>(row * 8 + column)];
     return tile ? tile->tileType : 0;
 }

@@ -10,17 +10,17 @@
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Scene.h"
-#include "play/CommonActions.h"
 #include "play/BoardCells.h"
+#include "play/CommonActions.h"
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/MySprite.h"
 
 namespace {
 
-using board::pieceAt;
-using board::onBoard;
 using board::isItem;
+using board::onBoard;
+using board::pieceAt;
 
 constexpr float kSwapSeconds = 0.15f;
 // The T/L bomb and eliminator combination pulls its square in for this long.
@@ -34,8 +34,9 @@ std::shared_ptr<engine::CallFunc> call(std::function<void()> fn) {
 bool isMovingPiece(const Candy* piece) {
     const MySprite* sprite = piece ? piece->sprite : nullptr;
     if (!sprite) return false;
-    return sprite->getNumberOfRunningActions() > sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag) +
-                                                     sprite->getNumberOfRunningActionsByTag(GameScene::kSecondWiggleTag);
+    return sprite->getNumberOfRunningActions() >
+           sprite->getNumberOfRunningActionsByTag(GameScene::kFirstWiggleTag) +
+               sprite->getNumberOfRunningActionsByTag(GameScene::kSecondWiggleTag);
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ void GameScene::swap(int rowStep, int columnStep) {
         effect = colourBomb;
     } else if (touched->specialType != special::kPlain && neighbour->specialType != special::kPlain) {
         if (touched->specialType == special::kTLBomb || neighbour->specialType == special::kTLBomb) {
-            const bool bothTL = touched->specialType == special::kTLBomb && neighbour->specialType == special::kTLBomb;
+            const bool bothTL =
+                touched->specialType == special::kTLBomb && neighbour->specialType == special::kTLBomb;
             effect = [this, bothTL] {
                 if (bothTL) {
                     setTargetCandylabel(target::kTwoTLBombs, swapToRow, swapToCol);
@@ -149,7 +151,8 @@ void GameScene::crossEffect() {
         }
         Utility::fill_Matrix = true;
     };
-    gamePlayLayer->runAction(engine::Sequence::make(engine::DelayTime::create(kPullSeconds), call(clearLines)));
+    gamePlayLayer->runAction(
+        engine::Sequence::make(engine::DelayTime::create(kPullSeconds), call(clearLines)));
 
     if (Candy* centre = pieceAt(cr, cc); centre && centre->sprite) {
         centre->sprite->setLocalZOrder(200);
@@ -161,8 +164,8 @@ void GameScene::crossEffect() {
             if ((r == cr && c == cc) || !onBoard(r, c)) continue;
             Candy* piece = pieceAt(r, c);
             if (!piece || !piece->sprite || isItem(piece->candyType)) continue;
-            piece->sprite->runAction(
-                engine::Spawn::make(engine::MoveTo::create(kPullSeconds, target), engine::ScaleTo::create(0.65f, 0.3f)));
+            piece->sprite->runAction(engine::Spawn::make(engine::MoveTo::create(kPullSeconds, target),
+                                                         engine::ScaleTo::create(0.65f, 0.3f)));
         }
     }
 }

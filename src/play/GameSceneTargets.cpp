@@ -21,8 +21,8 @@
 #include "play/GameScene.h"
 #include "play/GameSound.h"
 #include "play/PlayFeel.h"
-#include "play/StarScores.h"
 #include "play/SpecialTargetSprite.h"
+#include "play/StarScores.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void GameScene::setTargetCandylabel(int kind, int row, int column) {
             return;  // collected already: nothing more to count or fly
 
         const engine::Vec2 cell = Utility::get_X_and_Y(row, column);
-        const engine::Vec2 goal = slot->icon ? slot->icon->getPosition()
+        const engine::Vec2 goal = slot->icon         ? slot->icon->getPosition()
                                   : slot->countLabel ? slot->countLabel->getPosition()
                                                      : cell;
         auto icon = engine::Sprite::createWithSpriteFrameName(engine::format("simple%d.png", kind));
@@ -64,7 +64,8 @@ void GameScene::setTargetCandylabel(int kind, int row, int column) {
         icon->setPosition(cell);
         hud->addChild(icon, kZFlyingIcon);
 
-        const engine::Vec2 bend = column <= 3 ? cell + engine::Vec2(100, -100) : cell + engine::Vec2(-100, -100);
+        const engine::Vec2 bend =
+            column <= 3 ? cell + engine::Vec2(100, -100) : cell + engine::Vec2(-100, -100);
         std::vector<engine::Vec2> path = {cell, bend, goal + engine::Vec2(-40, 40), goal};
         auto flight = engine::Spawn::make(
             engine::CardinalSplineTo::create(1.2f, path, 0),
@@ -74,8 +75,9 @@ void GameScene::setTargetCandylabel(int kind, int row, int column) {
         auto arrive = engine::CallFunc::create([this, slot, label, kind] {
             if (auto l = label.lock()) {
                 l->setString(engine::format("%d", slot->remaining));
-                l->runAction(engine::Sequence::make(engine::ScaleTo::create(0.07f, GamePlayPanels::kCountScale * 2 / 3),
-                                                    engine::ScaleTo::create(0.06f, GamePlayPanels::kCountScale)));
+                l->runAction(engine::Sequence::make(
+                    engine::ScaleTo::create(0.07f, GamePlayPanels::kCountScale * 2 / 3),
+                    engine::ScaleTo::create(0.06f, GamePlayPanels::kCountScale)));
             }
             playGameEffect("sound/objectcollect.ogg");
             specialGenerate(kind);
@@ -99,9 +101,11 @@ void GameScene::updateScoreProgress() {
 
     // One mark per call, the highest first.
     for (int i = 2; i >= 0; --i) {
-        if (percent < stars::kPercents[static_cast<size_t>(i)] || starReached[static_cast<size_t>(i)]) continue;
+        if (percent < stars::kPercents[static_cast<size_t>(i)] || starReached[static_cast<size_t>(i)])
+            continue;
         starReached[static_cast<size_t>(i)] = true;
-        if (currentLevelNumber >= 1 && currentLevelNumber <= static_cast<int>(ZirirAziza::no_of_stars.size())) {
+        if (currentLevelNumber >= 1 &&
+            currentLevelNumber <= static_cast<int>(ZirirAziza::no_of_stars.size())) {
             int& stars = ZirirAziza::no_of_stars[static_cast<size_t>(currentLevelNumber - 1)];
             stars = std::max(stars, i + 1);
         }
@@ -130,11 +134,11 @@ void GameScene::targetPanelLayer(engine::Node* layer) {
     targetdraw(LevelReadFromJson::target_Values.data(), layer);
     layer->setPosition(0, 0);
 
-    auto slideOut = engine::Sequence::make(
-        engine::DelayTime::create(0.5f), engine::MoveTo::create(0.8f, engine::Vec2(size.width * 2.5f, 0)),
-        engine::CallFunc::create([hud] {
-            if (hud) hud->removeChildByName("backScreen");
-        }));
+    auto slideOut = engine::Sequence::make(engine::DelayTime::create(0.5f),
+                                           engine::MoveTo::create(0.8f, engine::Vec2(size.width * 2.5f, 0)),
+                                           engine::CallFunc::create([hud] {
+                                               if (hud) hud->removeChildByName("backScreen");
+                                           }));
     layer->runAction(engine::Sequence::make(
         engine::CallFunc::create([] { setInputEnabled(false); }), engine::DelayTime::create(2.0f),
         engine::EaseBackInOut::create(slideOut), engine::CallFunc::create([] {
@@ -143,8 +147,7 @@ void GameScene::targetPanelLayer(engine::Node* layer) {
             moved = false;
             hintCheck = true;
         }),
-        engine::CallFunc::create([] { setInputEnabled(true); }),
-        engine::CallFunc::create([this, layer] {
+        engine::CallFunc::create([] { setInputEnabled(true); }), engine::CallFunc::create([this, layer] {
             if (targetLayer == layer) targetLayer = nullptr;
         }),
         engine::RemoveSelf::create()));

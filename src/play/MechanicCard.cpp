@@ -22,8 +22,8 @@ struct Card {
 // The first level of each obstacle and goal with its picture file; the bit of a card is its
 // place here, so new cards go at the end.
 constexpr Card kCards[] = {
-    {6, "card_ice.png"},     {7, "card_floor.png"}, {8, "card_chain.png"},  {9, "card_stone.png"},
-    {10, "card_items.png"},  {11, "card_bomb.png"}, {13, "card_score.png"}, {15, "card_combo.png"},
+    {6, "card_ice.png"},    {7, "card_floor.png"}, {8, "card_chain.png"},  {9, "card_stone.png"},
+    {10, "card_items.png"}, {11, "card_bomb.png"}, {13, "card_score.png"}, {15, "card_combo.png"},
 };
 
 constexpr int kZCard = 200;
@@ -37,7 +37,8 @@ int cardIndex(int level) {
 
 void markSeen(int index) {
     auto& settings = engine::UserSettings::getInstance();
-    settings.setIntegerForKey(MechanicCard::kSeenKey, settings.getIntegerForKey(MechanicCard::kSeenKey) | (1 << index));
+    settings.setIntegerForKey(MechanicCard::kSeenKey,
+                              settings.getIntegerForKey(MechanicCard::kSeenKey) | (1 << index));
     if (!settings.flush()) ENGINE_LOG_ERROR("card: could not store that it was seen");
 }
 
@@ -81,7 +82,8 @@ engine::Node* MechanicCard::show(int level, engine::Node* layer) {
         if (node->getNumberOfRunningActions() == 0) {
             playGameEffect("sound/click.ogg");
             markSeen(index);
-            node->runAction(engine::Sequence::make(engine::DelayTime::create(kFadeSeconds), engine::RemoveSelf::create()));
+            node->runAction(engine::Sequence::make(engine::DelayTime::create(kFadeSeconds),
+                                                   engine::RemoveSelf::create()));
             for (const auto& child : node->getChildren())
                 child->runAction(engine::FadeOut::create(kFadeSeconds));
         }

@@ -40,7 +40,8 @@ void MySprite::addEvents() {
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMovedOrEnded(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchMovedOrEnded(t, e); };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                                this);
 }
 
 bool MySprite::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -55,4 +56,6 @@ bool MySprite::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void MySprite::onTouchMovedOrEnded(engine::Touch*, engine::Event*) { setBlendFunc(engine::BlendFunc::alphaPremultiplied()); }
+void MySprite::onTouchMovedOrEnded(engine::Touch*, engine::Event*) {
+    setBlendFunc(engine::BlendFunc::alphaPremultiplied());
+}

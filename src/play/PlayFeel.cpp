@@ -57,12 +57,18 @@ std::string PlayFeel::calloutFor(int step) {
 
 engine::Color3B PlayFeel::colourFor(int colour) {
     switch (colour) {
-    case 1: return {110, 190, 255};  // blue
-    case 2: return {120, 235, 110};  // green
-    case 3: return {255, 170, 70};   // orange
-    case 4: return {255, 230, 80};   // yellow
-    case 5: return {255, 110, 120};  // red
-    default: return engine::Color3B::white();
+        case 1:
+            return {110, 190, 255};  // blue
+        case 2:
+            return {120, 235, 110};  // green
+        case 3:
+            return {255, 170, 70};  // orange
+        case 4:
+            return {255, 230, 80};  // yellow
+        case 5:
+            return {255, 110, 120};  // red
+        default:
+            return engine::Color3B::white();
     }
 }
 
@@ -77,7 +83,8 @@ void PlayFeel::runScored(engine::Vec2 at, int colour, int points) {
     auto grow = ease(engine::ScaleTo::create(0.15f, kPopupScale), 2.0f, false);
     auto rise = ease(engine::MoveBy::create(0.8f, engine::Vec2(0, 46)), 2.0f, false);
     auto fade = engine::Sequence::make(engine::DelayTime::create(0.45f), engine::FadeOut::create(0.35f));
-    label->runAction(engine::Sequence::make(engine::Spawn::make(grow, rise, fade), engine::RemoveSelf::create()));
+    label->runAction(
+        engine::Sequence::make(engine::Spawn::make(grow, rise, fade), engine::RemoveSelf::create()));
 }
 
 void PlayFeel::cascadeStep(int step) {
@@ -96,16 +103,18 @@ void PlayFeel::cascadeStep(int step) {
     auto pop = engine::Sequence::make(engine::EaseBackInOut::create(engine::ScaleTo::create(0.25f, size)),
                                       engine::ScaleTo::create(0.1f, size * 0.92f));
     auto tilt = engine::RotateTo::create(0.35f, 0);
-    auto out = engine::Spawn::make(engine::FadeOut::create(0.3f), engine::MoveBy::create(0.3f, engine::Vec2(0, 30)));
-    label->runAction(engine::Sequence::make(engine::Spawn::make(pop, tilt), engine::DelayTime::create(0.55f), out,
-                                            engine::RemoveSelf::create()));
+    auto out =
+        engine::Spawn::make(engine::FadeOut::create(0.3f), engine::MoveBy::create(0.3f, engine::Vec2(0, 30)));
+    label->runAction(engine::Sequence::make(engine::Spawn::make(pop, tilt), engine::DelayTime::create(0.55f),
+                                            out, engine::RemoveSelf::create()));
     sparkle(label->getPosition(), 6 + 2 * std::min(step - 3, 2), 120);
 }
 
 void PlayFeel::starLit(const engine::Sprite& mark, int) {
     if (!layer_ || !mark.getParent()) return;
     const engine::Size s = mark.getContentSize();
-    const engine::Vec2 at = layer_->convertToNodeSpace(mark.convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
+    const engine::Vec2 at =
+        layer_->convertToNodeSpace(mark.convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
     // A copy of the lit mark pops over it; the mark itself has switched picture already.
     if (auto pop = engine::Sprite::createWithSpriteFrameName("comstar.png")) {
         pop->setPosition(at);
@@ -136,7 +145,8 @@ void PlayFeel::movesLeft(int moves) {
     label->setScale(0.2f);
     layer_->addChild(label, kZCallout);
     auto in = engine::EaseBackInOut::create(engine::ScaleTo::create(0.3f, 0.75f));
-    auto beat = engine::Sequence::make(engine::ScaleTo::create(0.12f, 0.82f), engine::ScaleTo::create(0.12f, 0.75f));
+    auto beat =
+        engine::Sequence::make(engine::ScaleTo::create(0.12f, 0.82f), engine::ScaleTo::create(0.12f, 0.75f));
     label->runAction(engine::Sequence::make(in, beat, beat->clone(), engine::DelayTime::create(0.5f),
                                             engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
 }
@@ -153,11 +163,14 @@ void PlayFeel::sparkle(engine::Vec2 at, int count, float reach) {
         spark->setScale(0.25f + 0.25f * unit(random_));
         spark->setBlendFunc(engine::BlendFunc::additive());
         layer_->addChild(spark, kZStar + 1);
-        auto fly = ease(engine::MoveBy::create(seconds, engine::Vec2(std::cos(angle), std::sin(angle)) * distance), 2.5f,
-                        false);
-        auto fade = engine::Sequence::make(engine::DelayTime::create(seconds * 0.5f), engine::FadeOut::create(seconds * 0.5f));
-        spark->runAction(engine::Sequence::make(engine::Spawn::make(fly, fade, engine::RotateBy::create(seconds, 180)),
-                                                engine::RemoveSelf::create()));
+        auto fly =
+            ease(engine::MoveBy::create(seconds, engine::Vec2(std::cos(angle), std::sin(angle)) * distance),
+                 2.5f, false);
+        auto fade = engine::Sequence::make(engine::DelayTime::create(seconds * 0.5f),
+                                           engine::FadeOut::create(seconds * 0.5f));
+        spark->runAction(
+            engine::Sequence::make(engine::Spawn::make(fly, fade, engine::RotateBy::create(seconds, 180)),
+                                   engine::RemoveSelf::create()));
     }
 }
 
@@ -194,7 +207,8 @@ void PlayFeel::followHeldPiece() {
         layer_->addChild(copy, kZLift);
     }
     if (!held || !lift_ || !held->getParent()) return;
-    const engine::Vec2 at = layer_->convertToNodeSpace(held->getParent()->convertToWorldSpace(held->getPosition()));
+    const engine::Vec2 at =
+        layer_->convertToNodeSpace(held->getParent()->convertToWorldSpace(held->getPosition()));
     lift_->setPosition(at + engine::Vec2(0, kLiftRaise));
     glow_->setPosition(at + engine::Vec2(0, kLiftRaise));
 }

@@ -93,7 +93,8 @@ void countUp(engine::Label& label, int score) {
             const float t = std::min(*elapsed / kCountSeconds, 1.0f);
             // Fast at first, slowing into the final value.
             const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-            target->setString(engine::format("%d", t >= 1.0f ? score : static_cast<int>(eased * static_cast<float>(score))));
+            target->setString(engine::format(
+                "%d", t >= 1.0f ? score : static_cast<int>(eased * static_cast<float>(score))));
             if (t >= 1.0f) target->unschedule("countup");
         },
         0, engine::Node::kRepeatForever, 0, "countup");
@@ -103,7 +104,8 @@ void countUp(engine::Label& label, int score) {
 void addBest(engine::Node* panel, float fy) {
     const int* best = ResultPage::bestScoreOf(ResultPage::currentLevelNo);
     if (!best || *best <= 0) return;
-    auto label = engine::Label::createWithBMFont("res/assests/fnt_score.fnt", engine::format("Best %d", *best));
+    auto label =
+        engine::Label::createWithBMFont("res/assests/fnt_score.fnt", engine::format("Best %d", *best));
     if (!label) return;
     label->setScale(0.45f);
     label->setColor(engine::Color3B{255, 225, 120});
@@ -128,7 +130,8 @@ void addContents(engine::Node* panel, int score, bool won) {
         addImage(panel, "res/levelcompletetxt.png", 0.5f, 0.82f, 4);
     else
         addImage(panel, "res/levefailedtxt.png", 0.5f, 0.82f, 4, "levelfail");
-    if (auto label = engine::Label::createWithBMFont("res/assests/fnt_score.fnt", engine::format("%d", score))) {
+    if (auto label =
+            engine::Label::createWithBMFont("res/assests/fnt_score.fnt", engine::format("%d", score))) {
         label->setScale(0.85f);
         label->setPosition(screens::visiblePoint(0.5f, won ? 0.59f : 0.64f));
         label->setName(ResultPage::kScoreName);
@@ -156,7 +159,8 @@ void takeAllTouches(engine::Node* hudLayer) {
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, hudLayer);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                                hudLayer);
 }
 
 void exitPanel(engine::Node* panel, engine::Node* hudLayer, Destination destination, bool won) {
@@ -175,30 +179,32 @@ void exitPanel(engine::Node* panel, engine::Node* hudLayer, Destination destinat
             if (engine::Random::shared().range(0, 1) == 1) ResultPage::callInterstitialAdd();
             panel->removeFromParent();
         })));
-    if (won) hudLayer->runAction(engine::Sequence::make(engine::DelayTime::create(1.8f), engine::RemoveSelf::create()));
+    if (won)
+        hudLayer->runAction(
+            engine::Sequence::make(engine::DelayTime::create(1.8f), engine::RemoveSelf::create()));
     takeAllTouches(hudLayer);
     if (SoundSettings::musicOn()) engine::Audio::getInstance().resumeBackgroundMusic();
 }
 
-void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, const char* name, float fx, float fy,
-               bool swallow, Destination destination, bool won) {
+void addButton(engine::Node* panel, engine::Node* hudLayer, const char* frame, const char* name, float fx,
+               float fy, bool swallow, Destination destination, bool won) {
     auto button = engine::Button::create(frame, "", engine::TextureSource::AtlasFrame);
     if (!button) return;
     button->setPosition(screens::visiblePoint(fx, fy));
     button->setSwallowTouches(swallow);
     button->setName(name);
-    button->addClickEventListener(
-        [panel, hudLayer, destination, won](engine::Button*) {
-            playGameEffect("sound/click.ogg");
-            exitPanel(panel, hudLayer, destination, won);
-        });
+    button->addClickEventListener([panel, hudLayer, destination, won](engine::Button*) {
+        playGameEffect("sound/click.ogg");
+        exitPanel(panel, hudLayer, destination, won);
+    });
     panel->addChild(button, 4);
 }
 
 // The quiet loop takes over under the panel once its jingle has sounded; its own timer, so
 // the panel's entrance stays as it is.
 void startPanelMusic(engine::Node* panel) {
-    panel->scheduleOnce([](float) { SoundSettings::playMusic(SoundSettings::kPanelMusic); }, kPanelMusicDelay, "panelmusic");
+    panel->scheduleOnce([](float) { SoundSettings::playMusic(SoundSettings::kPanelMusic); }, kPanelMusicDelay,
+                        "panelmusic");
 }
 
 void openPanel() {
@@ -221,16 +227,19 @@ int* ResultPage::bestScoreOf(int level) {
 void ResultPage::callInterstitialAdd() { host::HostBridge::shared().callStaticVoidMethod("showIntestial"); }
 
 bool ResultPage::storeWin(int score) {
-    if (ProgressRecord::unlockLevelNumber == currentLevelNo) ProgressRecord::unlockLevelNumber = currentLevelNo + 1;
+    if (ProgressRecord::unlockLevelNumber == currentLevelNo)
+        ProgressRecord::unlockLevelNumber = currentLevelNo + 1;
     if (int* best = bestScoreOf(currentLevelNo); best && *best < score) *best = score;
 
     auto& settings = engine::UserSettings::getInstance();
-    settings.setStringForKey(ProgressRecord::kStarsKey,
-                             ProgressRecord::toStoredList(ZirirAziza::no_of_stars.data(),
-                                                          settings.getStringForKey(ProgressRecord::kStarsKey)));
-    settings.setStringForKey(ProgressRecord::kBestScoresKey,
-                             ProgressRecord::toStoredList(ZirirAziza::bestScores.data(),
-                                                          settings.getStringForKey(ProgressRecord::kBestScoresKey)));
+    settings.setStringForKey(
+        ProgressRecord::kStarsKey,
+        ProgressRecord::toStoredList(ZirirAziza::no_of_stars.data(),
+                                     settings.getStringForKey(ProgressRecord::kStarsKey)));
+    settings.setStringForKey(
+        ProgressRecord::kBestScoresKey,
+        ProgressRecord::toStoredList(ZirirAziza::bestScores.data(),
+                                     settings.getStringForKey(ProgressRecord::kBestScoresKey)));
     // Every level stores its unlock, the 99th included: otherwise a restart locks level 100.
     if (currentLevelNo >= settings.getIntegerForKey(ProgressRecord::kUnlockKey, 0))
         settings.setIntegerForKey(ProgressRecord::kUnlockKey, ProgressRecord::unlockLevelNumber);
@@ -246,7 +255,8 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
     if (hudLayer) {
         panel = createPanelLayer(hudLayer);
         panel->runAction(engine::Sequence::make(
-            engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playGameEffect("sound/level_won.ogg"); }),
+            engine::DelayTime::create(1.0f),
+            engine::CallFunc::create([] { playGameEffect("sound/level_won.ogg"); }),
             engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 3); }), entrance(),
             engine::DelayTime::create(0.5f), engine::CallFunc::create([] { setEventDelivery(true); })));
         startPanelMusic(panel.get());
@@ -262,7 +272,8 @@ void ResultPage::WinPanel(int score, engine::Node* hudLayer) {
     addContents(panel.get(), score, true);
     drawStar(panel.get());
     const bool lastOfWorld = currentLevelNo % ProgressRecord::kLevelsPerWorld == 0;
-    addButton(panel.get(), hudLayer, "target_home.png", kHomeButton, 0.25f, 0.49f, false, Destination::Title, true);
+    addButton(panel.get(), hudLayer, "target_home.png", kHomeButton, 0.25f, 0.49f, false, Destination::Title,
+              true);
     addButton(panel.get(), hudLayer, "target_next.png", kNextButton, 0.7f, 0.49f, false,
               lastOfWorld ? Destination::WorldMap : Destination::LevelPage, true);
 }
@@ -285,18 +296,20 @@ void ResultPage::FailPanel(int score, engine::Node* hudLayer) {
             whoops->setScale(0.5f);
             whoops->setPosition(screens::visiblePoint(0.5f, 0.5f) - engine::Vec2(0, 82.5f));
             hudLayer->addChild(whoops, 2000);
-            whoops->runAction(engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
-                                                     engine::ScaleTo::create(0.2f, 0.0f), engine::RemoveSelf::create()));
+            whoops->runAction(
+                engine::Sequence::make(engine::ScaleTo::create(0.3f, 0.8f), engine::DelayTime::create(1.0f),
+                                       engine::ScaleTo::create(0.2f, 0.0f), engine::RemoveSelf::create()));
         }),
         engine::DelayTime::create(1.0f), engine::CallFunc::create([] { playGameEffect("sound/lose.ogg"); }),
-        engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 4); }), entrance(), engine::DelayTime::create(0.5f),
-        engine::CallFunc::create([] { setEventDelivery(true); })));
+        engine::CallFunc::create([hudLayer] { addBackdrop(hudLayer, 4); }), entrance(),
+        engine::DelayTime::create(0.5f), engine::CallFunc::create([] { setEventDelivery(true); })));
     startPanelMusic(panel.get());
 
     addContents(panel.get(), score, false);
-    addButton(panel.get(), hudLayer, "target_home.png", kHomeButton, 0.25f, 0.54f, true, Destination::Title, false);
-    addButton(panel.get(), hudLayer, "target_retry.png", kRetryButton, 0.7f, 0.54f, true, Destination::LevelPage,
+    addButton(panel.get(), hudLayer, "target_home.png", kHomeButton, 0.25f, 0.54f, true, Destination::Title,
               false);
+    addButton(panel.get(), hudLayer, "target_retry.png", kRetryButton, 0.7f, 0.54f, true,
+              Destination::LevelPage, false);
 }
 
 void ResultPage::drawStar(engine::Node* panelLayer) {
@@ -311,7 +324,8 @@ void ResultPage::drawStar(engine::Node* panelLayer) {
         const char* name;
         float fx, fy;
     };
-    const StarPlace places[3] = {{"leftstar.png", 0.35f, 0.6f}, {"clstar.png", 0.5f, 0.695f}, {"midstar.png", 0.65f, 0.6f}};
+    const StarPlace places[3] = {
+        {"leftstar.png", 0.35f, 0.6f}, {"clstar.png", 0.5f, 0.695f}, {"midstar.png", 0.65f, 0.6f}};
     for (int i = 0; i < stars; ++i) {
         auto star = engine::Sprite::createWithSpriteFrameName(places[i].name);
         if (!star) continue;

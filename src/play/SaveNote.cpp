@@ -15,7 +15,8 @@ constexpr int kZOrder = 20;
 void SaveNote::show(engine::Node* panel, float fx, float fy) {
     if (!panel || panel->getChildByName(kName)) return;
     const std::string why = engine::UserSettings::getInstance().lastFlushError();
-    auto label = engine::Label::createWithTTF("Progress could not be saved: " + why, "fonts/Marker Felt.ttf", kFontSize);
+    auto label = engine::Label::createWithTTF("Progress could not be saved: " + why, "fonts/Marker Felt.ttf",
+                                              kFontSize);
     if (!label) return;
     // Readable over the board and the panel alike.
     label->enableOutline(engine::Color4B{60, 20, 40, 255}, 2);

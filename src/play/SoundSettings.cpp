@@ -76,7 +76,8 @@ std::vector<std::string> SoundSettings::effectFiles() {
     std::vector<std::string> files;
     const std::string root = engine::FileUtils::getInstance().getAssetRoot();
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "res/sound", error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(root) / "res/sound", error)) {
         const std::string name = "res/sound/" + entry.path().filename().string();
         const bool music = name == kMusic || name == kLevelMusic || name == kPanelMusic;
         if (entry.is_regular_file(error) && !music) files.push_back(name);

@@ -17,7 +17,7 @@ public:
     SpecialTargetSprite(const SpecialTargetSprite&) = delete;
     SpecialTargetSprite& operator=(const SpecialTargetSprite&) = delete;
 
-    std::shared_ptr<engine::Sprite> icon;      // scale 0.65
+    std::shared_ptr<engine::Sprite> icon;       // scale 0.65
     std::shared_ptr<engine::Label> countLabel;  // scale 0.3
     int remaining;
     int targetKind;

@@ -19,7 +19,8 @@ void flush() {
 }  // namespace
 
 void GameSettings::applyToRun(engine::RunOptions& options, bool fullscreenFlag, bool windowedFlag) {
-    options.fullscreen = fullscreenFlag || (!windowedFlag && settings().getIntegerForKey(kFullscreenKey, 0) != 0);
+    options.fullscreen =
+        fullscreenFlag || (!windowedFlag && settings().getIntegerForKey(kFullscreenKey, 0) != 0);
     options.onFullscreenChanged = storeFullscreen;
 }
 
@@ -37,8 +38,10 @@ bool GameSettings::resetProgress() {
     constexpr int kEntries = ZirirAziza::kProgressLevels;
     auto& s = settings();
     s.setIntegerForKey(ProgressRecord::kUnlockKey, 1);
-    s.setStringForKey(ProgressRecord::kStarsKey, ProgressRecord::toValueList(ZirirAziza::no_of_stars.data(), kEntries));
-    s.setStringForKey(ProgressRecord::kBestScoresKey, ProgressRecord::toValueList(ZirirAziza::bestScores.data(), kEntries));
+    s.setStringForKey(ProgressRecord::kStarsKey,
+                      ProgressRecord::toValueList(ZirirAziza::no_of_stars.data(), kEntries));
+    s.setStringForKey(ProgressRecord::kBestScoresKey,
+                      ProgressRecord::toValueList(ZirirAziza::bestScores.data(), kEntries));
     s.setIntegerForKey(MechanicCard::kSeenKey, 0);
     if (s.flush()) return true;
     ENGINE_LOG_ERROR("reset: the fresh progress record could not be saved");

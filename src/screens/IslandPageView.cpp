@@ -8,12 +8,12 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
 #include "play/BackButton.h"
+#include "play/GameSound.h"
+#include "play/ScreenLayout.h"
+#include "play/SoundSettings.h"
 #include "screens/LevelPageView.h"
 #include "screens/LockedTap.h"
 #include "screens/MainPage.h"
-#include "play/ScreenLayout.h"
-#include "play/GameSound.h"
-#include "play/SoundSettings.h"
 #include "screens/MenuIdle.h"
 
 int IslandPageView::isLandOpenValue = 0;
@@ -61,7 +61,8 @@ void IslandPageView::setup() {
     const engine::Vec2 centre(0.5f * size.width, 0.5f * size.height);  // in page coordinates
     for (int k = 0; k < kWorlds; ++k) {
         auto page = view->createPage();
-        if (auto button = engine::Button::create(engine::format("world%d.png", k + 1), engine::format("world%d.png", k + 1),
+        if (auto button = engine::Button::create(engine::format("world%d.png", k + 1),
+                                                 engine::format("world%d.png", k + 1),
                                                  engine::TextureSource::AtlasFrame)) {
             button->setPosition(centre);
             button->setName(engine::format("world%d", k));
@@ -69,7 +70,8 @@ void IslandPageView::setup() {
                 if (k > isLandOpenValue) {
                     // The cloud shakes with its world.
                     screens::shakeLocked(*b, centre);
-                    if (engine::Node* cloud = b->getParent()->getChildByName("cloud")) screens::shakeLocked(*cloud, centre);
+                    if (engine::Node* cloud = b->getParent()->getChildByName("cloud"))
+                        screens::shakeLocked(*cloud, centre);
                 }
                 onWorldPressed(k);
             });

@@ -10,11 +10,11 @@
 #include "platform/host/HostBridge.h"
 #include "play/BackButton.h"
 #include "play/Controller.h"
-#include "play/ResultPage.h"
-#include "screens/IslandPageView.h"
-#include "play/ScreenLayout.h"
 #include "play/GameSound.h"
+#include "play/ResultPage.h"
+#include "play/ScreenLayout.h"
 #include "play/SoundSettings.h"
+#include "screens/IslandPageView.h"
 #include "screens/LockedTap.h"
 #include "screens/MenuIdle.h"
 
@@ -89,7 +89,8 @@ void LevelPageView::setup() {
                 const engine::Vec2 cell = cellCentre(row, column);
                 // Pages sit at the visible origin: page coordinates are world minus origin.
                 const engine::Vec2 at = engine::Vec2(cell.x + 0.06f * size.width, cell.y - 10) - origin;
-                auto button = engine::Button::create(buttonPicture(level), "", engine::TextureSource::AtlasFrame);
+                auto button =
+                    engine::Button::create(buttonPicture(level), "", engine::TextureSource::AtlasFrame);
                 if (button) {
                     button->setPosition(at);
                     button->setName(engine::format("level%d", level));
@@ -100,9 +101,12 @@ void LevelPageView::setup() {
                     page->addChild(button);
                 }
                 if (level <= IslandPageView::unlockLevelNumber) {
-                    if (auto label = engine::Label::createWithTTF(engine::format("%d", level), "fonts/Marker Felt.ttf", 30)) {
+                    if (auto label = engine::Label::createWithTTF(engine::format("%d", level),
+                                                                  "fonts/Marker Felt.ttf", 30)) {
                         label->setTextColor(engine::Color4B{255, 255, 255, 255});
-                        label->setPosition(engine::Vec2(cell.x + 0.06f * size.width, cell.y - 0.005f * size.height) - origin);
+                        label->setPosition(
+                            engine::Vec2(cell.x + 0.06f * size.width, cell.y - 0.005f * size.height) -
+                            origin);
                         label->setName(engine::format("label%d", level));
                         page->addChild(label, 2);
                     }
@@ -133,7 +137,9 @@ void LevelPageView::onLevelPressed(int level) {
     host::HostBridge::shared().callStaticVoidMethod("loadRewardedVideoAd");
 }
 
-void LevelPageView::showMessage(const std::string& text) { screens::showNote(*this, text, kMessageName, kMessageSeconds); }
+void LevelPageView::showMessage(const std::string& text) {
+    screens::showNote(*this, text, kMessageName, kMessageSeconds);
+}
 
 void LevelPageView::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (!engine::isBackKey(key)) return;

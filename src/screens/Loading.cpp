@@ -9,8 +9,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
-#include "screens/MainPage.h"
 #include "play/ScreenLayout.h"
+#include "screens/MainPage.h"
 
 std::shared_ptr<engine::Scene> Loading::createScene() {
     auto scene = engine::Scene::create();

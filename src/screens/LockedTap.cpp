@@ -20,8 +20,8 @@ void shakeLocked(engine::Node& node, engine::Vec2 rest) {
         return engine::MoveTo::create(seconds, rest + engine::Vec2(dx, 0));
     };
     auto shake = engine::Sequence::make(to(kShakeWidth, kShakeStep * 0.5f), to(-kShakeWidth, kShakeStep),
-                                        to(kShakeWidth * 0.6f, kShakeStep), to(-kShakeWidth * 0.3f, kShakeStep),
-                                        to(0, kShakeStep * 0.5f));
+                                        to(kShakeWidth * 0.6f, kShakeStep),
+                                        to(-kShakeWidth * 0.3f, kShakeStep), to(0, kShakeStep * 0.5f));
     shake->setTag(kLockedShakeTag);
     node.runAction(shake);
 }
@@ -37,8 +37,8 @@ void showNote(engine::Node& parent, const std::string& text, const std::string& 
     // Between the lowest row of buttons and the page indicator's dots, clear of both.
     label->setPosition(visiblePoint(0.5f, 0.19f));
     parent.addChild(label, 10, name);
-    label->runAction(engine::Sequence::make(engine::DelayTime::create(seconds), engine::FadeOut::create(0.25f),
-                                            engine::RemoveSelf::create()));
+    label->runAction(engine::Sequence::make(engine::DelayTime::create(seconds),
+                                            engine::FadeOut::create(0.25f), engine::RemoveSelf::create()));
 }
 
 std::string lockedLevelNote(int level) { return engine::format("Win level %d to open it", level - 1); }

@@ -11,18 +11,17 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
 #include "platform/host/HostBridge.h"
-#include "screens/IslandPageView.h"
+#include "play/GameSound.h"
 #include "play/ScreenLayout.h"
+#include "screens/IslandPageView.h"
 #include "screens/MenuIdle.h"
 #include "screens/SettingsPanel.h"
-#include "play/GameSound.h"
-
 
 namespace {
 
 // One of the four lower buttons: normal picture only, centred, swallowing.
-engine::Button* addLowerButton(engine::Node* parent, const char* picture, engine::TextureSource source, float fx, int z,
-                               const char* name, std::function<void()> onPress) {
+engine::Button* addLowerButton(engine::Node* parent, const char* picture, engine::TextureSource source,
+                               float fx, int z, const char* name, std::function<void()> onPress) {
     auto button = engine::Button::create(picture, "", source);
     if (!button) return nullptr;
     button->setPosition(screens::visiblePoint(fx, 0.23f));
@@ -52,7 +51,11 @@ std::shared_ptr<engine::Scene> MainPage::createScene() {
 }
 
 std::vector<std::string> MainPage::imageFiles() {
-    return {engine::format("%smain.jpg", backgroundPath), "title.png", "play_btn.png", "pr.png", "share.png",
+    return {engine::format("%smain.jpg", backgroundPath),
+            "title.png",
+            "play_btn.png",
+            "pr.png",
+            "share.png",
             SettingsPanel::kGearPicture};
 }
 
@@ -64,11 +67,11 @@ void MainPage::setup() {
         screens::bobInBursts(*title);
         addChild(title, -95);
     }
-    if (auto play = engine::MenuItemImage::create("play_btn.png", "play_btn.png",
-                                                  [this](engine::MenuItemImage*) {
-                                                      playGameEffect("sound/click.ogg");
-                                                      goToPlayPage();
-                                                  })) {
+    if (auto play =
+            engine::MenuItemImage::create("play_btn.png", "play_btn.png", [this](engine::MenuItemImage*) {
+                playGameEffect("sound/click.ogg");
+                goToPlayPage();
+            })) {
         play->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         play->setPosition(screens::visiblePoint(0.5f, 0.4f));
         play->setName("playButton");
@@ -77,12 +80,15 @@ void MainPage::setup() {
         menu->setName("playMenu");
         addChild(menu, 0);
     }
-    soundButton_ = addLowerButton(this, soundVolume ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame,
-                                  0.18f, 0, kSoundButton, [this] { toggleSound(); });
-    addLowerButton(this, "rate.png", engine::TextureSource::AtlasFrame, 0.4f, 1, kRateButton, [] { callHost("rateMe"); });
+    soundButton_ =
+        addLowerButton(this, soundVolume ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame,
+                       0.18f, 0, kSoundButton, [this] { toggleSound(); });
+    addLowerButton(this, "rate.png", engine::TextureSource::AtlasFrame, 0.4f, 1, kRateButton,
+                   [] { callHost("rateMe"); });
     addLowerButton(this, "pr.png", engine::TextureSource::ImageFile, 0.62f, 1, kPrivacyButton,
                    [] { callHost("privacy"); });
-    addLowerButton(this, "share.png", engine::TextureSource::ImageFile, 0.84f, 1, kShareButton, [this] { share(); });
+    addLowerButton(this, "share.png", engine::TextureSource::ImageFile, 0.84f, 1, kShareButton,
+                   [this] { share(); });
 
     auto keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
@@ -104,7 +110,8 @@ void MainPage::toggleSound() {
 
 void MainPage::refreshSoundButton() {
     if (soundButton_)
-        soundButton_->loadTextureNormal(soundVolume ? "volume.png" : "mute.png", engine::TextureSource::AtlasFrame);
+        soundButton_->loadTextureNormal(soundVolume ? "volume.png" : "mute.png",
+                                        engine::TextureSource::AtlasFrame);
 }
 
 void MainPage::openSettings() {
@@ -124,8 +131,8 @@ void MainPage::share() {
         label->enableOutline(engine::Color4B{0, 0, 0, 255}, 2);
         label->setPosition(screens::visiblePoint(0.5f, 0.13f));
         self->addChild(label, 10, kShareToast);
-        label->runAction(
-            engine::Sequence::make(engine::DelayTime::create(kShareToastSeconds), engine::RemoveSelf::create()));
+        label->runAction(engine::Sequence::make(engine::DelayTime::create(kShareToastSeconds),
+                                                engine::RemoveSelf::create()));
     });
     bridge.callStaticVoidMethod("shareApp");
 }

@@ -44,7 +44,8 @@ void addIdleClouds(engine::Node& screen, const std::string& cloudFrame, int z) {
             if (raw->getPositionX() - half > left + size.width) raw->setPositionX(left - half);
         });
         cloud->runAction(everyBurst(engine::Sequence::make(
-            engine::EaseSineOut::create(engine::MoveBy::create(kIdleBurst, engine::Vec2(place.drift, 0))), wrap)));
+            engine::EaseSineOut::create(engine::MoveBy::create(kIdleBurst, engine::Vec2(place.drift, 0))),
+            wrap)));
         screen.addChild(cloud, z);
     }
 }

@@ -10,10 +10,10 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
-#include "play/SaveNote.h"
-#include "screens/GameSettings.h"
-#include "play/ScreenLayout.h"
 #include "play/GameSound.h"
+#include "play/SaveNote.h"
+#include "play/ScreenLayout.h"
+#include "screens/GameSettings.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void swallowTouches(engine::Node* node) {
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                                node);
 }
 
 }  // namespace
@@ -72,9 +73,9 @@ void swallowTouches(engine::Node* node) {
 engine::Button* SettingsPanel::addGearButton(engine::Node* title, std::function<void()> onPress) {
     const engine::Vec2 corner = screens::visiblePoint(1, 1);
     const float half = kGearSize / 2;
-    engine::Button* gear = addButton(title, kGearPicture, kGearButton,
-                                     engine::Vec2(corner.x - kGearMargin - half, corner.y - kGearMargin - half),
-                                     std::move(onPress));
+    engine::Button* gear = addButton(
+        title, kGearPicture, kGearButton,
+        engine::Vec2(corner.x - kGearMargin - half, corner.y - kGearMargin - half), std::move(onPress));
     if (gear) gear->setScale(kGearSize / kGearPictureSize);
     return gear;
 }
@@ -85,7 +86,8 @@ std::shared_ptr<SettingsPanel> SettingsPanel::create(std::function<void()> onSou
     return panel;
 }
 
-SettingsPanel::SettingsPanel(std::function<void()> onSoundChanged) : onSoundChanged_(std::move(onSoundChanged)) {
+SettingsPanel::SettingsPanel(std::function<void()> onSoundChanged)
+    : onSoundChanged_(std::move(onSoundChanged)) {
     setName(kName);
 }
 
@@ -108,11 +110,13 @@ void SettingsPanel::setup() {
         if (onSoundChanged_) onSoundChanged_();
     };
     std::vector<Row> rows = {
-        {"set_music.png", kMusicToggle, &music_, [soundChanged] {
+        {"set_music.png", kMusicToggle, &music_,
+         [soundChanged] {
              GameSettings::setMusic(!GameSettings::musicOn());
              soundChanged();
          }},
-        {"set_effects.png", kEffectsToggle, &effects_, [soundChanged] {
+        {"set_effects.png", kEffectsToggle, &effects_,
+         [soundChanged] {
              GameSettings::setEffects(!GameSettings::effectsOn());
              soundChanged();
          }},
@@ -120,7 +124,8 @@ void SettingsPanel::setup() {
     if (fullscreenHost())
         rows.push_back({"set_fullscreen.png", kFullscreenToggle, &fullscreen_, [this] {
                             // Looked up again: the press may come in a later run of the loop.
-                            if (engine::Application* app = fullscreenHost()) app->setFullscreen(!app->isFullscreen());
+                            if (engine::Application* app = fullscreenHost())
+                                app->setFullscreen(!app->isFullscreen());
                             refresh();
                         }});
 
@@ -137,7 +142,8 @@ void SettingsPanel::setup() {
                               std::move(row.onPress));
         y -= kRowStep;
     }
-    addButton(box.get(), "reset_btn.png", kResetButton, engine::Vec2(kPanelWidth / 2, y), [this] { askReset(); });
+    addButton(box.get(), "reset_btn.png", kResetButton, engine::Vec2(kPanelWidth / 2, y),
+              [this] { askReset(); });
     addButton(box.get(), "vdclose.png", kCloseButton, engine::Vec2(kPanelWidth - 30, kPanelHeight - 34),
               [this] { close(); });
     refresh();

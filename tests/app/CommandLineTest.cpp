@@ -24,9 +24,10 @@ TEST(CommandLineTest, NoFlagsMeansAWindowedRunUntilTheGameEnds) {
 }
 
 TEST(CommandLineTest, ReadsEveryFlagInBothValueForms) {
-    CommandLine c = parseOk({"--offscreen", "--fast", "--frames", "300", "--seed=18446744073709551615",
-                             "--level=7", "--screenshot", "out.png", "--input=in.txt", "--dump", "d.json",
-                             "--data-dir", "/tmp/d", "--assets=/a", "--mute", "--no-ads", "--size", "1366x768"});
+    CommandLine c =
+        parseOk({"--offscreen", "--fast", "--frames", "300", "--seed=18446744073709551615", "--level=7",
+                 "--screenshot", "out.png", "--input=in.txt", "--dump", "d.json", "--data-dir", "/tmp/d",
+                 "--assets=/a", "--mute", "--no-ads", "--size", "1366x768"});
     EXPECT_EQ(c.video(), engine::RunOptions::Video::Offscreen);
     EXPECT_EQ(c.width, 1366);
     EXPECT_EQ(c.height, 768);

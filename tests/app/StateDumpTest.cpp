@@ -1,7 +1,6 @@
-#include "app/StateDump.h"
-
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "../support/TempDir.h"
 #include "../screens/ScreensFixture.h"
+#include "../support/TempDir.h"
+#include "app/StateDump.h"
 #include "platform/engine/InputScript.h"
 #include "play/Controller.h"
 #include "play/GameScene.h"
@@ -39,7 +37,8 @@ std::string readFile(const std::string& path) {
 
 std::vector<engine::ScriptEvent> script(const std::string& name) {
     engine::ScriptError error;
-    auto events = engine::parseInputScript(readFile(std::string(BONBON_TEST_FIXTURES) + "/scripts/" + name), &error);
+    auto events =
+        engine::parseInputScript(readFile(std::string(BONBON_TEST_FIXTURES) + "/scripts/" + name), &error);
     EXPECT_TRUE(events.has_value()) << name << ":" << error.line << ": " << error.message;
     return events ? *events : std::vector<engine::ScriptEvent>{};
 }
@@ -171,9 +170,10 @@ TEST(StateDumpBinary, TheExecutableReplaysAScriptExactly) {
     for (int run = 0; run < 2; ++run) {
         const std::filesystem::path data = dir / ("data" + std::to_string(run));
         const std::filesystem::path dump = dir / ("dump" + std::to_string(run) + ".json");
-        const std::string command = "SDL_AUDIODRIVER=dummy '" + binary.string() + "' --headless --fast --no-ads --seed 5" +
-                                    " --frames 5100 --input '" + BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" +
-                                    " --data-dir '" + data.string() + "' --dump '" + dump.string() + "' 2>/dev/null";
+        const std::string command = "SDL_AUDIODRIVER=dummy '" + binary.string() +
+                                    "' --headless --fast --no-ads --seed 5" + " --frames 5100 --input '" +
+                                    BONBON_TEST_FIXTURES + "/scripts/win-level1.txt'" + " --data-dir '" +
+                                    data.string() + "' --dump '" + dump.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         dumps[run] = readFile(dump.string());
     }

@@ -36,15 +36,11 @@ inline void addPieceFrames() {
 }
 
 inline void clearBoard() {
-    for (auto& c : GameScene::candy_List)
-        c.reset();
-    for (auto& t : GameScene::tile_Array)
-        t.reset();
+    for (auto& c : GameScene::candy_List) c.reset();
+    for (auto& t : GameScene::tile_Array) t.reset();
 }
 
-inline void clearMatchLists() {
-    Utility::clearAllMatchLists();
-}
+inline void clearMatchLists() { Utility::clearAllMatchLists(); }
 
 // Ends a run on the real screens: the engine goes, then the board records whose sprites it
 // held, then the engine once more for what their release left.
@@ -63,14 +59,12 @@ inline Candy* at(int row, int column) {
 using Cells = std::vector<std::pair<int, int>>;
 inline Cells cellsOf(const std::vector<Candy*>& pieces) {
     Cells out;
-    for (const Candy* p : pieces)
-        out.emplace_back(p->row, p->column);
+    for (const Candy* p : pieces) out.emplace_back(p->row, p->column);
     return out;
 }
 inline std::vector<Cells> cellsOf(const std::vector<ZirirAziza::Run>& runs) {
     std::vector<Cells> out;
-    for (const auto& r : runs)
-        out.push_back(cellsOf(r));
+    for (const auto& r : runs) out.push_back(cellsOf(r));
     return out;
 }
 
@@ -117,8 +111,7 @@ private:
     void put(int row, int column, char ch) {
         const size_t slot = static_cast<size_t>(row * 8 + column);
         auto& candy = GameScene::candy_List[slot];
-        if (ch == '.')
-            return;
+        if (ch == '.') return;
         GameScene::tile_Array[slot]->tileType = tile::kPlain;
         if (ch >= '1' && ch <= '5') {
             candy = std::make_unique<Candy>(ch - '0', row, column);
@@ -131,11 +124,20 @@ private:
             return;
         }
         switch (ch) {
-        case 'B': candy->candyType = piece::kColourBomb; break;
-        case 'S': candy->candyType = piece::kStone; break;
-        case 'I': candy->candyType = piece::kFirstItem; break;
-        case '_': candy->candyType = piece::kEmpty; return;
-        default: FAIL() << "unknown board character '" << ch << "'";
+            case 'B':
+                candy->candyType = piece::kColourBomb;
+                break;
+            case 'S':
+                candy->candyType = piece::kStone;
+                break;
+            case 'I':
+                candy->candyType = piece::kFirstItem;
+                break;
+            case '_':
+                candy->candyType = piece::kEmpty;
+                return;
+            default:
+                FAIL() << "unknown board character '" << ch << "'";
         }
         // Bombs, stones and items are drawn pieces too.
         auto sprite = MySprite::createWithFrameCache("simple1.png");

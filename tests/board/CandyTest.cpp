@@ -1,8 +1,7 @@
-#include "board/Candy.h"
-
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "board/Candy.h"
 #include "platform/engine/Actions.h"
 
 namespace {

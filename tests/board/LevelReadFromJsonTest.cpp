@@ -1,5 +1,3 @@
-#include "board/LevelReadFromJson.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 
 #include "../support/TempDir.h"
 #include "BoardFixture.h"
+#include "board/LevelReadFromJson.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Random.h"
 
@@ -25,8 +24,14 @@ struct Snapshot {
     std::array<int, 128> tileTypes;
 
     static Snapshot take() {
-        Snapshot s{LevelReadFromJson::level_Array, LevelReadFromJson::target_Values, LevelReadFromJson::moves,
-                   LevelReadFromJson::target, LevelReadFromJson::drawing_Gap, GameScene::stones, {}, {}};
+        Snapshot s{LevelReadFromJson::level_Array,
+                   LevelReadFromJson::target_Values,
+                   LevelReadFromJson::moves,
+                   LevelReadFromJson::target,
+                   LevelReadFromJson::drawing_Gap,
+                   GameScene::stones,
+                   {},
+                   {}};
         for (size_t i = 0; i < 128; ++i) {
             s.tiles[i] = GameScene::tile_Array[i].get();
             s.tileTypes[i] = s.tiles[i] ? s.tiles[i]->tileType : 0;
@@ -112,8 +117,7 @@ TEST_F(LevelReadFromJsonTest, SpawnRowAvoidsAVerticalRunWithTheDesignedTopRows) 
     for (uint64_t seed = 1; seed <= 100; ++seed) {
         engine::Random::shared().seed(seed);
         ASSERT_TRUE(read("levels/designed.json", 2).ok());
-        for (int c = 0; c < 8; ++c)
-            ASSERT_NE(levelAt(8, c), 2) << "seed " << seed << " column " << c;
+        for (int c = 0; c < 8; ++c) ASSERT_NE(levelAt(8, c), 2) << "seed " << seed << " column " << c;
     }
 }
 
@@ -154,8 +158,7 @@ TEST_F(LevelReadFromJsonTest, OrdinaryLevelCellsObstaclesAndStones) {
     EXPECT_LE(levelAt(5, 4), 5);
     // Stone rows of ten values: the first eight are used and nothing spills into row 1.
     const int row0[] = {1, 2, 3, 4, 5, 0, 30, 1};
-    for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(GameScene::stones[static_cast<size_t>(c)], row0[c]);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(GameScene::stones[static_cast<size_t>(c)], row0[c]);
     EXPECT_EQ(GameScene::stones[8], 30);
     EXPECT_EQ(GameScene::stones[9], 0);
 }
@@ -185,7 +188,7 @@ TEST_F(LevelReadFromJsonTest, StartingColourConstraints) {
         const char* what;
         std::vector<std::pair<int, int>> cells;  // slot, value written before the draw
         int row, column;
-        int excluded;                             // 0: every colour may come
+        int excluded;  // 0: every colour may come
     };
     const Case cases[] = {
         {"two equal on the left", {{0, 3}, {1, 3}}, 0, 2, 3},
@@ -197,11 +200,9 @@ TEST_F(LevelReadFromJsonTest, StartingColourConstraints) {
     };
     for (const Case& c : cases) {
         LevelReadFromJson::level_Array.fill(0);
-        for (auto [slot, value] : c.cells)
-            LevelReadFromJson::level_Array[static_cast<size_t>(slot)] = value;
+        for (auto [slot, value] : c.cells) LevelReadFromJson::level_Array[static_cast<size_t>(slot)] = value;
         std::set<int> drawn;
-        for (int i = 0; i < 300; ++i)
-            drawn.insert(LevelReadFromJson::createIntialArray(c.row, c.column));
+        for (int i = 0; i < 300; ++i) drawn.insert(LevelReadFromJson::createIntialArray(c.row, c.column));
         std::set<int> expected{1, 2, 3, 4, 5};
         expected.erase(c.excluded);
         EXPECT_EQ(drawn, expected) << c.what;
@@ -212,12 +213,10 @@ TEST_F(LevelReadFromJsonTest, StartingColourConstraints) {
 
 std::string rows(int count, int width) {
     std::string row = "[";
-    for (int i = 0; i < width; ++i)
-        row += i ? ",1" : "1";
+    for (int i = 0; i < width; ++i) row += i ? ",1" : "1";
     row += "]";
     std::string out = "[";
-    for (int i = 0; i < count; ++i)
-        out += (i ? "," : "") + row;
+    for (int i = 0; i < count; ++i) out += (i ? "," : "") + row;
     return out + "]";
 }
 
@@ -283,7 +282,8 @@ TEST_F(LevelReadFromJsonTest, InvalidFilesChangeNothingAndSayWhy) {
         {"no-move.json", "{\"target\": 99, \"a\": " + rows(16, 8) + "}", LevelFileError::NoMoves},
         {"no-board.json", "{\"move\": 9, \"target\": 99}", LevelFileError::NoCells},
         {"only-holes.json", "{\"move\": 9, \"a\": [[0, 0, 0, 0, 0, 0, 0, 0], [0]]}", LevelFileError::NoCells},
-        {"only-spawn-cells.json", "{\"move\": 9, \"a\": " + withRow(std::string("[[],[],[],[],[],[],[],[]]"), "[1, 1]") + "}",
+        {"only-spawn-cells.json",
+         "{\"move\": 9, \"a\": " + withRow(std::string("[[],[],[],[],[],[],[],[]]"), "[1, 1]") + "}",
          LevelFileError::NoCells},
         // Only the whole byte-order mark is passed over.
         {"mark-tail.json", "\xbf{" + fullLevel + "[]}", LevelFileError::NotJson},
@@ -316,7 +316,8 @@ TEST_F(LevelReadFromJsonTest, EdgeValuesTheGameCanShowAreAccepted) {
         {"right-columns-shifted-left.json", "{\"gap\": -2, \"a\": [[0, 1, 1, 1, 1, 1, 1, 1]]}"},
         {"one-column-far-right.json", "{\"gap\": 14, \"a\": [[1, 0, 0, 0, 0, 0, 0, 0]]}"},
         // Spawn rows stay under the overlay, shifted or not.
-        {"spawn-row-past-the-edge.json", "{\"gap\": 2, \"a\": " + withRow(rows(8, 7), "[1, 1, 1, 1, 1, 1, 1, 1]") + "}"},
+        {"spawn-row-past-the-edge.json",
+         "{\"gap\": 2, \"a\": " + withRow(rows(8, 7), "[1, 1, 1, 1, 1, 1, 1, 1]") + "}"},
         // The mark some editors write in front of UTF-8.
         {"byte-order-mark.json", "\xef\xbb\xbf{\"move\": 3, \"a\": [[1]]}"},
     };
@@ -347,7 +348,8 @@ TEST_F(LevelReadFromJsonTest, DesignedValuesAreOnlyLimitedInTheFirstLevels) {
     EXPECT_EQ(GameScene::tileAtColumn(0, 2), 6);
     EXPECT_EQ(GameScene::tileAtColumn(1, 0), -1);
     // Spawn rows of a designed level take any cell value.
-    const auto r = read(write("spawn-ice.json", "{\"move\": 5, \"a\": " + withRow(rows(8, 8), "[-1, -3, 10]") + "}"), 2);
+    const auto r =
+        read(write("spawn-ice.json", "{\"move\": 5, \"a\": " + withRow(rows(8, 8), "[-1, -3, 10]") + "}"), 2);
     EXPECT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(GameScene::tileAtColumn(8, 1), -3);
 }

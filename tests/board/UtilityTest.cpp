@@ -1,8 +1,7 @@
-#include "board/Utility.h"
-
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "board/Utility.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 
@@ -30,8 +29,9 @@ TEST_F(UtilityTest, CellCentresOnTheDesignArea) {
         int row, column, gap;
         float x, y;
     };
-    for (const Case& c : {Case{0, 0, 0, 47.5f, 152.5f}, Case{0, 0, 1, 75.0f, 152.5f}, Case{7, 7, 0, 432.5f, 537.5f},
-                          Case{8, 0, 0, 47.5f, 592.5f}, Case{3, 2, 2, 212.5f, 317.5f}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 47.5f, 152.5f}, Case{0, 0, 1, 75.0f, 152.5f}, Case{7, 7, 0, 432.5f, 537.5f},
+          Case{8, 0, 0, 47.5f, 592.5f}, Case{3, 2, 2, 212.5f, 317.5f}}) {
         LevelReadFromJson::drawing_Gap = c.gap;
         const engine::Vec2 p = Utility::get_X_and_Y(c.row, c.column);
         EXPECT_FLOAT_EQ(p.x, c.x) << c.row << "," << c.column << " gap " << c.gap;
@@ -74,8 +74,8 @@ TEST_F(UtilityTest, OnlyPlainColoursWithASpriteStartARun) {
         {"SSS12345", {}},
         {"III12345", {}},
         {"___12345", {}},
-        {"11.11.12", {}},                   // holes break runs
-        {"1B112345", {}},                   // so does a colour bomb
+        {"11.11.12", {}},                        // holes break runs
+        {"1B112345", {}},                        // so does a colour bomb
         {"a1112345", {{0, 1}, {0, 2}, {0, 3}}},  // first piece without sprite: starts one later
         {"a1123452", {}},
         {"1a123452", {{0, 0}, {0, 1}, {0, 2}}},  // a follower needs no sprite
@@ -111,7 +111,8 @@ TEST_F(UtilityTest, RunOfFiveAndRunOfThreeInOneRow) {
     draw({"11111222", "........", "........"});
     detect();
     EXPECT_EQ(cellsOf(scan().horizontalMatches).size(), 8u);
-    EXPECT_EQ(cellsOf(ZirirAziza::ColorBombList), (std::vector<Cells>{{{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}}));
+    EXPECT_EQ(cellsOf(ZirirAziza::ColorBombList),
+              (std::vector<Cells>{{{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}}));
     EXPECT_EQ(cellsOf(ZirirAziza::candyhorizonatallist), (std::vector<Cells>{{{2, 5}, {2, 6}, {2, 7}}}));
     EXPECT_TRUE(ZirirAziza::T_LCandyList.empty());
 }
@@ -119,7 +120,8 @@ TEST_F(UtilityTest, RunOfFiveAndRunOfThreeInOneRow) {
 TEST_F(UtilityTest, TShapeBecomesOneGroupInExactOrder) {
     draw({"..444...", "...4....", "...4....", "........"});
     detect();
-    EXPECT_EQ(cellsOf(ZirirAziza::T_LCandyList), (std::vector<Cells>{{{3, 2}, {3, 3}, {3, 4}, {1, 3}, {2, 3}}}));
+    EXPECT_EQ(cellsOf(ZirirAziza::T_LCandyList),
+              (std::vector<Cells>{{{3, 2}, {3, 3}, {3, 4}, {1, 3}, {2, 3}}}));
     EXPECT_EQ(cellsOf(ZirirAziza::specialCandyPositions), (Cells{{3, 3}}));
     EXPECT_TRUE(ZirirAziza::candyhorizonatallist.empty());
     EXPECT_TRUE(ZirirAziza::candyverticalList.empty());
@@ -161,7 +163,8 @@ TEST_F(UtilityTest, RunOfFiveCrossingARunOfThreeStaysApart) {
     // The crossing piece is in the only bomb run, so no T/L group is made.
     draw({"...1....", "...1....", "..111...", "...1....", "...1...."});
     detect();
-    EXPECT_EQ(cellsOf(ZirirAziza::ColorBombList), (std::vector<Cells>{{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}}));
+    EXPECT_EQ(cellsOf(ZirirAziza::ColorBombList),
+              (std::vector<Cells>{{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}}));
     EXPECT_EQ(cellsOf(ZirirAziza::candyhorizonatallist), (std::vector<Cells>{{{2, 2}, {2, 3}, {2, 4}}}));
     EXPECT_TRUE(ZirirAziza::T_LCandyList.empty());
 }
@@ -170,7 +173,8 @@ TEST_F(UtilityTest, BombRunElsewhereStillLetsATShapeForm) {
     draw({"..444...", "...4....", "...4....", "11111..."});
     detect();
     EXPECT_EQ(ZirirAziza::ColorBombList.size(), 1u);
-    EXPECT_EQ(cellsOf(ZirirAziza::T_LCandyList), (std::vector<Cells>{{{3, 2}, {3, 3}, {3, 4}, {1, 3}, {2, 3}}}));
+    EXPECT_EQ(cellsOf(ZirirAziza::T_LCandyList),
+              (std::vector<Cells>{{{3, 2}, {3, 3}, {3, 4}, {1, 3}, {2, 3}}}));
 }
 
 TEST_F(UtilityTest, EachPassStartsFromEmptyLists) {
@@ -205,8 +209,7 @@ TEST_F(UtilityTest, RunSwitchesInputOffAndSetsRefillFlagAfterDelay) {
     EXPECT_FALSE(director.getEventDispatcher().isEnabled());
     EXPECT_EQ(layer_->getNumberOfRunningActions(), 1);
     // On the layer itself: its children stay idle for the settle loop.
-    for (const auto& child : layer_->getChildren())
-        EXPECT_EQ(child->getNumberOfRunningActions(), 0);
+    for (const auto& child : layer_->getChildren()) EXPECT_EQ(child->getNumberOfRunningActions(), 0);
     director.mainLoop(0.30f);
     EXPECT_FALSE(Utility::fill_Matrix);
     director.mainLoop(0.03f);
@@ -226,7 +229,7 @@ TEST_F(UtilityTest, WithoutPlayLayerDetectionStillRuns) {
 
 TEST_F(UtilityTest, ChainTestCountsNeighboursNotTheOwnPiece) {
     draw({"..3.....", "..3.....", "..4.....", "1211....", "..5....."});
-    EXPECT_TRUE(Utility::has_ChainatColumnRow(1, 1, 1));   // own piece is 2: left 1, right 1 1
+    EXPECT_TRUE(Utility::has_ChainatColumnRow(1, 1, 1));  // own piece is 2: left 1, right 1 1
     EXPECT_FALSE(Utility::has_ChainatColumnRow(1, 1, 2));
     EXPECT_TRUE(Utility::has_ChainatColumnRow(2, 2, 3));   // own piece is 4, two 3s above
     EXPECT_FALSE(Utility::has_ChainatColumnRow(1, 2, 3));  // neighbours of other colours
@@ -248,16 +251,16 @@ TEST_F(UtilityTest, ChainTestStopsAtTheTopOfTheBoard) {
 
 TEST_F(UtilityTest, SwapNeedsAVisibleCellWithASprite) {
     std::vector<std::string> rows(9, "........");
-    rows[0] = "1.......";   // row 8
-    rows[8] = "1.a_B...";   // row 0
+    rows[0] = "1.......";  // row 8
+    rows[8] = "1.a_B...";  // row 0
     draw(rows);
     struct Case {
         int row, column;
         bool valid;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{0, 1, false}, Case{0, 2, false}, Case{0, 3, false},
-                          Case{0, 4, true}, Case{8, 0, false}, Case{0, -1, false}, Case{-1, 0, false},
-                          Case{0, 8, false}})
+    for (const Case& c :
+         {Case{0, 0, true}, Case{0, 1, false}, Case{0, 2, false}, Case{0, 3, false}, Case{0, 4, true},
+          Case{8, 0, false}, Case{0, -1, false}, Case{-1, 0, false}, Case{0, 8, false}})
         EXPECT_EQ(Utility::check_valid_RowColumn_Swap(c.row, c.column), c.valid) << c.row << "," << c.column;
 }
 

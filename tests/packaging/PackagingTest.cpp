@@ -66,7 +66,8 @@ TEST(PackagingTest, TheRateButtonAsksForTheMetainfosComponent) {
     const std::string metainfo = packagingFile(std::string(host::kComponentId) + ".metainfo.xml");
     ASSERT_FALSE(metainfo.empty()) << "the metainfo file is named after the component id";
     EXPECT_NE(metainfo.find(std::string("<id>") + host::kComponentId + "</id>"), std::string::npos);
-    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">bonbon.desktop</launchable>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">bonbon.desktop</launchable>"),
+              std::string::npos);
     EXPECT_FALSE(packagingFile("bonbon.desktop").empty());
     EXPECT_EQ(host::DesktopHostConfig{}.rateUrl, std::string("appstream://") + host::kComponentId);
     EXPECT_NE(std::string(host::kShareText).find(host::DesktopHostConfig{}.rateUrl), std::string::npos);

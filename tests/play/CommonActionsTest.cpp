@@ -1,7 +1,7 @@
 // The exchange and bounce animations of a swapped pair.
-#include "PlayFixture.h"
 #include <gtest/gtest.h>
 
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "play/CommonActions.h"
 #include "play/GameScene.h"
@@ -56,4 +56,3 @@ TEST_F(CommonActionsTest, BounceLeavesTheBoardAndTakesTwiceAsLong) {
 }
 
 }  // namespace
-

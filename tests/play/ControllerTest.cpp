@@ -1,7 +1,5 @@
 // The level host screen on the real level files and atlases, driven by synthetic touches
 // on the virtual clock.
-#include "PlayFixture.h"
-#include "../support/TempDir.h"
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "../support/TempDir.h"
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -280,11 +280,16 @@ TEST_F(ControllerTest, TheFirstTutorialCardShowsTheMoveTheBoardHighlights) {
     ASSERT_NE(card, nullptr);
     // The candy colour nearest the card's pixels around (x, y), below the candy's gloss.
     auto colourAt = [card](int x, int y) {
-        const int bodies[5][3] = {{0x2f, 0x8d, 0xff}, {0x3f, 0xcf, 0x4f}, {0xff, 0x8a, 0x1f}, {0xff, 0xd2, 0x1f}, {0xff, 0x3b, 0x5c}};
+        const int bodies[5][3] = {{0x2f, 0x8d, 0xff},
+                                  {0x3f, 0xcf, 0x4f},
+                                  {0xff, 0x8a, 0x1f},
+                                  {0xff, 0xd2, 0x1f},
+                                  {0xff, 0x3b, 0x5c}};
         double sum[3] = {0, 0, 0};
         for (int v = y + 2; v <= y + 6; ++v)
             for (int u = x + 1; u <= x + 5; ++u)
-                for (int c = 0; c < 3; ++c) sum[c] += static_cast<const uint8_t*>(card->pixels)[v * card->pitch + u * 4 + c] / 25.0;
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += static_cast<const uint8_t*>(card->pixels)[v * card->pitch + u * 4 + c] / 25.0;
         int best = 0;
         double bestDistance = 1e9;
         for (int k = 0; k < 5; ++k) {
@@ -294,7 +299,8 @@ TEST_F(ControllerTest, TheFirstTutorialCardShowsTheMoveTheBoardHighlights) {
         }
         return best + 1;
     };
-    for (int column = 0; column < 4; ++column) EXPECT_EQ(colourAt(44 + 40 * column, 84), at(3, column)->candyType) << column;
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(colourAt(44 + 40 * column, 84), at(3, column)->candyType) << column;
     EXPECT_EQ(colourAt(84, 126), at(2, 1)->candyType);
     SDL_FreeSurface(card);
 }
@@ -427,4 +433,3 @@ TEST(ControllerLevelFileTest, RefusedLevelShowsAMessageAndReturns) {
 }
 
 }  // namespace
-

@@ -3,14 +3,13 @@
 // their effects, obstacles and piece removal. Boards are drawn as text (BoardFixture);
 // obstacles and stones are laid over them with the same kind of rows. Targets are watched
 // through the HUD counters the level's target counts create.
-#include "PlayFixture.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "../support/BakedAssets.h"
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -31,7 +30,8 @@ class EffectsFixture : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty())
+            GTEST_SKIP() << missing;
         engine::Random::shared().seed(7);
         engine::Audio::getInstance().resetRecord();
         Utility::fill_Matrix = false;
@@ -52,11 +52,20 @@ protected:
                 if (ch == '.') continue;
                 int t = 1;
                 switch (ch) {
-                case 'i': t = -1; break;
-                case 'c': t = -2; break;
-                case 'x': t = -3; break;
-                case 'y': t = -4; break;
-                default: t = ch - '0';
+                    case 'i':
+                        t = -1;
+                        break;
+                    case 'c':
+                        t = -2;
+                        break;
+                    case 'x':
+                        t = -3;
+                        break;
+                    case 'y':
+                        t = -4;
+                        break;
+                    default:
+                        t = ch - '0';
                 }
                 GameScene::tile_Array[static_cast<size_t>((top - i) * 8 + column)]->tileType = t;
             }
@@ -83,8 +92,12 @@ protected:
             std::string line;
             for (int column = 0; column < 8; ++column) {
                 const int t = boardtest::at(row, column)->candyType;
-                line += t == 0 ? '.' : t == -1 ? '_' : t == -2 ? 'S' : t == 12 ? 'B' : t >= 6 && t <= 8
-                            ? static_cast<char>('I' + t - 6) : static_cast<char>('0' + t);
+                line += t == 0             ? '.'
+                        : t == -1          ? '_'
+                        : t == -2          ? 'S'
+                        : t == 12          ? 'B'
+                        : t >= 6 && t <= 8 ? static_cast<char>('I' + t - 6)
+                                           : static_cast<char>('0' + t);
             }
             out.push_back(line);
         }
@@ -95,7 +108,8 @@ protected:
     void makeSpecial(int row, int column, int specialType) {
         Candy* p = boardtest::at(row, column);
         static const char* prefixes[] = {"", "row", "column", "tandl_", ""};
-        scene_->generateSpecialCandy(p, prefixes[specialType], specialType, specialType == 4 ? 12 : p->candyType);
+        scene_->generateSpecialCandy(p, prefixes[specialType], specialType,
+                                     specialType == 4 ? 12 : p->candyType);
         ASSERT_EQ(p->specialType, specialType);
     }
 
@@ -131,4 +145,3 @@ protected:
 };
 
 }  // namespace playtest
-

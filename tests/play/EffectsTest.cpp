@@ -1,6 +1,5 @@
 // What specials do when they go off: lines, squares, colour-bomb beams, chain reactions and
 // the hold they put on the refill.
-#include "EffectsFixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectsFixture.h"
 #include "board/Utility.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"
@@ -41,7 +41,8 @@ protected:
     }
 
     // Sprites added to `layer` since `before` was taken.
-    static std::vector<engine::Node*> added(const engine::Node& layer, const std::set<engine::Node*>& before) {
+    static std::vector<engine::Node*> added(const engine::Node& layer,
+                                            const std::set<engine::Node*>& before) {
         std::vector<engine::Node*> out;
         for (const auto& child : layer.getChildren())
             if (!before.count(child.get())) out.push_back(child.get());
@@ -67,7 +68,8 @@ protected:
     }
     static std::string column(int c) {
         std::string out;
-        for (int row = 7; row >= 0; --row) out += static_cast<char>(at(row, c)->candyType == -1 ? '_' : '0' + at(row, c)->candyType);
+        for (int row = 7; row >= 0; --row)
+            out += static_cast<char>(at(row, c)->candyType == -1 ? '_' : '0' + at(row, c)->candyType);
         return out;
     }
     static void empty(int row, int column) {
@@ -92,7 +94,8 @@ TEST_F(EffectsTest, RowEliminatorSweepsItsRow) {
     expected[4] = "________";
     EXPECT_EQ(board(), expected);
     EXPECT_EQ(scene_->score, 8 * 27);
-    EXPECT_EQ(engine::Audio::getInstance().effectsPlayed() - soundsBefore, 1 + 8) << "srowcol and one burst each";
+    EXPECT_EQ(engine::Audio::getInstance().effectsPlayed() - soundsBefore, 1 + 8)
+        << "srowcol and one burst each";
 
     const auto made = sweeps(hudBefore);
     ASSERT_EQ(made.size(), 2u);
@@ -204,14 +207,15 @@ TEST_F(EffectsTest, TLBombClearsTheSquareAroundIt) {
         int cleared = 0;
         for (int r = 0; r < 8; ++r) {
             for (int k = 0; k < 8; ++k) {
-                const bool inside = r >= c.corners[0].first && r <= c.corners[1].first && k >= c.corners[0].second &&
-                                    k <= c.corners[1].second;
+                const bool inside = r >= c.corners[0].first && r <= c.corners[1].first &&
+                                    k >= c.corners[0].second && k <= c.corners[1].second;
                 EXPECT_EQ(at(r, k)->candyType == -1, inside) << r << "," << k;
                 cleared += inside;
             }
         }
         EXPECT_EQ(scene_->score, cleared * 27);
-        EXPECT_EQ(engine::Audio::getInstance().effectsPlayed() - soundsBefore, 1 + cleared) << "one bomb sound";
+        EXPECT_EQ(engine::Audio::getInstance().effectsPlayed() - soundsBefore, 1 + cleared)
+            << "one bomb sound";
     }
 }
 
@@ -223,7 +227,8 @@ TEST_F(EffectsTest, TLBombSetsOffTheSpecialsInItsSquare) {
     scene_->_handleSpecialCandy(3, 4, 4);
     EXPECT_EQ(board()[4], "________") << "the row eliminator at (3, 3)";
     for (int r = 4; r <= 6; ++r)
-        for (int k = 4; k <= 6; ++k) EXPECT_EQ(at(r, k)->candyType, -1) << "second bomb's square " << r << "," << k;
+        for (int k = 4; k <= 6; ++k)
+            EXPECT_EQ(at(r, k)->candyType, -1) << "second bomb's square " << r << "," << k;
     EXPECT_EQ(at(7, 7)->candyType, kFull[0][7] - '0');
 }
 
@@ -231,7 +236,8 @@ TEST_F(EffectsTest, ColourBombAloneClearsItsColourWhenTheBeamsEnd) {
     draw(kFull);
     makeSpecial(0, 0, 4);
     int twos = 0;
-    for (int slot = 0; slot < 64; ++slot) twos += GameScene::candy_List[static_cast<size_t>(slot)]->candyType == 2;
+    for (int slot = 0; slot < 64; ++slot)
+        twos += GameScene::candy_List[static_cast<size_t>(slot)]->candyType == 2;
     scene_->_colorEliminatorAction(0, 0, 2, 0);
     EXPECT_EQ(at(0, 0)->candyType, -1) << "the bomb goes at once";
     EXPECT_EQ(engine::Audio::getInstance().lastEffect(), "sound/match5.ogg");
@@ -402,8 +408,8 @@ TEST_F(EffectsTest, TLBombWithAnEliminatorClearsTheThreeRowsAndColumnsOfItsSquar
     for (int r = 0; r < 8; ++r)
         for (int k = 0; k < 8; ++k)
             EXPECT_EQ(at(r, k)->candyType == -1, (r >= 2 && r <= 4) || (k >= 2 && k <= 4)) << r << "," << k;
-    EXPECT_TRUE(Utility::fill_Matrix || GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(
-                                            GameScene::kRefillReleaseTag) > 0);
+    EXPECT_TRUE(Utility::fill_Matrix ||
+                GameScene::gamePlayLayer->getNumberOfRunningActionsByTag(GameScene::kRefillReleaseTag) > 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The HUD: counter slots, the score-only goal, the moves label.
-#include "HudSceneFixture.h"
 #include <gtest/gtest.h>
 
+#include "HudSceneFixture.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
 
@@ -65,7 +65,8 @@ TEST_F(GamePlayPanelsTest, ScoreOnlyLevelShowsItsGoalAndNoCounters) {
     for (const auto& slot : scene_->panels->hudTargets) EXPECT_EQ(slot, nullptr);
     bool goalShown = false;
     for (const auto& child : hud()->getChildren())
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "4321") goalShown = true;
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "4321")
+            goalShown = true;
     EXPECT_TRUE(goalShown);
 }
 

@@ -1,6 +1,5 @@
 // Hints and shuffle: which pair is the hint, the wiggle and what cancels it, the shuffle
 // keeping what may not move, and a board that no shuffle can save.
-#include "HudSceneFixture.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HudSceneFixture.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Label.h"
@@ -51,7 +51,8 @@ protected:
     static std::map<int, int> colourCounts() {
         std::map<int, int> n;
         for (int slot = 0; slot < 64; ++slot)
-            if (const Candy* c = GameScene::candy_List[static_cast<size_t>(slot)].get(); c && c->candyType != 0)
+            if (const Candy* c = GameScene::candy_List[static_cast<size_t>(slot)].get();
+                c && c->candyType != 0)
                 ++n[c->candyType];
         return n;
     }
@@ -169,8 +170,10 @@ TEST_F(GameSceneHintsTest, ShuffleMovesOnlyPlainPiecesAndLandsThem) {
     ASSERT_NE(label, nullptr);
     at(1, 3)->sprite->addChild(label);
     at(1, 3)->bombLabel = label.get();
-    MySprite* kept[] = {at(0, 0)->sprite, at(1, 1)->sprite, at(1, 3)->sprite, at(3, 4)->sprite, at(2, 2)->sprite};
-    const int keptTypes[] = {at(0, 0)->candyType, at(1, 1)->candyType, at(1, 3)->candyType, at(3, 4)->candyType, 6};
+    MySprite* kept[] = {at(0, 0)->sprite, at(1, 1)->sprite, at(1, 3)->sprite, at(3, 4)->sprite,
+                        at(2, 2)->sprite};
+    const int keptTypes[] = {at(0, 0)->candyType, at(1, 1)->candyType, at(1, 3)->candyType,
+                             at(3, 4)->candyType, 6};
     const auto before = colourCounts();
     MySprite* plainBefore = at(4, 4)->sprite;
 
@@ -182,7 +185,7 @@ TEST_F(GameSceneHintsTest, ShuffleMovesOnlyPlainPiecesAndLandsThem) {
         EXPECT_EQ(moved[i]->candyType, keptTypes[i]) << i;
     }
     EXPECT_EQ(at(1, 3)->bombLabel, label.get());
-    EXPECT_EQ(at(2, 7)->candyType, -1);     // so does the empty slot
+    EXPECT_EQ(at(2, 7)->candyType, -1);  // so does the empty slot
     EXPECT_EQ(at(0, 0)->specialType, 2);
     EXPECT_EQ(colourCounts(), before);
 
@@ -264,7 +267,8 @@ TEST_F(GameSceneHintsTest, FloorsWithoutAMoveGetColoursThatGiveOne) {
     EXPECT_EQ(resultPanels(), 0);
     EXPECT_TRUE(GameScene::someExchangeMakesRun());
     EXPECT_EQ(framesOn(scene_->effectsLayer, "nomorematch.png"), 1);
-    for (const auto& [r, c] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}})
+    for (const auto& [r, c] :
+         std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}})
         EXPECT_EQ(at(r, c)->sprite->getTag(), at(r, c)->candyType);
 }
 

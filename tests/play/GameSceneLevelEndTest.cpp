@@ -1,5 +1,4 @@
 // The end of a level: completion, the move bonus and sweep, the video offer, bombs.
-#include "HudSceneFixture.h"
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,14 +6,15 @@
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "HudSceneFixture.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserSettings.h"
-#include "screens/IslandPageView.h"
-#include "platform/engine/Audio.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
+#include "screens/IslandPageView.h"
 #include "screens/MainPage.h"
 
 namespace {
@@ -102,7 +102,8 @@ protected:
     }
     static bool shows(engine::Node* layer, const std::string& text) {
         for (const auto& child : layer->getChildren())
-            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == text) return true;
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == text)
+                return true;
         return false;
     }
 };

@@ -1,10 +1,10 @@
 // Removal of matched runs, gravity, slides, hops and the spawn-row refill.
-#include "PlayFixture.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
@@ -254,12 +254,11 @@ TEST_F(GameSceneRefillTest, ScoresEachRemovedPiece) {
 
 }  // namespace
 
-
 namespace {
 
 void startSettleLoop(GameScene* scene) {
-    GameScene::gamePlayLayer->schedule([scene](float) { scene->settleTick(); }, 0.02f, engine::Node::kRepeatForever,
-                                       0.02f, "detectmatchschedular");
+    GameScene::gamePlayLayer->schedule([scene](float) { scene->settleTick(); }, 0.02f,
+                                       engine::Node::kRepeatForever, 0.02f, "detectmatchschedular");
 }
 
 TEST_F(GameSceneRefillTest, AColumnDrainedSidewaysGetsASecondWave) {

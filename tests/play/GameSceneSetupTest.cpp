@@ -1,5 +1,4 @@
 // Level set-up (cell pictures, the board border) and the settle loop's rules.
-#include "PlayFixture.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,10 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "../support/BakedAssets.h"
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
-#include "../support/BakedAssets.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Sprite.h"
 #include "play/GameScene.h"
@@ -26,7 +26,8 @@ protected:
     static engine::Node* overlay() {
         engine::Node* found = nullptr;
         for (const auto& child : GameScene::gamePlayLayer->getChildren())
-            if (child->getLocalZOrder() == 100 && !dynamic_cast<engine::Sprite*>(child.get())) found = child.get();
+            if (child->getLocalZOrder() == 100 && !dynamic_cast<engine::Sprite*>(child.get()))
+                found = child.get();
         return found;
     }
     // Border frames of the newest overlay, by lattice corner (j, k).
@@ -114,7 +115,8 @@ TEST_F(GameSceneSetupTest, OverlayIsCutAroundTheCellsAndCoversTheRest) {
         ++pictures;
         const engine::AffineTransform toLayer = sprite->getNodeToParentTransform();
         const engine::Size size = sprite->getContentSize();
-        const engine::Vec2 lo = toLayer.apply(engine::Vec2(0, 0)), hi = toLayer.apply(engine::Vec2(size.width, size.height));
+        const engine::Vec2 lo = toLayer.apply(engine::Vec2(0, 0)),
+                           hi = toLayer.apply(engine::Vec2(size.width, size.height));
         const engine::Rect whole(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
         double shown = 0, hidden = 0;
         for (const engine::Rect& part : sprite->getVisibleParts()) {
@@ -200,4 +202,3 @@ TEST_F(GameSceneSetupTest, TeardownStopsTheLoopAndDropsTheSelection) {
 }
 
 }  // namespace
-

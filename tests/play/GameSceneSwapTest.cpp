@@ -1,10 +1,10 @@
 // The swap request: refusals, the run test, the bounce, and the combinations of specials.
-#include "PlayFixture.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/Tiles.h"
 #include "platform/engine/Actions.h"
@@ -238,7 +238,6 @@ TEST_F(GameSceneSwapTest, TLWithEliminatorPullsInTheSquareAroundTheTouchedCell) 
 }
 
 }  // namespace
-
 
 namespace {
 

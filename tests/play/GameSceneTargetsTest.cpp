@@ -1,7 +1,7 @@
 // Target reports, the score bar's stars and the opening target panel.
-#include "HudSceneFixture.h"
 #include <gtest/gtest.h>
 
+#include "HudSceneFixture.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ProgressBar.h"
 #include "platform/engine/Sprite.h"
@@ -207,7 +207,8 @@ TEST_F(GameSceneTargetsTest, OpeningPanelOfAScoreOnlyLevelShowsTheGoal) {
     ASSERT_TRUE(ready_);
     bool goalShown = false;
     for (const auto& child : scene_->targetLayer->getChildren())
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "2500") goalShown = true;
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == "2500")
+            goalShown = true;
     EXPECT_TRUE(goalShown);
 }
 

@@ -1,8 +1,7 @@
-#include "play/GameScene.h"
-
 #include <gtest/gtest.h>
 
 #include "../board/BoardFixture.h"
+#include "play/GameScene.h"
 
 namespace {
 

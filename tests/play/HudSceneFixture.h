@@ -2,8 +2,6 @@
 // A GameScene on the baked art (atlases, fonts, pictures), for the HUD, target, level-end
 // and hint tests: the board is drawn as text, the settle loop and the opening target panel
 // are stopped unless a test wants them, and the host fake answers the video question.
-#include "PlayFixture.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +11,7 @@
 
 #include "../board/BoardFixture.h"
 #include "../support/BakedAssets.h"
+#include "PlayFixture.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Utility.h"
 #include "board/ZirirAziza.h"
@@ -27,8 +26,8 @@
 #include "platform/host/HostBridge.h"
 #include "platform/host/RecordingHost.h"
 #include "play/GamePlayPanels.h"
-#include "play/HintCandy.h"
 #include "play/GameScene.h"
+#include "play/HintCandy.h"
 #include "play/ResultPage.h"
 #include "play/SpecialTargetSprite.h"
 #include "screens/MainPage.h"
@@ -39,7 +38,8 @@ class HudSceneFixture : public boardtest::BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();  // resets the game statics
-        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty())
+            GTEST_SKIP() << missing;
         engine::Random::shared().seed(11);
         LevelReadFromJson::moves = 10;
         LevelReadFromJson::target = 1000;
@@ -61,7 +61,8 @@ protected:
     // Builds the level's GameScene with these target counts (kind -> count) and puts the
     // HUD labels and counters up, as begin game does.
     void build(const std::vector<std::pair<int, int>>& targets = {}) {
-        for (const auto& [kind, count] : targets) LevelReadFromJson::target_Values[static_cast<size_t>(kind - 1)] = count;
+        for (const auto& [kind, count] : targets)
+            LevelReadFromJson::target_Values[static_cast<size_t>(kind - 1)] = count;
         runGameSceneOnHost(root_, host_, scene_);
         scene_->panels->setMoveAndScore(0);
         scene_->panels->targetdrawongl(LevelReadFromJson::target_Values.data());
@@ -84,8 +85,8 @@ protected:
 
     void startSettleLoop() {
         GameScene* s = scene_.get();
-        GameScene::gamePlayLayer->schedule([s](float) { s->settleTick(); }, 0.02f, engine::Node::kRepeatForever, 0.02f,
-                                           "detectmatchschedular");
+        GameScene::gamePlayLayer->schedule([s](float) { s->settleTick(); }, 0.02f,
+                                           engine::Node::kRepeatForever, 0.02f, "detectmatchschedular");
     }
 
     void useHost(bool videoAvailable) {
@@ -110,7 +111,9 @@ protected:
         return panel && !panel->getChildByName("levelfail");
     }
 
-    static std::string movesShown(GameScene& s) { return s.panels->movesLabel ? s.panels->movesLabel->getString() : "?"; }
+    static std::string movesShown(GameScene& s) {
+        return s.panels->movesLabel ? s.panels->movesLabel->getString() : "?";
+    }
 
     // The children of `layer` showing atlas frame `frame`.
     static int framesOn(engine::Node* layer, const std::string& frame) {
@@ -130,4 +133,3 @@ protected:
 };
 
 }  // namespace playtest
-

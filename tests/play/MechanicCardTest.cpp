@@ -33,13 +33,15 @@ protected:
 
     static engine::Node* card() {
         GameScene* scene = hostScene();
-        return scene && scene->effectsLayer ? scene->effectsLayer->getChildByName(MechanicCard::kNodeName) : nullptr;
+        return scene && scene->effectsLayer ? scene->effectsLayer->getChildByName(MechanicCard::kNodeName)
+                                            : nullptr;
     }
     static std::string cardFrame() {
         engine::Node* shown = card();
         if (!shown) return "";
         for (const auto& child : shown->getChildren())
-            if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get()); sprite && !child->getName().empty())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+                sprite && !child->getName().empty())
                 return child->getName();
         return "?";
     }
@@ -53,9 +55,9 @@ protected:
 };
 
 TEST_F(MechanicCardTest, FirstLevelsOfEachObstacleAndGoalHaveACard) {
-    const std::pair<int, const char*> cards[] = {{6, "card_ice.png"},   {7, "card_floor.png"},  {8, "card_chain.png"},
-                                                 {9, "card_stone.png"}, {10, "card_items.png"}, {11, "card_bomb.png"},
-                                                 {13, "card_score.png"}, {15, "card_combo.png"}};
+    const std::pair<int, const char*> cards[] = {
+        {6, "card_ice.png"},    {7, "card_floor.png"}, {8, "card_chain.png"},  {9, "card_stone.png"},
+        {10, "card_items.png"}, {11, "card_bomb.png"}, {13, "card_score.png"}, {15, "card_combo.png"}};
     int withCard = 0;
     for (int level = 1; level <= 192; ++level) withCard += !MechanicCard::frameFor(level).empty();
     EXPECT_EQ(withCard, static_cast<int>(std::size(cards)));

@@ -1,8 +1,7 @@
-#include "play/MySprite.h"
-
 #include <gtest/gtest.h>
 
 #include "../board/BoardFixture.h"
+#include "play/MySprite.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Selecting a piece by touch, and the host screen's swipe turned into a swap request.
-#include "PlayFixture.h"
 #include <gtest/gtest.h>
 
+#include "PlayFixture.h"
 #include "board/Candy.h"
 #include "board/LevelReadFromJson.h"
 #include "platform/engine/RenderQueue.h"
@@ -62,4 +62,3 @@ TEST_F(MySpriteTouchTest, ARemovedSelectedPieceTakesTheSelectionWithIt) {
 }
 
 }  // namespace
-

@@ -1,11 +1,11 @@
 // The cell hit and its obstacles: ice blocks, chains, overlays, floor layers, stones,
 // collect markers, and items collected in the bottom row.
-#include "EffectsFixture.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "EffectsFixture.h"
 #include "board/Utility.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"
@@ -21,7 +21,9 @@ protected:
     static engine::Sprite* iceAt(int row, int column) {
         return GameScene::tile_Array[static_cast<size_t>(row * 8 + column)]->iceSprite;
     }
-    static int stoneAt(int row, int column) { return GameScene::stones[static_cast<size_t>(row * 8 + column)]; }
+    static int stoneAt(int row, int column) {
+        return GameScene::stones[static_cast<size_t>(row * 8 + column)];
+    }
     void hit(int row, int column) { scene_->checkRemovingCandy(at(row, column)); }
 };
 
@@ -30,9 +32,9 @@ TEST_F(ObstaclesTest, HitBreaksOneObstacleLayerOrRemovesThePiece) {
         char tile;
         int tileAfter;
         bool pieceStays;
-        const char* sound;      // last effect asked for, "" none
-        const char* picture;    // obstacle picture afterwards, "" none
-        int target;             // kind reported besides the colour, 0 none
+        const char* sound;    // last effect asked for, "" none
+        const char* picture;  // obstacle picture afterwards, "" none
+        int target;           // kind reported besides the colour, 0 none
     };
     const Case cases[] = {
         {'i', 1, true, "sound/icebreak.ogg", "", 15},
@@ -103,7 +105,9 @@ TEST_F(ObstaclesTest, IceBreakAnimationRemovesItself) {
     tiles({"i"});
     scene_->ice();
     hit(0, 0);
-    ASSERT_EQ(countFrame(GameScene::gamePlayLayer, "icebreak_1.png") + countFrame(GameScene::gamePlayLayer, "defaultsprite.png"), 1);
+    ASSERT_EQ(countFrame(GameScene::gamePlayLayer, "icebreak_1.png") +
+                  countFrame(GameScene::gamePlayLayer, "defaultsprite.png"),
+              1);
     engine::Node* effect = nullptr;
     for (const auto& child : GameScene::gamePlayLayer->getChildren())
         if (child->getLocalZOrder() == 5 && child->getNumberOfRunningActions() > 0) effect = child.get();

@@ -107,15 +107,14 @@ protected:
     void SetUp() override {
         auto& director = engine::Director::getInstance();
         director.reset();
-        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty())
+            GTEST_SKIP() << missing;
         engine::Random::shared().seed(7);
         testsupport::resetGameStatics();
         ready_ = true;
     }
 
-    void TearDown() override {
-        boardtest::releaseEngineAndBoard();
-    }
+    void TearDown() override { boardtest::releaseEngineAndBoard(); }
 
     // Opens `level` on the host screen and waits until the opening target panel has gone.
     Controller* openLevel(int level) {
@@ -178,4 +177,3 @@ protected:
 };
 
 }  // namespace playtest
-

@@ -1,11 +1,11 @@
 // Taking a piece off the board: targets, 27 points, the explosion and the emptied slot.
-#include "EffectsFixture.h"
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "EffectsFixture.h"
 #include "board/Utility.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"
@@ -30,7 +30,8 @@ protected:
     static engine::Node* childWithFrame(const engine::Node* layer, const std::string& name) {
         for (const auto& child : layer->getChildren()) {
             auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
-            if (sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->name == name) return child.get();
+            if (sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->name == name)
+                return child.get();
         }
         return nullptr;
     }
@@ -92,7 +93,8 @@ TEST_F(RemovalTest, RemovedPieceReportsItsTargetsScoresAndExplodes) {
             EXPECT_EQ(particlesOnPlayLayer(), 0);
             EXPECT_EQ(engine::Audio::getInstance().effectsPlayed(), 0) << "a colour bomb does not explode";
         }
-        const int explosions = countFrame(effects(), "explosion0.png") + countFrame(effects(), "explosion1.png") +
+        const int explosions = countFrame(effects(), "explosion0.png") +
+                               countFrame(effects(), "explosion1.png") +
                                countFrame(effects(), "explosion2.png");
         EXPECT_EQ(explosions, c.largeBlast ? 3 : 0);
         stepSeconds(1.2f);  // effects of this case end before the next board

@@ -1,5 +1,3 @@
-#include "play/ResultPage.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
+#include "play/ResultPage.h"
 #include "play/SaveNote.h"
 #include "play/SoundSettings.h"
 #include "screens/GameSettings.h"
@@ -152,7 +151,8 @@ TEST_F(ResultPageTest, LevelsBeyondTheTablesUnlockButTouchNoProgressEntry) {
     IslandPageView::unlockLevelNumber = 193;
     win(193, 99999);
     EXPECT_EQ(IslandPageView::unlockLevelNumber, 194);
-    EXPECT_TRUE(std::all_of(ZirirAziza::bestScores.begin(), ZirirAziza::bestScores.end(), [](int v) { return v == 7; }));
+    EXPECT_TRUE(std::all_of(ZirirAziza::bestScores.begin(), ZirirAziza::bestScores.end(),
+                            [](int v) { return v == 7; }));
     EXPECT_EQ(starsShown(), 0u);
     reopenSettings();
     EXPECT_EQ(settings().getIntegerForKey("unlockValue"), 194);
@@ -162,7 +162,8 @@ TEST_F(ResultPageTest, LevelsBeyondTheTablesUnlockButTouchNoProgressEntry) {
     hud_->removeAllChildren();
     IslandPageView::unlockLevelNumber = 194;
     fail(194, 10);
-    EXPECT_TRUE(std::all_of(ZirirAziza::no_of_stars.begin(), ZirirAziza::no_of_stars.end(), [](int v) { return v == 1; }));
+    EXPECT_TRUE(std::all_of(ZirirAziza::no_of_stars.begin(), ZirirAziza::no_of_stars.end(),
+                            [](int v) { return v == 1; }));
 }
 
 // Field n (1-based) of a stored value list.
@@ -174,7 +175,8 @@ std::string field(const std::string& list, size_t n) {
         else
             fields.back() += ch;
     }
-    return n >= 1 && n <= fields.size() ? fields[n - 1] : "(none: " + std::to_string(fields.size()) + " fields)";
+    return n >= 1 && n <= fields.size() ? fields[n - 1]
+                                        : "(none: " + std::to_string(fields.size()) + " fields)";
 }
 
 TEST_F(ResultPageTest, AWinThatCouldNotBeSavedSaysSoOnItsPanel) {
@@ -250,7 +252,8 @@ TEST_F(WinFlowTest, AWinOfLevel150StoresItsStarsAndScoreInField150) {
     // A damaged record: 99 stars would outlast any win and be written back as they are.
     std::vector<int> damaged(ZirirAziza::kProgressLevels, 0);
     damaged[149] = 99;
-    settings.setStringForKey("StarValues", ResultPage::starValueToString(damaged.data(), ZirirAziza::kProgressLevels));
+    settings.setStringForKey("StarValues",
+                             ResultPage::starValueToString(damaged.data(), ZirirAziza::kProgressLevels));
     settings.setIntegerForKey("unlockValue", 150);
     IslandPageView::loadProgress();
     EXPECT_EQ(ZirirAziza::no_of_stars[149], 0);
@@ -335,8 +338,8 @@ TEST_F(ResultPageTest, WinEntranceTimingSoundAndInput) {
     EXPECT_TRUE(events().isEnabled());
     // At rest its content sits where it was placed: the panel's lower-left at (0, 0).
     const engine::Vec2 corner = panel()->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 centre = screenstest::find("targetwinpanel")->getParent()->convertToWorldSpace(
-        engine::Vec2(240, 400));
+    const engine::Vec2 centre =
+        screenstest::find("targetwinpanel")->getParent()->convertToWorldSpace(engine::Vec2(240, 400));
     EXPECT_NEAR(centre.x, 240, 1e-3);
     EXPECT_NEAR(centre.y, 400, 1e-3);
     EXPECT_NEAR(corner.x, 240 - 0.9f * 240, 1e-3);

@@ -16,7 +16,8 @@ namespace {
 class SoakTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) / "res/assests/gameplay.plist"))
+        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) /
+                                     "res/assests/gameplay.plist"))
             GTEST_SKIP() << "baked root lacks the atlases";
     }
 };
@@ -27,8 +28,9 @@ TEST_P(SoakTest, BotPlaysTheLevelToItsEndOnSoundBoards) {
     // One seed a level, a different one each, keeps a sanitizer build's run short.
     const uint64_t seed = static_cast<uint64_t>(10 + level);
     const playbot::RunResult run = playbot::playLevel(level, seed);
-    const std::string where = "level " + std::to_string(level) + ", seed " + std::to_string(seed) + ", move " +
-                              std::to_string(run.faultMove + 1) + ": " + run.fault + "\n" + run.board;
+    const std::string where = "level " + std::to_string(level) + ", seed " + std::to_string(seed) +
+                              ", move " + std::to_string(run.faultMove + 1) + ": " + run.fault + "\n" +
+                              run.board;
     EXPECT_FALSE(playbot::isBroken(run.end)) << playbot::endName(run.end) << " at " << where;
     EXPECT_GT(run.settles, 0) << where;
     EXPECT_GT(run.movesUsed, 0) << where;
@@ -42,7 +44,8 @@ TEST(SoakCardTest, TheCardIsPutAwayBeforeTheFirstSwipe) {
     playbot::PlaySession session(BONBON_TEST_ASSETS);
     for (int level : {8, 9}) {
         const playbot::RunResult run = playbot::playLevel(level, 989);
-        EXPECT_FALSE(playbot::isBroken(run.end)) << "level " << level << ": " << run.fault << "\n" << run.board;
+        EXPECT_FALSE(playbot::isBroken(run.end)) << "level " << level << ": " << run.fault << "\n"
+                                                 << run.board;
         EXPECT_EQ(run.refused, 0) << "level " << level;
     }
 }

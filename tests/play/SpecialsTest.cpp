@@ -1,10 +1,10 @@
 // Making specials: from runs, by conversion, and item pieces for the spawn row.
-#include "EffectsFixture.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "EffectsFixture.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Utility.h"
 #include "platform/engine/Audio.h"

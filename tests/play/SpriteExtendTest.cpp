@@ -1,8 +1,7 @@
-#include "play/SpriteExtend.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Director.h"
+#include "play/SpriteExtend.h"
 
 namespace {
 

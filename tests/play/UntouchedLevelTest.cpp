@@ -19,7 +19,8 @@ namespace {
 constexpr int kUntouchedFrames = 1500;  // 25 s of game time
 
 int movesOfFile(int level) {
-    std::ifstream in(std::filesystem::path(BONBON_TEST_ASSETS) / "res/Level" / (std::to_string(level) + ".json"));
+    std::ifstream in(std::filesystem::path(BONBON_TEST_ASSETS) / "res/Level" /
+                     (std::to_string(level) + ".json"));
     std::ostringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
@@ -30,7 +31,8 @@ int movesOfFile(int level) {
 class UntouchedLevelTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) / "res/assests/gameplay.plist"))
+        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) /
+                                     "res/assests/gameplay.plist"))
             GTEST_SKIP() << "baked root lacks the atlases";
     }
 };
@@ -56,7 +58,8 @@ TEST_P(UntouchedLevelTest, IsStillRunningWithAllItsMovesAfterTwentyFiveSeconds) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevelTest, ::testing::ValuesIn(playbot::shippedLevels(BONBON_TEST_ASSETS)));
+INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevelTest,
+                         ::testing::ValuesIn(playbot::shippedLevels(BONBON_TEST_ASSETS)));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UntouchedLevelTest);
 
 }  // namespace

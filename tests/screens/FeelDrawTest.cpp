@@ -15,19 +15,19 @@
 #include "../support/LibraryLeaksIgnored.h"
 #include "../support/TempDir.h"
 #include "../support/VirtualClock.h"
+#include "app/StateDump.h"
 #include "board/Utility.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/UserSettings.h"
+#include "platform/engine/internal/RenderBackend.h"
 #include "platform/host/HostBridge.h"
 #include "play/Controller.h"
 #include "play/GameScene.h"
 #include "play/PlayFeel.h"
 #include "screens/GameApplication.h"
-#include "app/StateDump.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ size_t differing(const Shot& a, const Shot& b) {
     if (a.pixels.size() != b.pixels.size()) return a.pixels.size() + b.pixels.size();
     size_t n = 0;
     for (size_t i = 0; i < a.pixels.size(); i += 4)
-        if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ++n;
+        if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
+            a.pixels[i + 2] != b.pixels[i + 2])
+            ++n;
     return n;
 }
 
@@ -63,7 +65,8 @@ std::array<double, 3> meanAround(const Shot& shot, engine::Vec2 p, int half) {
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x = cx - half; x <= cx + half; ++x) {
             if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)) * 4;
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)) * 4;
             for (size_t c = 0; c < 3; ++c) sum[c] += shot.pixels[i + c];
             ++n;
         }

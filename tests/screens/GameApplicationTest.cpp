@@ -1,15 +1,14 @@
-#include "screens/GameApplication.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "ScreensFixture.h"
-#include "platform/engine/PageView.h"
 #include "board/Utility.h"
+#include "platform/engine/PageView.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/SpecialTargetSprite.h"
+#include "screens/GameApplication.h"
 
 using namespace screenstest;
 
@@ -46,7 +45,8 @@ TEST_F(GameApplicationTest, LaunchSetsUpTheDisplayAndShowsLoadingForAtLeast100Fr
     EXPECT_EQ(director.getDesignResolutionSize(), engine::Size(480, 800));
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(director.isDisplayStats());
-    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), (std::vector<std::string>{"res", "res/panelccs"}));
+    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(),
+              (std::vector<std::string>{"res", "res/panelccs"}));
     EXPECT_EQ(screen(), "Loading");
     int frame = 0;
     while (screen() == "Loading" && frame < 400) {
@@ -156,9 +156,10 @@ TEST_F(GameApplicationTest, FirstWinUnlocksLevelTwoAndTheNextRunRemembersIt) {
         panel = find(ResultPage::kPanelName);
     }
     ASSERT_NE(panel, nullptr) << "no win panel on " << screen() << " frame " << app_->frame() << " moves "
-                              << LevelReadFromJson::moves << " running " << (level() ? level()->levelRunning : -1);
+                              << LevelReadFromJson::moves << " running "
+                              << (level() ? level()->levelRunning : -1);
     EXPECT_EQ(find("levelfail"), nullptr);  // the win panel, not the fail panel
-    frames(170);  // the entrance
+    frames(170);                            // the entrance
     ASSERT_TRUE(events().isEnabled());
     const int stars = ZirirAziza::no_of_stars[0];
     const int best = ZirirAziza::bestScores[0];

@@ -1,5 +1,3 @@
-#include "screens/IslandPageView.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/PageView.h"
+#include "screens/IslandPageView.h"
 
 using namespace screenstest;
 
@@ -45,7 +44,8 @@ TEST(ValueListReader, StarsOutside0To3ReadAs0) {
     ZirirAziza::no_of_stars.fill(2);
     IslandPageView::stringtoarrayforstars("0,1,2,3,4,99,-1,,3x,99999999999");
     const std::vector<int> expected = {0, 1, 2, 3, 0, 0, 0, 2, 3, 0, 2};
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ZirirAziza::no_of_stars[i], expected[i]) << "entry " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(ZirirAziza::no_of_stars[i], expected[i]) << "entry " << i;
     ZirirAziza::no_of_stars.fill(0);
 }
 
@@ -68,7 +68,9 @@ TEST(OpenWorld, FollowsTheUnlockNumber) {
 class IslandPageViewTest : public ScreensFixture {
 protected:
     engine::PageView* view() { return dynamic_cast<engine::PageView*>(find(IslandPageView::kPageViewName)); }
-    bool clouded(int world) { return view()->getPage(static_cast<size_t>(world))->getChildByName("cloud") != nullptr; }
+    bool clouded(int world) {
+        return view()->getPage(static_cast<size_t>(world))->getChildByName("cloud") != nullptr;
+    }
 };
 
 TEST_F(IslandPageViewTest, FreshInstallOpensWorldZeroOnly) {

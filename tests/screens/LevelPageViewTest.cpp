@@ -1,5 +1,3 @@
-#include "screens/LevelPageView.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,22 +5,23 @@
 #include <filesystem>
 
 #include "../support/TempDir.h"
-
 #include "ScreensFixture.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PageView.h"
-#include "platform/engine/Audio.h"
 #include "play/GameScene.h"
 #include "play/SoundSettings.h"
+#include "screens/LevelPageView.h"
 
 using namespace screenstest;
 
 namespace {
 
 TEST(LevelPageFirstPage, FollowsTheUnlockedLevelsOfTheWorld) {
-    const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {1, 0}, {16, 0}, {17, 1}, {32, 1}, {33, 2}, {48, 2}, {100, 2}};
+    const std::pair<int, int> cases[] = {{-5, 0}, {0, 0},  {1, 0},  {16, 0}, {17, 1},
+                                         {32, 1}, {33, 2}, {48, 2}, {100, 2}};
     for (auto [unlocked, page] : cases) EXPECT_EQ(LevelPageView::firstPageFor(unlocked), page) << unlocked;
 }
 
@@ -188,13 +187,15 @@ TEST_F(LevelPageViewTest, ALevelWithoutAFileShowsAMessageAndStays) {
 TEST_F(LevelPageViewTest, TheMessageClearsTheButtonsAndThePageIndicator) {
     auto worldBox = [](const engine::Node* node) {
         const engine::Size s = node->getContentSize();
-        const engine::Vec2 a = node->convertToWorldSpace({0, 0}), b = node->convertToWorldSpace({s.width, s.height});
+        const engine::Vec2 a = node->convertToWorldSpace({0, 0}),
+                           b = node->convertToWorldSpace({s.width, s.height});
         return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
     };
     testsupport::TempDir noLevels{"bonbon-nolevels-"};
     std::filesystem::create_directory_symlink(std::filesystem::path(BONBON_TEST_ASSETS) / "res" / "fonts",
                                               noLevels.path() / "fonts");
-    for (const engine::Size frame : {engine::Size{480, 800}, engine::Size{480, 1067}, engine::Size{1920, 1080}}) {
+    for (const engine::Size frame :
+         {engine::Size{480, 800}, engine::Size{480, 1067}, engine::Size{1920, 1080}}) {
         SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
         engine::Director::getInstance().setFrameSize(frame);
         open(0, 48);
@@ -208,7 +209,8 @@ TEST_F(LevelPageViewTest, TheMessageClearsTheButtonsAndThePageIndicator) {
         const engine::Node* indicator = findIn(view(), "indicator");
         ASSERT_NE(indicator, nullptr);
         ASSERT_FALSE(indicator->getChildren().empty());
-        for (const auto& dot : indicator->getChildren()) EXPECT_FALSE(text.intersectsRect(worldBox(dot.get())));
+        for (const auto& dot : indicator->getChildren())
+            EXPECT_FALSE(text.intersectsRect(worldBox(dot.get())));
         for (int level = 45; level <= 48; ++level) {
             const engine::Node* lowest = find(engine::format("level%d", level));
             ASSERT_NE(lowest, nullptr);

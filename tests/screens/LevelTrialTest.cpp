@@ -37,13 +37,14 @@ TEST(LevelTrial, TheExecutablePlaysALevelFileOnAThrowawayRecord) {
         const char* extra;
         int level;
     };
-    for (const Case& c : {Case{"37.json", "", 37}, Case{"trial.json", " --level 9", 9}, Case{"trial.json", "", 5}}) {
+    for (const Case& c :
+         {Case{"37.json", "", 37}, Case{"trial.json", " --level 9", 9}, Case{"trial.json", "", 5}}) {
         SCOPED_TRACE(std::string(c.file) + c.extra);
         const fs::path dump = tmp.path() / "dump.json";
-        const std::string command = "XDG_DATA_HOME='" + (tmp.path() / "xdg").string() + "' SDL_AUDIODRIVER=dummy '" +
-                                    binary.string() + "' --headless --fast --seed 3 --frames 300 --level-file '" +
-                                    (tmp.path() / c.file).string() + "'" + c.extra + " --dump '" + dump.string() +
-                                    "' 2>/dev/null";
+        const std::string command =
+            "XDG_DATA_HOME='" + (tmp.path() / "xdg").string() + "' SDL_AUDIODRIVER=dummy '" +
+            binary.string() + "' --headless --fast --seed 3 --frames 300 --level-file '" +
+            (tmp.path() / c.file).string() + "'" + c.extra + " --dump '" + dump.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         rapidjson::Document doc;
         doc.Parse(readFile(dump).c_str());
@@ -55,8 +56,8 @@ TEST(LevelTrial, TheExecutablePlaysALevelFileOnAThrowawayRecord) {
     }
 
     const std::string missing = "SDL_AUDIODRIVER=dummy '" + binary.string() +
-                                "' --headless --frames 1 --level-file '" + (tmp.path() / "none.json").string() +
-                                "' 2>/dev/null";
+                                "' --headless --frames 1 --level-file '" +
+                                (tmp.path() / "none.json").string() + "' 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(missing.c_str())), 2);
 }
 

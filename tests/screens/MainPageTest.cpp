@@ -1,5 +1,3 @@
-#include "screens/MainPage.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/host/DesktopHost.h"
 #include "play/ScreenLayout.h"
+#include "screens/MainPage.h"
 
 using namespace screenstest;
 

@@ -17,8 +17,10 @@
 #include "../support/GameStatics.h"
 #include "../support/TempDir.h"
 #include "../support/VirtualClock.h"
+#include "app/StateDump.h"
 #include "board/LevelReadFromJson.h"
 #include "board/ZirirAziza.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -30,13 +32,11 @@
 #include "platform/host/RecordingHost.h"
 #include "play/Controller.h"
 #include "play/ResultPage.h"
-#include "platform/engine/Application.h"
 #include "screens/GameApplication.h"
 #include "screens/GameSettings.h"
 #include "screens/IslandPageView.h"
 #include "screens/Loading.h"
 #include "screens/MainPage.h"
-#include "app/StateDump.h"
 
 namespace screenstest {
 
@@ -76,7 +76,9 @@ inline engine::Node* find(const std::string& name) {
 inline engine::Button* button(const std::string& name) { return dynamic_cast<engine::Button*>(find(name)); }
 // The picture a button shows.
 inline std::string pictureOf(const engine::Button* b) {
-    return b && b->getRenderer() && b->getRenderer()->getSpriteFrame() ? b->getRenderer()->getSpriteFrame()->name : "";
+    return b && b->getRenderer() && b->getRenderer()->getSpriteFrame()
+               ? b->getRenderer()->getSpriteFrame()->name
+               : "";
 }
 // A tap on the centre of a named node, in world coordinates.
 inline void tapNode(const std::string& name) {
@@ -109,7 +111,8 @@ class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance().reset();
-        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = testsupport::loadBakedAssets(); !missing.empty())
+            GTEST_SKIP() << missing;
         dataDir_.emplace("bonbon-screens-");
         settings().clear();
         settings().open(dataDir_->string());

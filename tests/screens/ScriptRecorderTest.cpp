@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScreensFixture.h"
@@ -44,7 +44,8 @@ protected:
     static bool idle() {
         GameScene* scene = level();
         // The tutorial's arrows keep the settle loop busy until the first move.
-        if (!scene || !events().isEnabled() || Utility::fill_Matrix || !Utility::all_CandyMatches.empty()) return false;
+        if (!scene || !events().isEnabled() || Utility::fill_Matrix || !Utility::all_CandyMatches.empty())
+            return false;
         for (const auto& child : GameScene::gamePlayLayer->getChildren())
             if (child->getNumberOfRunningActions() > 0 && child.get() != scene->tutorialArrows &&
                 child.get() != scene->tutorialArrowB)
@@ -60,7 +61,8 @@ protected:
         Candy* p = GameScene::candy_List[static_cast<size_t>(r * 8 + c)].get();
         Candy* q = GameScene::candy_List[static_cast<size_t>(r2 * 8 + c2)].get();
         std::swap(p->candyType, q->candyType);
-        const bool run = Utility::has_ChainatColumnRow(r, c, p->candyType) || Utility::has_ChainatColumnRow(r2, c2, q->candyType);
+        const bool run = Utility::has_ChainatColumnRow(r, c, p->candyType) ||
+                         Utility::has_ChainatColumnRow(r2, c2, q->candyType);
         std::swap(p->candyType, q->candyType);
         return run;
     }
@@ -119,7 +121,8 @@ protected:
         const char* dir = std::getenv("BONBON_RECORD_DIR");
         ASSERT_NE(dir, nullptr) << "set BONBON_RECORD_DIR";
         std::ofstream out(std::string(dir) + "/" + name);
-        out << "# Level 1 from launch with --seed " << kSeed << " --no-ads; stop with --frames " << frames << "\n"
+        out << "# Level 1 from launch with --seed " << kSeed << " --no-ads; stop with --frames " << frames
+            << "\n"
             << script_;
     }
     std::string script_;

@@ -1,5 +1,3 @@
-#include "screens/SettingsPanel.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,9 +7,10 @@
 #include "ScreensFixture.h"
 #include "platform/engine/Label.h"
 #include "play/GameSound.h"
-#include "play/SaveNote.h"
 #include "play/MechanicCard.h"
+#include "play/SaveNote.h"
 #include "screens/GameSettings.h"
+#include "screens/SettingsPanel.h"
 
 using namespace screenstest;
 
@@ -87,13 +86,11 @@ TEST_F(SettingsPanelTest, TheSwitchAndThePanelAlwaysAgree) {
         Action action;
         bool sound, music, effects;
     } steps[] = {
-        {Music, true, false, true},     // music off: the effects still play
-        {Effects, false, false, false}, // the last one off: the switch goes off
-        {Switch, true, true, true},     // on with nothing chosen: everything on
-        {Switch, false, false, false},
-        {Effects, true, false, true},   // one on while off: only that one
-        {Switch, false, false, false},
-        {Switch, true, false, true},    // back as the player left it
+        {Music, true, false, true},      // music off: the effects still play
+        {Effects, false, false, false},  // the last one off: the switch goes off
+        {Switch, true, true, true},      // on with nothing chosen: everything on
+        {Switch, false, false, false},  {Effects, true, false, true},  // one on while off: only that one
+        {Switch, false, false, false},  {Switch, true, false, true},   // back as the player left it
         {Music, true, true, true},
     };
     auto& audio = engine::Audio::getInstance();
@@ -200,8 +197,9 @@ TEST_F(SettingsPanelTest, AResetThatCouldNotBeSavedSaysSo) {
 // clear of every other picture of the title.
 TEST_F(SettingsPanelTest, TheGearOverlapsNothingAtAnyScreenShape) {
     auto& director = engine::Director::getInstance();
-    for (const engine::Size frame : {engine::Size(480, 800), engine::Size(1920, 1080), engine::Size(1366, 768),
-                                     engine::Size(800, 480), engine::Size(1080, 2400)}) {
+    for (const engine::Size frame :
+         {engine::Size(480, 800), engine::Size(1920, 1080), engine::Size(1366, 768), engine::Size(800, 480),
+          engine::Size(1080, 2400)}) {
         SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
         director.setFrameSize(frame);
         show(MainPage::createScene());

@@ -30,7 +30,8 @@ TEST_F(StillLevelTest, ASettledLevelDrawsNothingWhileItsFramesCount) {
     EXPECT_EQ(director.lastDrawCalls(), calls);
     director.drawScene();
     EXPECT_EQ(director.lastDrawCalls(), calls);
-    EXPECT_NE(StateDump::build(app_->frame()).find("\"drawCalls\":" + std::to_string(calls)), std::string::npos);
+    EXPECT_NE(StateDump::build(app_->frame()).find("\"drawCalls\":" + std::to_string(calls)),
+              std::string::npos);
     EXPECT_NE(before, StateDump::build(app_->frame())) << "the frame number moves on";
 }
 

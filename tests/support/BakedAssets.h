@@ -28,10 +28,12 @@ inline std::string loadBakedAssets() {
     std::string missing;
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kBakedAtlases)
-        if (!frames.addSpriteFramesWithFile(atlas)) missing += std::string(missing.empty() ? "" : ", ") + atlas;
+        if (!frames.addSpriteFramesWithFile(atlas))
+            missing += std::string(missing.empty() ? "" : ", ") + atlas;
     auto& animations = engine::AnimationCache::getInstance();
     for (const char* file : kBakedAnimations)
-        if (!animations.addAnimationsWithFile(file)) missing += std::string(missing.empty() ? "" : ", ") + file;
+        if (!animations.addAnimationsWithFile(file))
+            missing += std::string(missing.empty() ? "" : ", ") + file;
     return missing.empty() ? "" : "baked root lacks " + missing;
 }
 

@@ -1,15 +1,15 @@
 // Every picture, frame, animation, font, particle file and sound the game asks for must be
 // in the baked asset root, found the way the game looks names up.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <array>
-#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -190,7 +190,8 @@ std::vector<std::string> expand(const Wanted& wanted) {
 
 // The game's lookup: <root>/<name>, <root>/res/<name>, <root>/res/panelccs/<name>.
 std::optional<fs::path> resolve(const std::string& name) {
-    for (const fs::path& candidate : {kRoot / name, kRoot / "res" / name, kRoot / "res" / "panelccs" / name}) {
+    for (const fs::path& candidate :
+         {kRoot / name, kRoot / "res" / name, kRoot / "res" / "panelccs" / name}) {
         std::error_code ec;
         if (fs::is_regular_file(candidate, ec) && fs::file_size(candidate, ec) > 0) return candidate;
     }
@@ -209,7 +210,8 @@ std::optional<std::array<int, 2>> pngSize(const fs::path& file) {
     const std::string data = readAll(file);
     if (data.size() < 24 || data.compare(1, 3, "PNG") != 0) return std::nullopt;
     auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
+        return (static_cast<unsigned char>(data[at]) << 24) |
+               (static_cast<unsigned char>(data[at + 1]) << 16) |
                (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
     };
     return std::array<int, 2>{static_cast<int>(be32(16)), static_cast<int>(be32(20))};
@@ -298,7 +300,8 @@ void checkParticle(const std::string& name, const fs::path& file) {
     const pugi::xml_node root = plistRoot(doc, file);
     const std::string texture = valueOf(root, "texture").text().get();
     EXPECT_TRUE(resolve(texture)) << name << ": texture \"" << texture << "\" is missing";
-    for (const char* key : {"maxParticles", "duration", "emissionRate", "life", "startSize", "startColor", "endColor"})
+    for (const char* key :
+         {"maxParticles", "duration", "emissionRate", "life", "startSize", "startColor", "endColor"})
         EXPECT_TRUE(valueOf(root, key)) << name << " lacks " << key;
     for (const char* key : {"startColor", "startColorVar", "endColor"}) {
         const auto reals = valueOf(root, key).children("real");
@@ -370,7 +373,8 @@ TEST(BakedAssets, EveryNameTheGameUsesIsBaked) {
 TEST(BakedAssets, AnimationFramesExistInTheAtlases) {
     ASSERT_FALSE(baked().animations.empty());
     for (const auto& [name, frames] : baked().animations)
-        for (const std::string& frame : frames) EXPECT_TRUE(baked().frames.count(frame)) << name << " needs " << frame;
+        for (const std::string& frame : frames)
+            EXPECT_TRUE(baked().frames.count(frame)) << name << " needs " << frame;
 }
 
 TEST(BakedAssets, AtlasFramesLieInsideTheirTextures) {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Audio.h"
 #include "../support/TempDir.h"
+#include "platform/engine/Audio.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +30,10 @@ namespace {
 const std::set<std::string> kLoops = {"gameplay.ogg", "level.ogg", "panel.ogg"};
 
 struct Decoded {
-    std::vector<int> left;  // the first channel's samples
-    std::vector<int> right; // the second's
+    std::vector<int> left;   // the first channel's samples
+    std::vector<int> right;  // the second's
     int frequency = 0;
-    int peak = 0;           // over both channels
+    int peak = 0;  // over both channels
 };
 
 // Integrated loudness (LUFS) of a decoded stereo sound, padded with silence to one 400 ms
@@ -104,7 +104,8 @@ protected:
         }
         out.frequency = frequency_;
         Mix_FreeChunk(chunk);
-        if (frames < 64) return ::testing::AssertionFailure() << file << " decodes to " << frames << " frames";
+        if (frames < 64)
+            return ::testing::AssertionFailure() << file << " decodes to " << frames << " frames";
         return ::testing::AssertionSuccess();
     }
 
@@ -166,11 +167,13 @@ TEST_F(BakedSounds, EffectsAndJinglesAreEquallyLoudAndNeverReachFullScale) {
         if (lufs < quietest) quietest = lufs, quietName = file.filename().string();
         if (lufs > loudest) loudest = lufs, loudName = file.filename().string();
     }
-    EXPECT_LE(loudest - quietest, 1.0) << quietName << " at " << quietest << " LUFS, " << loudName << " at " << loudest;
+    EXPECT_LE(loudest - quietest, 1.0)
+        << quietName << " at " << quietest << " LUFS, " << loudName << " at " << loudest;
     for (const char* name : {"click.ogg", "swipe.ogg", "locked.ogg", "land.ogg", "banner.ogg", "shuffle.ogg",
                              "bombtick.ogg", "warning.ogg", "match3_5.ogg"})
-        EXPECT_TRUE(std::any_of(effects_.begin(), effects_.end(), [&](const fs::path& f) { return f.filename() == name; }))
-            << name;
+        EXPECT_TRUE(std::any_of(effects_.begin(), effects_.end(), [&](const fs::path& f) {
+            return f.filename() == name;
+        })) << name;
 }
 
 // The menu, level and panel music play on two speakers that differ, and stay below the
@@ -195,8 +198,9 @@ TEST(BakedSoundsBake, TwoBakesGiveTheSameFiles) {
     if (!fs::exists(BONBON_TEST_BAKE)) GTEST_SKIP() << "no baker";
     testsupport::TempDir tmp{"bonbon-bake-"};
     for (const char* out : {"a", "b"}) {
-        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BONBON_TEST_BAKE + "' --sounds-only --src '" +
-                                    BONBON_TEST_ASSET_SOURCES + "' --out '" + (tmp.path() / out).string() + "' >/dev/null 2>&1";
+        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BONBON_TEST_BAKE +
+                                    "' --sounds-only --src '" + BONBON_TEST_ASSET_SOURCES + "' --out '" +
+                                    (tmp.path() / out).string() + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     }

@@ -24,7 +24,8 @@ bool mentions(const std::vector<std::string>& faults, const std::string& text) {
 class PlaytestInvariantsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) / "res/assests/gameplay.plist"))
+        if (!std::filesystem::exists(std::filesystem::path(BONBON_TEST_ASSETS) /
+                                     "res/assests/gameplay.plist"))
             GTEST_SKIP() << "baked root lacks the atlases";
         session_ = std::make_unique<playbot::PlaySession>(BONBON_TEST_ASSETS);
         driver_ = std::make_unique<playbot::LevelDriver>();
@@ -83,7 +84,8 @@ TEST_F(PlaytestInvariantsTest, SpriteThatBelievesItStandsElsewhereIsNamed) {
     MySprite* sprite = spriteAt(2, 2);
     ASSERT_NE(sprite, nullptr);
     sprite->gridColumn = 3;
-    EXPECT_TRUE(mentions(playbot::checkSettledBoard(), "the sprite of slot (2, 2) believes it stands in (2, 3)"));
+    EXPECT_TRUE(
+        mentions(playbot::checkSettledBoard(), "the sprite of slot (2, 2) believes it stands in (2, 3)"));
     sprite->gridColumn = 2;
 }
 

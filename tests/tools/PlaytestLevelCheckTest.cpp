@@ -18,7 +18,8 @@ namespace {
 // Rows top first as on screen, 16 of them (8 spawn rows, then the board); '#' a plain cell,
 // '.' none, 'i' ice, 'c' a chain, '2' a floor layer, '6' an item 6 start. Stones as (row, column, value).
 struct Level {
-    Level(std::vector<std::string> r, std::vector<int> t = {}, int m = 20, std::vector<std::array<int, 3>> s = {})
+    Level(std::vector<std::string> r, std::vector<int> t = {}, int m = 20,
+          std::vector<std::array<int, 3>> s = {})
         : rows(std::move(r)), targets(std::move(t)), moves(m), stones(std::move(s)) {}
     std::vector<std::string> rows;
     std::vector<int> targets;  // by kind, from 1
@@ -47,7 +48,8 @@ std::string json(const Level& level) {
     std::string b;
     for (int row = 0; row < 8; ++row) {
         b += row ? ", [" : "[";
-        for (int column = 0; column < 8; ++column) b += (column ? ", " : "") + std::to_string(stones[row][column]);
+        for (int column = 0; column < 8; ++column)
+            b += (column ? ", " : "") + std::to_string(stones[row][column]);
         b += "]";
     }
     return "{\"target\": 1000, \"gap\": 0, \"move\": " + std::to_string(level.moves) + ", \"a\": [" + a +
@@ -80,9 +82,9 @@ protected:
 TEST_F(PlaytestLevelCheckTest, EachBrokenRuleIsNamed) {
     // Row 0's corner under a column of missing cells, beside a missing cell: nothing falls,
     // slides or hops into it.
-    const auto walled = withBoard({".#######", ".#######", ".#######", ".#######", ".#######", ".#######",
-                                   "..######", "########"},
-                                  std::vector<std::string>(8, ".#######"));
+    const auto walled = withBoard(
+        {".#######", ".#######", ".#######", ".#######", ".#######", ".#######", "..######", "########"},
+        std::vector<std::string>(8, ".#######"));
     struct Case {
         const char* what;
         Level level;
@@ -91,42 +93,52 @@ TEST_F(PlaytestLevelCheckTest, EachBrokenRuleIsNamed) {
     const std::vector<Case> cases = {
         {"a full board", {withBoard(kFull)}, ""},
         {"a corner reached by a slide past a missing cell",
-         {withBoard({".#######", ".#######", ".#######", ".#######", ".#######", ".#######", ".#######", "########"},
-                    std::vector<std::string>(8, ".#######"))},
+         {withBoard(
+             {".#######", ".#######", ".#######", ".#######", ".#######", ".#######", ".#######", "########"},
+             std::vector<std::string>(8, ".#######"))},
          ""},
         {"a walled-in corner", Level(walled), "cell (0, 0) is walled in"},
         {"a column under no spawn cell, hopped into over a wide gap",
-         {withBoard({"########", "###..###", "###..###", "########", "########", "########", "########", "########"})},
+         {withBoard({"########", "###..###", "###..###", "########", "########", "########", "########",
+                     "########"})},
          ""},
         {"more ice asked for than there is",
-         {withBoard({"ii######", "########", "########", "########", "########", "########", "########", "########"}),
+         {withBoard({"ii######", "########", "########", "########", "########", "########", "########",
+                     "########"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
          "target 15 asks for 3 but the board has 2 ice"},
         {"chains asked for as ice",
-         {withBoard({"icc#####", "########", "########", "########", "########", "########", "########", "########"}),
+         {withBoard({"icc#####", "########", "########", "########", "########", "########", "########",
+                     "########"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
          "target 15 asks for 3 but the board has 1 ice blocks"},
         {"markers asked for where the board has none",
          {withBoard(kFull), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}, 20, {{{2, 2, 3}}}},
          "target 13 asks for 4 but the board has 0 collect markers"},
         {"floor cells counted",
-         {withBoard({"22######", "########", "########", "########", "########", "########", "########", "########"}),
+         {withBoard({"22######", "########", "########", "########", "########", "########", "########",
+                     "########"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
          ""},
         {"stones counted apart from collect markers",
          {withBoard(kFull), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}, 20, {{{3, 3, 2}}, {{4, 4, 30}}}},
          "target 14 asks for 2 but the board has 1 stones"},
-        {"an item wanted that never starts", {withBoard(kFull), {0, 0, 0, 0, 0, 0, 4}}, "asks for items 7, but none starts"},
+        {"an item wanted that never starts",
+         {withBoard(kFull), {0, 0, 0, 0, 0, 0, 4}},
+         "asks for items 7, but none starts"},
         {"an item that can reach row 0",
-         {withBoard({"###6####", "########", "########", "########", "########", "########", "########", "########"}),
+         {withBoard({"###6####", "########", "########", "########", "########", "########", "########",
+                     "########"}),
           {0, 0, 0, 0, 0, 2}},
          ""},
         {"an item on a ledge over a missing row",
-         {withBoard({"###6####", "###.####", "........", "########", "########", "########", "########", "########"}),
+         {withBoard({"###6####", "###.####", "........", "########", "########", "########", "########",
+                     "########"}),
           {0, 0, 0, 0, 0, 2}},
          "item 6 at (7, 3) can never reach row 0"},
         {"colour bombs asked for on a board of short lines",
-         {withBoard({"##.##.##", "##.##.##", "........", "##.##.##", "##.##.##", "........", "##.##.##", "##.##.##"}),
+         {withBoard({"##.##.##", "##.##.##", "........", "##.##.##", "##.##.##", "........", "##.##.##",
+                     "##.##.##"}),
           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
          "target 12 needs colour bombs"},
         {"no moves", {withBoard(kFull), {}, 0}, "move"},  // the reader or the check refuses it
@@ -176,7 +188,8 @@ TEST_F(PlaytestLevelCheckTest, ABoardOpeningWithoutAPlainMoveIsRefused) {
         int status;
         const char* says;
     };
-    for (const Case& c : {Case{floors, 1, "no move on its plain cells on 1000 of 1000 seeds"}, Case{plain, 0, "sound"}}) {
+    for (const Case& c :
+         {Case{floors, 1, "no move on its plain cells on 1000 of 1000 seeds"}, Case{plain, 0, "sound"}}) {
         SCOPED_TRACE(c.file.string());
         testing::internal::CaptureStdout();
         const int status = playbot::runCheck({c.file.string()}, options);
@@ -191,8 +204,8 @@ TEST(PlaytestCheckCommandTest, FileNamesGiveTheLevel) {
         const char* path;
         int level;
     };
-    for (const Case& c : {Case{"a/b/37.json", 37}, Case{"5.json", 5}, Case{"draft.json", 13}, Case{"07.json", 13},
-                          Case{"1234.json", 13}})
+    for (const Case& c : {Case{"a/b/37.json", 37}, Case{"5.json", 5}, Case{"draft.json", 13},
+                          Case{"07.json", 13}, Case{"1234.json", 13}})
         EXPECT_EQ(playbot::levelOfFile(c.path), c.level) << c.path;
 }
 

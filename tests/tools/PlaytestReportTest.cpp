@@ -224,21 +224,31 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
         {"always won after 8", {level(9, 1.0)}, "level 9: won every time"},
         {"always won early is fine", {level(8, 1.0)}, ""},
         {"no rescue: a hard level is no fault", {level(20, 0.1, Policy::Casual, 1000, false)}, ""},
-        {"a saw-tooth", {level(49, 0.9), level(50, 0.8), level(51, 0.7), level(52, 0.9), level(53, 0.8),
-                         level(54, 0.7), level(55, 0.6), level(56, 0.75)}, ""},
-        {"a relief too small", {level(20, 0.8), level(21, 0.6), level(22, 0.7)},
+        {"a saw-tooth",
+         {level(49, 0.9), level(50, 0.8), level(51, 0.7), level(52, 0.9), level(53, 0.8), level(54, 0.7),
+          level(55, 0.6), level(56, 0.75)},
+         ""},
+        {"a relief too small",
+         {level(20, 0.8), level(21, 0.6), level(22, 0.7)},
          "level 22 (won 70.0 %) after level 21 (60.0 %): neither harder nor a relief of 15 points"},
-        {"a level as hard as the one before", {level(20, 0.8), level(21, 0.6), level(22, 0.6)}, "level 22 (won 60.0 %)"},
-        {"a climb too short", {level(49, 0.9), level(50, 0.8), level(51, 0.95)},
+        {"a level as hard as the one before",
+         {level(20, 0.8), level(21, 0.6), level(22, 0.6)},
+         "level 22 (won 60.0 %)"},
+        {"a climb too short",
+         {level(49, 0.9), level(50, 0.8), level(51, 0.95)},
          "levels 49 to 50 climb over 2 levels: a climb is 3 to 6 levels"},
         {"a climb too long",
          {level(49, 0.9), level(50, 0.85), level(51, 0.8), level(52, 0.75), level(53, 0.7), level(54, 0.65),
           level(55, 0.6), level(56, 0.9)},
          "levels 49 to 55 climb over 7 levels"},
-        {"a world's last climb ends with it", {level(94, 0.3), level(95, 0.6), level(96, 0.5)},
+        {"a world's last climb ends with it",
+         {level(94, 0.3), level(95, 0.6), level(96, 0.5)},
          "levels 95 to 96 climb over 2 levels"},
-        {"a climb with a level missing is not measured", {level(49, 0.9), level(51, 0.8), level(52, 0.98)}, ""},
-        {"the first climb starts after the gentle levels", {level(8, 0.99), level(9, 0.8), level(10, 0.95)},
+        {"a climb with a level missing is not measured",
+         {level(49, 0.9), level(51, 0.8), level(52, 0.98)},
+         ""},
+        {"the first climb starts after the gentle levels",
+         {level(8, 0.99), level(9, 0.8), level(10, 0.95)},
          "levels 9 to 9 climb over 1 level"},
         {"a world ends easy", {level(1, 0.99), level(48, 0.99)}, "world 0 ends (level 48"},
         {"a world opens hard", {level(48, 0.3), level(49, 0.2)}, "world 1 opens (level 49"},
@@ -384,7 +394,8 @@ TEST(PlaytestPolicyTest, GreedyTakesOnlyBestMovesCasualPrefersButSometimesMisses
     // The same stream gives the same choices.
     std::mt19937_64 a(9), b(9);
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(playbot::pickMove(moves, Policy::Casual, a).row, playbot::pickMove(moves, Policy::Casual, b).row);
+        EXPECT_EQ(playbot::pickMove(moves, Policy::Casual, a).row,
+                  playbot::pickMove(moves, Policy::Casual, b).row);
     EXPECT_EQ(playbot::pickMove(ranked({5}), Policy::Casual, rng).row, 0);
 }
 

@@ -24,7 +24,12 @@ LevelLayout layout(int level, const std::vector<std::string>& rows, std::vector<
         for (int column = 0; column < 8; ++column) {
             const char c = rows[static_cast<size_t>(7 - row)][static_cast<size_t>(column)];
             const size_t slot = static_cast<size_t>(row * 8 + column);
-            l.tile[slot] = c == '.' ? 0 : c == 'i' ? -1 : c == 'c' ? -2 : c == 'b' ? 10 : (c >= '2' && c <= '8') ? c - '0' : 1;
+            l.tile[slot] = c == '.'                 ? 0
+                           : c == 'i'               ? -1
+                           : c == 'c'               ? -2
+                           : c == 'b'               ? 10
+                           : (c >= '2' && c <= '8') ? c - '0'
+                                                    : 1;
             l.stone[slot] = c == 'm' ? 30 : c == 'x' ? 1 : 0;
             l.tile[slot + 64] = 1;
         }
@@ -63,17 +68,23 @@ TEST(PlaytestVarietyTest, LevelsAlikeInShapeAndMechanicsAreNamed) {
     };
     const std::vector<Case> cases = {
         {"one shape, other targets", {layout(20, kFull, {20}), layout(21, kFull, {0, 20})}, ""},
-        {"one shape and targets, other counts", {layout(20, kFull, {20}), layout(21, kFull, {35})},
+        {"one shape and targets, other counts",
+         {layout(20, kFull, {20}), layout(21, kFull, {35})},
          "levels 20, 21 share the board shape and the mechanics (target 1)"},
-        {"a mirror image is the same shape", {layout(30, kLeftNotch), layout(31, kRightNotch)},
+        {"a mirror image is the same shape",
+         {layout(30, kLeftNotch), layout(31, kRightNotch)},
          "levels 30, 31 share the board shape and the mechanics (score only)"},
         {"ice against a chain", {layout(40, with(kFull, 3, 3, 'i')), layout(41, with(kFull, 3, 3, 'c'))}, ""},
         {"ice placed elsewhere is the same mechanic",
          {layout(40, with(kFull, 3, 3, 'i'), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
           layout(41, with(kFull, 5, 1, 'i'), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})},
          "levels 40, 41 share the board shape and the mechanics (ice, target 15)"},
-        {"a bomb candy makes it another level", {layout(50, kFull, {9}), layout(51, with(kFull, 4, 4, 'b'), {9})}, ""},
-        {"markers and stones differ", {layout(60, with(kFull, 2, 2, 'm')), layout(61, with(kFull, 2, 2, 'x'))}, ""},
+        {"a bomb candy makes it another level",
+         {layout(50, kFull, {9}), layout(51, with(kFull, 4, 4, 'b'), {9})},
+         ""},
+        {"markers and stones differ",
+         {layout(60, with(kFull, 2, 2, 'm')), layout(61, with(kFull, 2, 2, 'x'))},
+         ""},
     };
     for (const Case& c : cases) {
         const auto verdict = playbot::checkVariety(c.set);
@@ -109,7 +120,8 @@ TEST(PlaytestVarietyTest, TheWholeSetCountsItsShapesAndFullSquares) {
 
     // A part of the set is judged on its pairs only.
     std::vector<LevelLayout> part(9, layout(1, kFull));
-    for (int i = 0; i < 9; ++i) part[static_cast<size_t>(i)] = layout(i + 1, kFull, std::vector<int>(static_cast<size_t>(i + 1), 1));
+    for (int i = 0; i < 9; ++i)
+        part[static_cast<size_t>(i)] = layout(i + 1, kFull, std::vector<int>(static_cast<size_t>(i + 1), 1));
     const auto partial = playbot::checkVariety(part);
     EXPECT_TRUE(partial.faults.empty()) << joined(partial.faults);
     EXPECT_TRUE(says(partial.unjudged, "whole set"));
@@ -143,13 +155,16 @@ protected:
 // The layout read from a file through the game's reader survives its text form.
 TEST_F(PlaytestLayoutTest, AFileReadsIntoItsLayout) {
     std::string a;
-    for (int row = 0; row < 16; ++row) a += std::string(row ? ", " : "") + (row == 2 ? "[0, -1, 2, 6, 1, 1, 1, 1]" : "[1, 1, 1, 1, 1, 1, 1, 1]");
+    for (int row = 0; row < 16; ++row)
+        a += std::string(row ? ", " : "") +
+             (row == 2 ? "[0, -1, 2, 6, 1, 1, 1, 1]" : "[1, 1, 1, 1, 1, 1, 1, 1]");
     std::string b = "[0, 0, 0, 0, 0, 30, 0, 0]";
     for (int row = 1; row < 8; ++row) b += ", [0, 0, 0, 0, 0, 0, 0, 0]";
     const auto file = dir_.path() / "57.json";
-    std::ofstream(file) << "{\"target\": 1000, \"gap\": 0, \"move\": 20, \"a\": [" << a
-                        << "], \"target_2\": [0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0], \"b\": [" << b
-                        << "]}";
+    std::ofstream(file)
+        << "{\"target\": 1000, \"gap\": 0, \"move\": 20, \"a\": [" << a
+        << "], \"target_2\": [0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0], \"b\": ["
+        << b << "]}";
     const LevelLayout read = playbot::readLayout(file.string(), 57);
     ASSERT_EQ(read.level, 57);
     EXPECT_EQ(read.tile[16], 0);

@@ -38,7 +38,8 @@ std::vector<std::string> expandFrames(const Recipe& recipe) {
 
 }  // namespace
 
-void bakeAnimations(const fs::path& recipeFile, const fs::path& root, const std::set<std::string>& atlasFrames) {
+void bakeAnimations(const fs::path& recipeFile, const fs::path& root,
+                    const std::set<std::string>& atlasFrames) {
     std::map<std::string, std::vector<const Recipe*>> files;
     const std::vector<Recipe> recipes = readRecipes(recipeFile);
     for (const Recipe& recipe : recipes) files[recipe.text("file")].push_back(&recipe);

@@ -53,7 +53,8 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
     std::vector<Job> jobs;
     std::set<std::string> seen;
     for (const Recipe& recipe : recipes) {
-        if (!seen.insert(recipe.name).second) throw std::runtime_error(recipe.origin + ": " + recipe.name + " listed twice");
+        if (!seen.insert(recipe.name).second)
+            throw std::runtime_error(recipe.origin + ": " + recipe.name + " listed twice");
         const double w = recipe.number("w"), h = recipe.number("h");
         for (const std::string& target : recipe.list("to")) {
             if (target == "image") {
@@ -64,7 +65,8 @@ ArtSummary bakeArt(const fs::path& artDir, const fs::path& root, unsigned thread
                 if (recipe.has("hires"))
                     jobs.push_back({&recipe, "hires", texels(w, 2 * scale), texels(h, 2 * scale), {}});
                 if (recipe.has("backdrop"))
-                    jobs.push_back({&recipe, "backdrop", texels(w, kBackdropScale), texels(h, kBackdropScale), {}});
+                    jobs.push_back(
+                        {&recipe, "backdrop", texels(w, kBackdropScale), texels(h, kBackdropScale), {}});
             } else if (isAtlas(target)) {
                 jobs.push_back({&recipe, target, texels(w, kAtlasScale), texels(h, kAtlasScale), {}});
             } else {

@@ -11,11 +11,11 @@
 // never pulls in a neighbour.
 #include "AtlasBuilder.h"
 
+#include <stb_rect_pack.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
-
-#include <stb_rect_pack.h>
 
 #include "ImageWriter.h"
 #include "PlistWriter.h"
@@ -47,8 +47,8 @@ AtlasResult writeAtlas(const std::vector<AtlasFrame>& frames, const std::filesys
     int width = 64, height = 64;
     while (!tryPack(rects, width, height)) {
         if (width == maxSize && height == maxSize)
-            throw std::runtime_error("atlas " + stem + " does not fit " + std::to_string(maxSize) +
-                                     "x" + std::to_string(maxSize));
+            throw std::runtime_error("atlas " + stem + " does not fit " + std::to_string(maxSize) + "x" +
+                                     std::to_string(maxSize));
         if (width <= height)
             width = std::min(maxSize, width * 2);
         else

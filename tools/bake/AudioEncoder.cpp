@@ -1,14 +1,14 @@
 #include "AudioEncoder.h"
 
+#include <lame/lame.h>
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-
-#include <lame/lame.h>
-#include <vorbis/vorbisenc.h>
 
 namespace fs = std::filesystem;
 
@@ -143,8 +143,8 @@ void writeMp3(const Sound& sound, const fs::path& file) {
     pcm.reserve(pcm.size() + samples.size());
     for (float s : samples) pcm.push_back(static_cast<short>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
     std::vector<unsigned char> mp3(pcm.size() * 5 / 4 + 7200);
-    int bytes = lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(pcm.size()), mp3.data(),
-                                   static_cast<int>(mp3.size()));
+    int bytes = lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(pcm.size()),
+                                   mp3.data(), static_cast<int>(mp3.size()));
     if (bytes < 0) throw std::runtime_error("LAME failed on " + file.string());
     const int tail = lame_encode_flush(lame.get(), mp3.data() + bytes, static_cast<int>(mp3.size()) - bytes);
     if (tail < 0) throw std::runtime_error("LAME failed on " + file.string());

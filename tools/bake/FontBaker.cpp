@@ -12,6 +12,8 @@
 // tinted by the game), with an optional dark outline and drop shadow.
 #include "FontBaker.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,8 +21,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
@@ -41,7 +41,8 @@ Color parseColor(const Recipe& recipe, const std::string& key, const std::string
     const std::string hex = recipe.text(key, fallback);
     if (hex.size() != 6) throw std::runtime_error(recipe.origin + ": " + key + " wants rrggbb");
     Color color{};
-    for (int i = 0; i < 3; ++i) color[i] = static_cast<float>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)) / 255.0f;
+    for (int i = 0; i < 3; ++i)
+        color[i] = static_cast<float>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)) / 255.0f;
     return color;
 }
 
@@ -50,7 +51,8 @@ fs::path findFont(const Recipe& recipe) {
     for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
         std::error_code ec;
         if (!fs::is_directory(dir, ec)) continue;
-        for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
             if (it->path().filename() == file) return it->path();
     }
     throw std::runtime_error(recipe.origin + ": font " + file + " not found; install the Debian package " +
@@ -87,10 +89,12 @@ Coverage rasterize(FT_Glyph source, FT_Stroker stroker) {
     if (FT_Glyph_Copy(source, &copy)) throw std::runtime_error("glyph copy failed");
     GlyphPtr owner(copy);
     FT_Glyph glyph = copy;
-    if (stroker && FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1)) throw std::runtime_error("glyph stroke failed");
+    if (stroker && FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1))
+        throw std::runtime_error("glyph stroke failed");
     owner.release();
     owner.reset(glyph);
-    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1)) throw std::runtime_error("glyph render failed");
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1))
+        throw std::runtime_error("glyph render failed");
     owner.release();
     owner.reset(glyph);
     auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
@@ -102,7 +106,8 @@ Coverage rasterize(FT_Glyph source, FT_Stroker stroker) {
     cov.alpha.resize(static_cast<size_t>(cov.width) * cov.rows);
     for (int y = 0; y < cov.rows; ++y)
         for (int x = 0; x < cov.width; ++x)
-            cov.alpha[static_cast<size_t>(y) * cov.width + x] = bitmap->bitmap.buffer[y * bitmap->bitmap.pitch + x];
+            cov.alpha[static_cast<size_t>(y) * cov.width + x] =
+                bitmap->bitmap.buffer[y * bitmap->bitmap.pitch + x];
     return cov;
 }
 
@@ -129,7 +134,8 @@ void over(uint8_t* dst, const Color& c, float a) {
 void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::path& root, FT_Library lib,
                     AtlasFrame* forAtlas) {
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, fontFile.c_str(), 0, &face)) throw std::runtime_error("cannot open " + fontFile.string());
+    if (FT_New_Face(lib, fontFile.c_str(), 0, &face))
+        throw std::runtime_error("cannot open " + fontFile.string());
     std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> faceOwner(face, &FT_Done_Face);
     const int size = static_cast<int>(recipe.number("size"));
     const int outline = static_cast<int>(recipe.number("outline", 0));
@@ -163,7 +169,8 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
     } else {
         codes.push_back(32);
         for (unsigned char c : only)
-            if (c > 32 && c <= 126 && std::find(codes.begin(), codes.end(), c) == codes.end()) codes.push_back(c);
+            if (c > 32 && c <= 126 && std::find(codes.begin(), codes.end(), c) == codes.end())
+                codes.push_back(c);
         std::sort(codes.begin(), codes.end());
     }
     std::vector<Glyph> glyphs;
@@ -191,7 +198,8 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
             for (int x = 0; x < cell.width; ++x) {
                 const int px = x + left, py = top - y;  // pen space, y up
                 uint8_t* dst = cell.at(x, y);
-                if (shadow > 0) over(dst, {0, 0, 0}, 0.35f * edge.at(px - edge.left, edge.top - (py + shadow)));
+                if (shadow > 0)
+                    over(dst, {0, 0, 0}, 0.35f * edge.at(px - edge.left, edge.top - (py + shadow)));
                 if (outline > 0) over(dst, outlineColor, edge.at(px - edge.left, edge.top - py));
                 const float t = std::clamp(static_cast<float>(y) / std::max(1, fill.rows), 0.0f, 1.0f);
                 Color c{};
@@ -219,7 +227,10 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
         stbrp_init_target(&context, width, height, nodes.data(), width);
         if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) break;
         if (width > 4096) throw std::runtime_error(recipe.origin + ": glyphs do not fit");
-        if (width <= height) width *= 2; else height *= 2;
+        if (width <= height)
+            width *= 2;
+        else
+            height *= 2;
     }
     Image page(width, height);
     for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -247,22 +258,23 @@ void bakeBitmapFont(const Recipe& recipe, const fs::path& fontFile, const fs::pa
     std::ofstream out(fntFile);
     out << "info face=\"" << face->family_name << "\" size=" << size
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=" << std::lround(stretch * 100)
-        << " smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
-        << outline << "\n";
-    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << width << " scaleH=" << height
-        << " pages=1 packed=0\n";
+        << " smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline=" << outline << "\n";
+    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << width
+        << " scaleH=" << height << " pages=1 packed=0\n";
     out << "page id=0 file=\"" << pageName << "\"\n";
     out << "chars count=" << glyphs.size() << "\n";
     for (const Glyph& g : glyphs)
-        out << "char id=" << g.code << " x=" << (g.image.width ? g.x : 0) << " y=" << (g.image.width ? g.y : 0)
-            << " width=" << g.image.width << " height=" << g.image.height << " xoffset=" << g.xoffset
-            << " yoffset=" << g.yoffset << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
+        out << "char id=" << g.code << " x=" << (g.image.width ? g.x : 0)
+            << " y=" << (g.image.width ? g.y : 0) << " width=" << g.image.width
+            << " height=" << g.image.height << " xoffset=" << g.xoffset << " yoffset=" << g.yoffset
+            << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
     if (FT_HAS_KERNING(face)) {
         std::vector<std::array<int, 3>> pairs;
         for (int a : codes)
             for (int b : codes) {
                 FT_Vector kern{};
-                FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_DEFAULT, &kern);
+                FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b),
+                               FT_KERNING_DEFAULT, &kern);
                 if (kern.x >> 6) pairs.push_back({a, b, static_cast<int>(kern.x >> 6)});
             }
         if (!pairs.empty()) {

@@ -1,12 +1,12 @@
 #include "ImageWriter.h"
 
+#include <jpeglib.h>
+#include <stb_image_write.h>
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-#include <jpeglib.h>
-#include <stb_image_write.h>
 
 namespace fs = std::filesystem;
 

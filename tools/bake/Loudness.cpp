@@ -1,12 +1,12 @@
 #include "Loudness.h"
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <ebur128.h>
 
 namespace {
 
@@ -66,6 +66,6 @@ void matchLoudness(Sound& sound, double targetLufs, float ceiling) {
     if (samplePeak(sound) > ceiling) softLimit(sound, ceiling);
     lufs = measure(sound);
     if (std::abs(lufs - targetLufs) > 0.25)
-        throw std::runtime_error("cannot bring the sound to " + std::to_string(targetLufs) + " LUFS (it stays at " +
-                                 std::to_string(lufs) + ")");
+        throw std::runtime_error("cannot bring the sound to " + std::to_string(targetLufs) +
+                                 " LUFS (it stays at " + std::to_string(lufs) + ")");
 }

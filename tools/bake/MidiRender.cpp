@@ -1,11 +1,11 @@
 #include "MidiRender.h"
 
+#include <fluidsynth.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
-
-#include <fluidsynth.h>
 
 namespace {
 
@@ -29,7 +29,8 @@ struct Event {
 
 Sound renderScore(const Score& score, const std::string& soundFont) {
     // FluidSynth logs to the terminal by default; its errors come back through the calls.
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, nullptr, nullptr);
     SettingsPtr settings(new_fluid_settings());
     if (!settings) throw std::runtime_error("FluidSynth does not start");
     fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
@@ -64,8 +65,9 @@ Sound renderScore(const Score& score, const std::string& soundFont) {
         lastBeat = std::max(lastBeat, n.beat + n.length);
     }
     // Offs before ons at one frame, so a repeated key sounds again.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.frame != b.frame ? a.frame < b.frame : !a.on && b.on; });
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.frame != b.frame ? a.frame < b.frame : !a.on && b.on;
+    });
     const size_t tail = static_cast<size_t>(kTailSeconds * kSampleRate);
     const size_t loopFrames = score.loopBeats > 0 ? at(score.loopBeats) : 0;
     const size_t total = (loopFrames ? std::max(loopFrames, at(lastBeat)) : at(lastBeat)) + tail;
@@ -75,7 +77,8 @@ Sound renderScore(const Score& score, const std::string& soundFont) {
     const auto renderTo = [&](size_t end) {
         while (pos < end) {
             const int n = static_cast<int>(std::min<size_t>(end - pos, 4096));
-            if (fluid_synth_write_float(synth.get(), n, left.data() + pos, 0, 1, right.data() + pos, 0, 1) != FLUID_OK)
+            if (fluid_synth_write_float(synth.get(), n, left.data() + pos, 0, 1, right.data() + pos, 0, 1) !=
+                FLUID_OK)
                 throw std::runtime_error("FluidSynth failed to render");
             pos += static_cast<size_t>(n);
         }

@@ -33,10 +33,10 @@ struct RealKey {
 };
 
 const RealKey kReals[] = {
-    {"duration", 0.2},  {"emissionRate", 200}, {"life", 0.5},     {"lifeVar", 0.1},  {"angle", 90},
-    {"angleVar", 180},  {"speed", 100},        {"speedVar", 30},  {"gravityX", 0},   {"gravityY", 0},
-    {"posVarX", 0},     {"posVarY", 0},        {"startSize", 12}, {"startSizeVar", 4}, {"endSize", 2},
-    {"startSpin", 0},   {"endSpin", 0},
+    {"duration", 0.2}, {"emissionRate", 200}, {"life", 0.5},     {"lifeVar", 0.1},    {"angle", 90},
+    {"angleVar", 180}, {"speed", 100},        {"speedVar", 30},  {"gravityX", 0},     {"gravityY", 0},
+    {"posVarX", 0},    {"posVarY", 0},        {"startSize", 12}, {"startSizeVar", 4}, {"endSize", 2},
+    {"startSpin", 0},  {"endSpin", 0},
 };
 
 void writeColor(PlistWriter& plist, const Recipe& recipe, const char* key, std::vector<double> fallback) {

@@ -79,9 +79,7 @@ std::vector<double> Recipe::numbers(const std::string& key) const {
     return result;
 }
 
-std::vector<std::string> Recipe::list(const std::string& key) const {
-    return split(text(key));
-}
+std::vector<std::string> Recipe::list(const std::string& key) const { return split(text(key)); }
 
 std::vector<Recipe> readRecipes(const std::filesystem::path& file) {
     std::ifstream in(file);

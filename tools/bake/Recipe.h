@@ -20,7 +20,7 @@ struct Recipe {
     std::string text(const std::string& key, const std::string& fallback) const;
     double number(const std::string& key) const;
     double number(const std::string& key, double fallback) const;
-    std::vector<double> numbers(const std::string& key) const;  // comma separated
+    std::vector<double> numbers(const std::string& key) const;    // comma separated
     std::vector<std::string> list(const std::string& key) const;  // comma separated
 };
 

@@ -10,12 +10,35 @@ namespace {
 
 // General MIDI programs (0-based) and drum keys used here.
 enum Program {
-    kCelesta = 8, kGlockenspiel = 9, kMusicBox = 10, kVibraphone = 11, kMarimba = 12, kXylophone = 13,
-    kNylonGuitar = 24, kAcousticBass = 32, kFingeredBass = 33, kPizzicato = 45, kStrings = 49,
-    kTrumpet = 56, kTrombone = 57, kMutedTrumpet = 59, kFrenchHorn = 60, kFlute = 73, kWarmPad = 89,
+    kCelesta = 8,
+    kGlockenspiel = 9,
+    kMusicBox = 10,
+    kVibraphone = 11,
+    kMarimba = 12,
+    kXylophone = 13,
+    kNylonGuitar = 24,
+    kAcousticBass = 32,
+    kFingeredBass = 33,
+    kPizzicato = 45,
+    kStrings = 49,
+    kTrumpet = 56,
+    kTrombone = 57,
+    kMutedTrumpet = 59,
+    kFrenchHorn = 60,
+    kFlute = 73,
+    kWarmPad = 89,
     kTimpani = 47
 };
-enum Drum { kKick = 36, kRim = 37, kSnare = 38, kClosedHat = 42, kPedalHat = 44, kCrash = 49, kShaker = 82, kTriangle = 81 };
+enum Drum {
+    kKick = 36,
+    kRim = 37,
+    kSnare = 38,
+    kClosedHat = 42,
+    kPedalHat = 44,
+    kCrash = 49,
+    kShaker = 82,
+    kTriangle = 81
+};
 
 class Writer {
 public:
@@ -124,8 +147,13 @@ Score levelTheme() {
     for (int b = 0; b < 16; ++b) {
         const double t = b * 4.0;
         const Bar& bar = bars[b];
-        w.line(2, t, {{1, bar.bass}, {0.5, bar.bass}, {0.5, bar.bass + 12}, {1, bar.bass + 7}, {0.5, bar.bass + 5},
-                      {0.5, bar.bass + 7}},
+        w.line(2, t,
+               {{1, bar.bass},
+                {0.5, bar.bass},
+                {0.5, bar.bass + 12},
+                {1, bar.bass + 7},
+                {0.5, bar.bass + 5},
+                {0.5, bar.bass + 7}},
                88, 0.8);
         for (int e = 0; e < 4; ++e) w.chord(1, t + e + 0.5, 0.35, bar.keys, e % 2 ? 54 : 62);
         w.note(9, t, 0.2, kKick, 70);

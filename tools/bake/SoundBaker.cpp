@@ -25,7 +25,8 @@ bool isMusic(const Recipe& r) { return r.text("kind") == "music" || r.number("lo
 Sound render(const Recipe& r) {
     if (r.text("kind") != "midi") return synthesize(r);
     Score score = scoreNamed(r.text("score"));
-    if (isMusic(r) != (score.loopBeats > 0)) throw std::runtime_error(r.origin + ": loop= does not fit the score");
+    if (isMusic(r) != (score.loopBeats > 0))
+        throw std::runtime_error(r.origin + ": loop= does not fit the score");
     Sound sound = renderScore(score, BONBON_SOUND_FONT);
     if (!isMusic(r)) {
         const size_t fade = kSampleRate * 3 / 1000;
@@ -63,7 +64,8 @@ void bakeSounds(const std::filesystem::path& recipeFile, const std::filesystem::
     // time on another thread, may read half-filled: the scores render one after the other,
     // as one task beside the synthesised effects.
     std::vector<size_t> scores, effects;
-    for (size_t i = 0; i < recipes.size(); ++i) (recipes[i].text("kind") == "midi" ? scores : effects).push_back(i);
+    for (size_t i = 0; i < recipes.size(); ++i)
+        (recipes[i].text("kind") == "midi" ? scores : effects).push_back(i);
     parallelFor(effects.size() + 1, threads, [&](size_t task) {
         if (task < effects.size()) {
             bake(effects[task]);

@@ -6,7 +6,6 @@
 #include <numbers>
 #include <stdexcept>
 
-
 namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
@@ -64,14 +63,16 @@ public:
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / kSampleRate;
             const double env = std::min(1.0, t / 0.004) * std::exp(-t * 5.0 / length);
-            const double v = std::sin(kTau * hz * t) + brightness * std::sin(kTau * 2 * hz * t) * std::exp(-t * 8) +
+            const double v = std::sin(kTau * hz * t) +
+                             brightness * std::sin(kTau * 2 * hz * t) * std::exp(-t * 8) +
                              0.12 * std::sin(kTau * 3.01 * hz * t) * std::exp(-t * 14);
             add(begin + i, static_cast<float>(gain * env * v));
         }
     }
 
     // A soft sustained tone (pad or bass): slow attack and release, optional triangle colour.
-    void tone(double start, double note, double length, double gain, double attack, double release, double triangle) {
+    void tone(double start, double note, double length, double gain, double attack, double release,
+              double triangle) {
         const double hz = midiToHz(note);
         const size_t begin = static_cast<size_t>(start * kSampleRate);
         const size_t count = static_cast<size_t>((length + release) * kSampleRate);
@@ -127,7 +128,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / kSampleRate;
             double v = 0;
-            for (int k = 0; k < 4; ++k) v += weights[k] * std::sin(kTau * hz * ratios[k] * t) * std::exp(-t * (6 + 6 * k) / length);
+            for (int k = 0; k < 4; ++k)
+                v += weights[k] * std::sin(kTau * hz * ratios[k] * t) * std::exp(-t * (6 + 6 * k) / length);
             add(begin + i, static_cast<float>(gain * std::min(1.0, t / 0.001) * v));
         }
     }
@@ -154,7 +156,8 @@ void fadeEnds(std::vector<float>& samples) {
             samples[index(i)] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / length));
     };
     ramp(static_cast<size_t>(kFadeInSeconds * kSampleRate), [](size_t i) { return i; });
-    ramp(static_cast<size_t>(kFadeOutSeconds * kSampleRate), [&](size_t i) { return samples.size() - 1 - i; });
+    ramp(static_cast<size_t>(kFadeOutSeconds * kSampleRate),
+         [&](size_t i) { return samples.size() - 1 - i; });
 }
 
 std::vector<double> notesOr(const Recipe& r, std::vector<double> fallback) {
@@ -169,7 +172,9 @@ std::vector<float> music(const Recipe& r) {
     const int roots[8] = {48, 45, 41, 43, 48, 45, 50, 43};
     const int chords[8][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67},
                               {60, 64, 67}, {57, 60, 64}, {57, 62, 65}, {59, 62, 67}};
-    struct Note { int start, midi, len; };
+    struct Note {
+        int start, midi, len;
+    };
     const std::vector<std::vector<Note>> melody = {
         {{0, 76, 2}, {2, 79, 2}, {4, 76, 1}, {5, 74, 1}, {6, 72, 2}},
         {{0, 72, 1}, {1, 74, 1}, {2, 76, 2}, {4, 81, 2}, {6, 79, 2}},
@@ -185,10 +190,14 @@ std::vector<float> music(const Recipe& r) {
         for (int n : chords[b]) out.tone(t0, n, bar * 0.95, 0.07, 0.4, 0.6, 0.15);
         out.tone(t0, roots[b], beat * 1.6, 0.30, 0.01, 0.25, 0.5);
         out.tone(t0 + 2 * beat, roots[b] + 7, beat * 1.3, 0.24, 0.01, 0.25, 0.5);
-        for (const Note& n : melody[b]) out.bell(t0 + n.start * eighth, n.midi, std::max(0.5, n.len * eighth * 1.6), 0.22);
+        for (const Note& n : melody[b])
+            out.bell(t0 + n.start * eighth, n.midi, std::max(0.5, n.len * eighth * 1.6), 0.22);
         // Arpeggio sparkle an octave up on the off-beats.
-        for (int e = 1; e < 8; e += 2) out.bell(t0 + e * eighth, chords[b][(e / 2) % 3] + 12, 0.35, 0.05, 0.1);
-        for (int e = 0; e < 8; ++e) out.hiss(t0 + e * eighth + eighth * 0.5, 0.05, e % 2 ? 0.03 : 0.015, 6000, 9000, 60, 7 + b * 8 + e, true);
+        for (int e = 1; e < 8; e += 2)
+            out.bell(t0 + e * eighth, chords[b][(e / 2) % 3] + 12, 0.35, 0.05, 0.1);
+        for (int e = 0; e < 8; ++e)
+            out.hiss(t0 + e * eighth + eighth * 0.5, 0.05, e % 2 ? 0.03 : 0.015, 6000, 9000, 60,
+                     7 + b * 8 + e, true);
     }
     return std::move(out.data());
 }
@@ -232,9 +241,11 @@ Sound synthesize(const Recipe& r) {
         double phase = 0;
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / kSampleRate;
-            const double hz = 330 * (1 - 0.35 * t / (count / double(kSampleRate))) * (1 + 0.06 * std::sin(kTau * 14 * t));
+            const double hz =
+                330 * (1 - 0.35 * t / (count / double(kSampleRate))) * (1 + 0.06 * std::sin(kTau * 14 * t));
             phase += hz / kSampleRate;
-            out.add(i, static_cast<float>(std::min(1.0, t / 0.01) * std::exp(-t * 7) * std::sin(kTau * phase)));
+            out.add(i,
+                    static_cast<float>(std::min(1.0, t / 0.01) * std::exp(-t * 7) * std::sin(kTau * phase)));
         }
     } else if (kind == "sparkle") {
         const auto notes = notesOr(r, {72, 76, 79, 84, 88, 91, 96});
@@ -289,7 +300,8 @@ Sound synthesize(const Recipe& r) {
         }
     } else if (kind == "shuffle") {
         // Cards riffled: a run of quick ticks, then a rising pair of bells.
-        for (int i = 0; i < 9; ++i) out.hiss(i * 0.035, 0.03, 0.5 + 0.04 * i, 3500 + 300 * i, 1800, 90, 50 + i, true);
+        for (int i = 0; i < 9; ++i)
+            out.hiss(i * 0.035, 0.03, 0.5 + 0.04 * i, 3500 + 300 * i, 1800, 90, 50 + i, true);
         out.bell(0.32, 79, 0.3, 0.35, 0.2);
         out.bell(0.40, 86, 0.35, 0.35, 0.2);
     } else if (kind == "starpop") {
@@ -301,7 +313,8 @@ Sound synthesize(const Recipe& r) {
     } else if (kind == "alert") {
         // Two soft beeps, the second lower.
         const auto notes = notesOr(r, {81, 76});
-        for (size_t i = 0; i < notes.size(); ++i) out.tone(i * step, notes[i], step * 0.6, 0.8, 0.005, 0.05, 0.5);
+        for (size_t i = 0; i < notes.size(); ++i)
+            out.tone(i * step, notes[i], step * 0.6, 0.8, 0.005, 0.05, 0.5);
     } else {
         throw std::runtime_error(r.origin + ": unknown sound kind " + kind);
     }

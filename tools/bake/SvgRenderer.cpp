@@ -1,15 +1,15 @@
 #include "SvgRenderer.h"
 
-#include <memory>
-#include <stdexcept>
-
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <memory>
+#include <stdexcept>
+
 Image renderSvg(const std::filesystem::path& file, int width, int height) {
     GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, void (*)(gpointer)> handle(
-        rsvg_handle_new_from_file(file.c_str(), &error), &g_object_unref);
+    std::unique_ptr<RsvgHandle, void (*)(gpointer)> handle(rsvg_handle_new_from_file(file.c_str(), &error),
+                                                           &g_object_unref);
     if (!handle) {
         std::string why = error ? error->message : "unknown error";
         if (error) g_error_free(error);

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: bake --src <assets dir> --out <asset root> [--stamp <file>] [--jobs <n>] [--sounds-only]\n");
+    std::fprintf(
+        stderr,
+        "usage: bake --src <assets dir> --out <asset root> [--stamp <file>] [--jobs <n>] [--sounds-only]\n");
     return 2;
 }
 
@@ -40,11 +41,16 @@ int main(int argc, char** argv) {
             continue;
         }
         if (i + 1 >= argc) return usage();
-        if (arg == "--src") src = argv[++i];
-        else if (arg == "--out") out = argv[++i];
-        else if (arg == "--stamp") stamp = argv[++i];
-        else if (arg == "--jobs") jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
-        else return usage();
+        if (arg == "--src")
+            src = argv[++i];
+        else if (arg == "--out")
+            out = argv[++i];
+        else if (arg == "--stamp")
+            stamp = argv[++i];
+        else if (arg == "--jobs")
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        else
+            return usage();
     }
     if (src.empty() || out.empty()) return usage();
     const auto started = std::chrono::steady_clock::now();
@@ -71,9 +77,10 @@ int main(int argc, char** argv) {
         const int levels = copyLevels(src / "levels", out);
         sounds.join();
         if (soundFailure) std::rethrow_exception(soundFailure);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::printf("bake: %zu frames, %zu images, %d levels into %s in %.1f s\n", art.frames.size(), art.images,
-                    levels, out.c_str(), seconds);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("bake: %zu frames, %zu images, %d levels into %s in %.1f s\n", art.frames.size(),
+                    art.images, levels, out.c_str(), seconds);
         if (!stamp.empty()) {
             fs::create_directories(stamp.parent_path());
             std::ofstream(stamp) << "baked\n";

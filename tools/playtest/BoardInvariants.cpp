@@ -9,8 +9,8 @@
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
 #include "board/Utility.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "play/GamePlayPanels.h"
 #include "play/GameScene.h"
 #include "play/MySprite.h"
@@ -24,7 +24,8 @@ constexpr int kPieceZ = 11;
 constexpr float kRestSlack = 0.5f;  // design units; a fall's last step lands exactly
 
 bool isDrawnPiece(int candyType) {
-    return (candyType >= piece::kFirstColour && candyType <= piece::kLastItem) || candyType == piece::kColourBomb;
+    return (candyType >= piece::kFirstColour && candyType <= piece::kLastItem) ||
+           candyType == piece::kColourBomb;
 }
 
 std::string cellName(int slot) { return engine::format("(%d, %d)", slot / 8, slot % 8); }
@@ -43,11 +44,12 @@ void findRuns(std::vector<std::string>& faults) {
             if (colour == 0) continue;
             if (column <= 5 && runColour(row, column + 1) == colour && runColour(row, column + 2) == colour &&
                 (column == 0 || runColour(row, column - 1) != colour))
-                faults.push_back(engine::format("a run of colour %d is left in row %d from column %d", colour, row, column));
+                faults.push_back(engine::format("a run of colour %d is left in row %d from column %d", colour,
+                                                row, column));
             if (row <= 5 && runColour(row + 1, column) == colour && runColour(row + 2, column) == colour &&
                 (row == 0 || runColour(row - 1, column) != colour))
-                faults.push_back(
-                    engine::format("a run of colour %d is left in column %d from row %d", colour, column, row));
+                faults.push_back(engine::format("a run of colour %d is left in column %d from row %d", colour,
+                                                column, row));
         }
     }
 }
@@ -74,24 +76,24 @@ std::vector<std::string> checkSettledBoard() {
             continue;
         }
         if (piece->row * 8 + piece->column != slot)
-            faults.push_back(engine::format("slot %s holds the record of (%d, %d)", cellName(slot).c_str(), piece->row,
-                                            piece->column));
+            faults.push_back(engine::format("slot %s holds the record of (%d, %d)", cellName(slot).c_str(),
+                                            piece->row, piece->column));
         if (const Tiles* cell = GameScene::tile_Array[static_cast<size_t>(slot)].get();
             cell && cell->row * 8 + cell->column != slot)
-            faults.push_back(engine::format("cell %s holds the cell record of (%d, %d)", cellName(slot).c_str(),
-                                            cell->row, cell->column));
+            faults.push_back(engine::format("cell %s holds the cell record of (%d, %d)",
+                                            cellName(slot).c_str(), cell->row, cell->column));
 
         const MySprite* sprite = piece->sprite;
         if (piece->candyType == piece::kEmpty || piece->candyType == piece::kNone) {
             if (sprite)
-                faults.push_back(engine::format("slot %s has candyType %d but keeps a sprite", cellName(slot).c_str(),
-                                                piece->candyType));
+                faults.push_back(engine::format("slot %s has candyType %d but keeps a sprite",
+                                                cellName(slot).c_str(), piece->candyType));
             continue;
         }
         if (!sprite) {
             if (!isDrawnPiece(piece->candyType)) continue;
-            faults.push_back(
-                engine::format("slot %s has candyType %d but no sprite", cellName(slot).c_str(), piece->candyType));
+            faults.push_back(engine::format("slot %s has candyType %d but no sprite", cellName(slot).c_str(),
+                                            piece->candyType));
             continue;
         }
         if (!onLayer.count(sprite)) {
@@ -99,13 +101,14 @@ std::vector<std::string> checkSettledBoard() {
             continue;
         }
         if (sprite->gridRow != piece->row || sprite->gridColumn != piece->column)
-            faults.push_back(engine::format("the sprite of slot %s believes it stands in (%d, %d)", cellName(slot).c_str(),
-                                            sprite->gridRow, sprite->gridColumn));
+            faults.push_back(engine::format("the sprite of slot %s believes it stands in (%d, %d)",
+                                            cellName(slot).c_str(), sprite->gridRow, sprite->gridColumn));
         // At rest every piece is drawn on its own cell, not half over a neighbour.
         const engine::Vec2 at = sprite->getPosition(), centre = Utility::get_X_and_Y(slot / 8, slot % 8);
         if (std::fabs(at.x - centre.x) > kRestSlack || std::fabs(at.y - centre.y) > kRestSlack)
-            faults.push_back(engine::format("the sprite of slot %s rests at (%.1f, %.1f), off its cell centre (%.1f, %.1f)",
-                                            cellName(slot).c_str(), at.x, at.y, centre.x, centre.y));
+            faults.push_back(engine::format(
+                "the sprite of slot %s rests at (%.1f, %.1f), off its cell centre (%.1f, %.1f)",
+                cellName(slot).c_str(), at.x, at.y, centre.x, centre.y));
         if (auto [it, fresh] = owner.emplace(sprite, slot); !fresh)
             faults.push_back("slots " + cellName(it->second) + " and " + cellName(slot) + " share a sprite");
     }
@@ -117,11 +120,13 @@ std::vector<std::string> checkSettledBoard() {
     for (const auto& child : layer->getChildren()) {
         const auto* sprite = dynamic_cast<const MySprite*>(child.get());
         const bool owned = sprite && owner.count(sprite);
-        if (owned || (!sprite && child->getLocalZOrder() != kPieceZ) || (!sprite && overlays.count(child.get())))
+        if (owned || (!sprite && child->getLocalZOrder() != kPieceZ) ||
+            (!sprite && overlays.count(child.get())))
             continue;
-        faults.push_back(engine::format("a %s (tag %d, z %d) at (%.1f, %.1f) on the play layer belongs to no slot",
-                                        sprite ? "piece sprite" : "node", child->getTag(), child->getLocalZOrder(),
-                                        child->getPosition().x, child->getPosition().y));
+        faults.push_back(
+            engine::format("a %s (tag %d, z %d) at (%.1f, %.1f) on the play layer belongs to no slot",
+                           sprite ? "piece sprite" : "node", child->getTag(), child->getLocalZOrder(),
+                           child->getPosition().x, child->getPosition().y));
     }
 
     // A hole may stay only where nothing above it can fall in.
@@ -130,8 +135,10 @@ std::vector<std::string> checkSettledBoard() {
         if (!piece || piece->candyType != piece::kEmpty) continue;
         const int row = slot / 8, column = slot % 8;
         const Candy* above = GameScene::candy_List[static_cast<size_t>(slot + 8)].get();
-        if (above && above->candyType >= piece::kFirstColour && above->sprite && GameScene::tileAtColumn(row + 1, column) >= tile::kPlain)
-            faults.push_back(engine::format("cell (%d, %d) stays empty under a piece that could fall", row, column));
+        if (above && above->candyType >= piece::kFirstColour && above->sprite &&
+            GameScene::tileAtColumn(row + 1, column) >= tile::kPlain)
+            faults.push_back(
+                engine::format("cell (%d, %d) stays empty under a piece that could fall", row, column));
     }
 
     findRuns(faults);
@@ -140,11 +147,13 @@ std::vector<std::string> checkSettledBoard() {
 
 std::vector<std::string> checkCounters(const GameScene& scene) {
     std::vector<std::string> faults;
-    if (LevelReadFromJson::moves < -1) faults.push_back(engine::format("moves at %d", LevelReadFromJson::moves));
+    if (LevelReadFromJson::moves < -1)
+        faults.push_back(engine::format("moves at %d", LevelReadFromJson::moves));
     if (scene.panels) {
         for (const auto& target : scene.panels->hudTargets)
             if (target && target->remaining < 0)
-                faults.push_back(engine::format("target kind %d at %d", target->targetKind, target->remaining));
+                faults.push_back(
+                    engine::format("target kind %d at %d", target->targetKind, target->remaining));
     }
     return faults;
 }

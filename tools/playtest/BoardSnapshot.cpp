@@ -35,11 +35,16 @@ std::string pieceToken(const Candy* piece) {
     if (piece::isItem(t)) return "i" + std::to_string(t);
     std::string token = std::to_string(t);
     switch (piece->specialType) {
-        case special::kRowEliminator: return token + "r";
-        case special::kColumnEliminator: return token + "c";
-        case special::kTLBomb: return token + "t";
-        case special::kColourBomb: return token + "b";
-        default: return token + (piece->bombLabel ? "!" : " ");
+        case special::kRowEliminator:
+            return token + "r";
+        case special::kColumnEliminator:
+            return token + "c";
+        case special::kTLBomb:
+            return token + "t";
+        case special::kColourBomb:
+            return token + "b";
+        default:
+            return token + (piece->bombLabel ? "!" : " ");
     }
 }
 

@@ -7,12 +7,12 @@
 namespace playbot {
 
 struct CellCopy {
-    int candyType = 0;    // -2 stone, -1 empty, 0 none, 1..5 colours, 6..8 items, 12 colour bomb
-    int specialType = 0;  // 0 plain, 1 row, 2 column, 3 T/L, 4 colour bomb
-    int tileType = 0;     // 0 no cell, 1 plain, 2+ floor layers, negative overlays
-    int stone = 0;        // stone counter; > 0 a stone
-    bool collect = false; // the piece carries a collect item
-    bool bomb = false;    // a bomb candy counting down
+    int candyType = 0;     // -2 stone, -1 empty, 0 none, 1..5 colours, 6..8 items, 12 colour bomb
+    int specialType = 0;   // 0 plain, 1 row, 2 column, 3 T/L, 4 colour bomb
+    int tileType = 0;      // 0 no cell, 1 plain, 2+ floor layers, negative overlays
+    int stone = 0;         // stone counter; > 0 a stone
+    bool collect = false;  // the piece carries a collect item
+    bool bomb = false;     // a bomb candy counting down
 };
 
 struct BoardSnapshot {

@@ -65,19 +65,26 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 bool isCombination(const CellCopy& a, const CellCopy& b) {
-    return a.candyType == piece::kColourBomb || b.candyType == piece::kColourBomb || (a.specialType != special::kPlain && b.specialType != special::kPlain);
+    return a.candyType == piece::kColourBomb || b.candyType == piece::kColourBomb ||
+           (a.specialType != special::kPlain && b.specialType != special::kPlain);
 }
 
 }  // namespace
 
 const char* endName(RunResult::End end) {
     switch (end) {
-        case RunResult::End::Won: return "won";
-        case RunResult::End::Lost: return "lost";
-        case RunResult::End::FrameCap: return "frame cap";
-        case RunResult::End::Stuck: return "stuck";
-        case RunResult::End::Fault: return "fault";
-        case RunResult::End::Unplayable: return "unplayable";
+        case RunResult::End::Won:
+            return "won";
+        case RunResult::End::Lost:
+            return "lost";
+        case RunResult::End::FrameCap:
+            return "frame cap";
+        case RunResult::End::Stuck:
+            return "stuck";
+        case RunResult::End::Fault:
+            return "fault";
+        case RunResult::End::Unplayable:
+            return "unplayable";
     }
     return "?";
 }
@@ -304,7 +311,8 @@ RunResult playLevel(int level, uint64_t seed, const BotOptions& options) {
                 breakWith(RunResult::End::Stuck,
                           refusedHere.empty()
                               ? engine::format("no move found and no shuffle for %d s", options.stuckSeconds)
-                              : engine::format("every possible swap was refused (%zu in a row)", refusedHere.size()));
+                              : engine::format("every possible swap was refused (%zu in a row)",
+                                               refusedHere.size()));
                 break;
             }
             continue;

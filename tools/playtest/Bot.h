@@ -50,17 +50,17 @@ struct RunResult {
     int scoreAtEnd = 0;  // when the level ended, before the move bonus
     int goal = 0;
     int stars = 0;
-    int targetsLeft = 0; // sum of the target counters at the end
-    int64_t frames = 0;  // until the win or fail panel
-    int settles = 0;     // settled boards checked
-    int eagerSwipes = 0; // swipes made while pieces still moved
-    int offers = 0;      // video offers shown
-    int rescues = 0;     // of those, watched for five more moves
-    int hintsSeen = 0;   // hints the game showed (after seconds without a move)
+    int targetsLeft = 0;         // sum of the target counters at the end
+    int64_t frames = 0;          // until the win or fail panel
+    int settles = 0;             // settled boards checked
+    int eagerSwipes = 0;         // swipes made while pieces still moved
+    int offers = 0;              // video offers shown
+    int rescues = 0;             // of those, watched for five more moves
+    int hintsSeen = 0;           // hints the game showed (after seconds without a move)
     int64_t thinkingFrames = 0;  // frames the player spent looking at a board at rest
-    std::string fault;   // what broke (Fault, Stuck, Unplayable)
-    int faultMove = 0;   // moves made before it broke
-    std::string board;   // the board as text when it broke
+    std::string fault;           // what broke (Fault, Stuck, Unplayable)
+    int faultMove = 0;           // moves made before it broke
+    std::string board;           // the board as text when it broke
 };
 
 const char* endName(RunResult::End end);

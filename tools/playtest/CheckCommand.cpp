@@ -96,17 +96,19 @@ int runCheck(const std::vector<std::string>& files, const CheckOptions& options)
             continue;
         }
         const std::string opening = inFreshProcess([&] {
-            const OpeningCount count =
-                countHintlessOpenings(root.path(), level, static_cast<uint64_t>(options.firstSeed), kOpeningSeeds);
+            const OpeningCount count = countHintlessOpenings(
+                root.path(), level, static_cast<uint64_t>(options.firstSeed), kOpeningSeeds);
             if (!count.failure.empty()) return count.failure + "\n";
             if (tooManyHintless(count))
-                return engine::format("the board opens with no move on its plain cells on %d of %d seeds (more than "
-                                      "1 %%): the hint finds nothing and the shuffle comes first\n",
-                                      count.withoutHint, count.seeds);
+                return engine::format(
+                    "the board opens with no move on its plain cells on %d of %d seeds (more than "
+                    "1 %%): the hint finds nothing and the shuffle comes first\n",
+                    count.withoutHint, count.seeds);
             return std::string("ok\n");
         });
         if (opening != "ok\n") {
-            std::printf("refused\n  %s", opening.empty() ? "the opening check itself crashed\n" : opening.c_str());
+            std::printf("refused\n  %s",
+                        opening.empty() ? "the opening check itself crashed\n" : opening.c_str());
             status = 1;
             continue;
         }
@@ -148,8 +150,10 @@ bool checkSet(const std::vector<std::string>& files) {
     });
     std::vector<LevelLayout> layouts;
     size_t start = texts.find('\n');
-    for (size_t end; start != std::string::npos && (end = texts.find('\n', start + 1)) != std::string::npos; start = end)
-        if (const LevelLayout layout = layoutOfText(texts.substr(start + 1, end - start - 1)); layout.level != 0)
+    for (size_t end; start != std::string::npos && (end = texts.find('\n', start + 1)) != std::string::npos;
+         start = end)
+        if (const LevelLayout layout = layoutOfText(texts.substr(start + 1, end - start - 1));
+            layout.level != 0)
             layouts.push_back(layout);
     std::printf("the set of %zu levels: ", layouts.size());
     if (texts.empty()) {

@@ -42,8 +42,9 @@ void checkSawTooth(const Win& win, int first, int last, const Fault& fault) {
     auto measure = [&](int end) {
         const int length = end - runStart + 1;
         if (startKnown && (length < kShortestClimb || length > kLongestClimb))
-            fault(engine::format("levels %d to %d climb over %d level%s: a climb is %d to %d levels", runStart, end,
-                                 length, length == 1 ? "" : "s", kShortestClimb, kLongestClimb));
+            fault(engine::format("levels %d to %d climb over %d level%s: a climb is %d to %d levels",
+                                 runStart, end, length, length == 1 ? "" : "s", kShortestClimb,
+                                 kLongestClimb));
     };
     if (win(first) < 0) startKnown = false;
     for (int level = first + 1; level <= last; ++level) {
@@ -55,8 +56,9 @@ void checkSawTooth(const Win& win, int first, int last, const Fault& fault) {
         }
         if (now < before) continue;
         if (now - before < kRelief)
-            fault(engine::format("level %d (won %s) after level %d (%s): neither harder nor a relief of %.0f points",
-                                 level, percent(now).c_str(), level - 1, percent(before).c_str(), 100 * kRelief));
+            fault(engine::format(
+                "level %d (won %s) after level %d (%s): neither harder nor a relief of %.0f points", level,
+                percent(now).c_str(), level - 1, percent(before).c_str(), 100 * kRelief));
         measure(level - 1);
         runStart = level;
         startKnown = true;
@@ -64,7 +66,8 @@ void checkSawTooth(const Win& win, int first, int last, const Fault& fault) {
     if (win(last) >= 0) measure(last);
 }
 
-void checkCasual(const ByLevel& byLevel, bool rescue, const std::string& setting, std::vector<std::string>& faults) {
+void checkCasual(const ByLevel& byLevel, bool rescue, const std::string& setting,
+                 std::vector<std::string>& faults) {
     auto win = [&](int level) {
         const auto found = byLevel.find(level);
         return found == byLevel.end() ? -1.0 : found->second->winRate;

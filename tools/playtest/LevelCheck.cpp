@@ -17,11 +17,12 @@ constexpr int kRows = 16, kColumns = 8, kBoardRows = 8;
 constexpr int kCollectMarker = 30;  // a stone counter that means "carries a collect marker"
 
 struct Board {
-    std::array<int, 128> tile{};   // tileType as read; 0 no cell
-    std::array<int, 64> stone{};   // stone counters of rows 0..7
+    std::array<int, 128> tile{};  // tileType as read; 0 no cell
+    std::array<int, 64> stone{};  // stone counters of rows 0..7
 
     bool cell(int row, int column) const {
-        return row >= 0 && row < kRows && column >= 0 && column < kColumns && tile[static_cast<size_t>(row * 8 + column)] != 0;
+        return row >= 0 && row < kRows && column >= 0 && column < kColumns &&
+               tile[static_cast<size_t>(row * 8 + column)] != 0;
     }
     bool stoneAt(int row, int column) const {
         if (row < 0 || row >= kBoardRows || column < 0 || column >= kColumns) return false;
@@ -95,7 +96,9 @@ struct Board {
 
 std::string at(int slot) { return engine::format("(%d, %d)", slot / 8, slot % 8); }
 
-bool isFloor(int tileType) { return tileType >= tile::kFirstFloorLayer && !piece::isItem(tileType) && tileType != tile::kBombStart; }
+bool isFloor(int tileType) {
+    return tileType >= tile::kFirstFloorLayer && !piece::isItem(tileType) && tileType != tile::kBombStart;
+}
 
 }  // namespace
 
@@ -115,8 +118,10 @@ std::vector<std::string> checkLevelFile(const std::string& path, int level) {
 
     Board board;
     for (int slot = 0; slot < 128; ++slot)
-        if (const Tiles* t = GameScene::tile_Array[static_cast<size_t>(slot)].get()) board.tile[static_cast<size_t>(slot)] = t->tileType;
-    for (int slot = 0; slot < 64; ++slot) board.stone[static_cast<size_t>(slot)] = GameScene::stones[static_cast<size_t>(slot)];
+        if (const Tiles* t = GameScene::tile_Array[static_cast<size_t>(slot)].get())
+            board.tile[static_cast<size_t>(slot)] = t->tileType;
+    for (int slot = 0; slot < 64; ++slot)
+        board.stone[static_cast<size_t>(slot)] = GameScene::stones[static_cast<size_t>(slot)];
     const auto& targets = LevelReadFromJson::target_Values;
     auto wanted = [&](int kind) { return targets[static_cast<size_t>(kind - 1)]; };
 
@@ -127,7 +132,8 @@ std::vector<std::string> checkLevelFile(const std::string& path, int level) {
     const auto fed = board.reach(spawns);
     for (int slot = 0; slot < 64; ++slot)
         if (board.tile[static_cast<size_t>(slot)] != 0 && !fed[static_cast<size_t>(slot)])
-            problems.push_back("cell " + at(slot) + " is walled in: no piece from the spawn rows can reach it");
+            problems.push_back("cell " + at(slot) +
+                               " is walled in: no piece from the spawn rows can reach it");
 
     int ice = 0, floor = 0, stones = 0, markers = 0;
     std::array<std::vector<int>, 3> items;
@@ -147,30 +153,36 @@ std::vector<std::string> checkLevelFile(const std::string& path, int level) {
         int kind, have;
         const char* what;
     };
-    for (const Supply& s : {Supply{13, markers, "collect markers"}, Supply{14, stones, "stones"},
-                            Supply{15, ice, "ice blocks (chains and locks are no ice)"}, Supply{16, floor, "floor cells"}})
+    for (const Supply& s :
+         {Supply{13, markers, "collect markers"}, Supply{14, stones, "stones"},
+          Supply{15, ice, "ice blocks (chains and locks are no ice)"}, Supply{16, floor, "floor cells"}})
         if (wanted(s.kind) > s.have)
-            problems.push_back(engine::format("target %d asks for %d but the board has %d %s", s.kind, wanted(s.kind),
-                                              s.have, s.what));
+            problems.push_back(engine::format("target %d asks for %d but the board has %d %s", s.kind,
+                                              wanted(s.kind), s.have, s.what));
     for (int kind : {9, 10, 17, 18, 19})
         if (wanted(kind) > 0 && !board.hasLine(4))
-            problems.push_back(engine::format("target %d needs eliminators, but no four cells stand in a line", kind));
+            problems.push_back(
+                engine::format("target %d needs eliminators, but no four cells stand in a line", kind));
     for (int kind : {12, 19, 21, 22})
         if (wanted(kind) > 0 && !board.hasLine(5))
-            problems.push_back(engine::format("target %d needs colour bombs, but no five cells stand in a line", kind));
+            problems.push_back(
+                engine::format("target %d needs colour bombs, but no five cells stand in a line", kind));
 
     for (int kind = 6; kind <= 8; ++kind) {
         if (wanted(kind) <= 0) continue;
         const auto& starts = items[static_cast<size_t>(kind - 6)];
         // New items appear only when one is collected, in a random spawn cell of row 8.
         if (starts.empty())
-            problems.push_back(engine::format("target %d asks for items %d, but none starts on the board", kind, kind));
+            problems.push_back(
+                engine::format("target %d asks for items %d, but none starts on the board", kind, kind));
         for (int slot : starts)
             if (!board.reachesRowZero(slot))
-                problems.push_back(engine::format("item %d at %s can never reach row 0", kind, at(slot).c_str()));
+                problems.push_back(
+                    engine::format("item %d at %s can never reach row 0", kind, at(slot).c_str()));
         for (int column = 0; column < kColumns; ++column)
             if (board.cell(8, column) && !board.reachesRowZero(64 + column))
-                problems.push_back(engine::format("an item %d appearing at (8, %d) can never reach row 0", kind, column));
+                problems.push_back(
+                    engine::format("an item %d appearing at (8, %d) can never reach row 0", kind, column));
     }
     return problems;
 }

@@ -25,8 +25,8 @@ namespace playbot {
 
 namespace {
 
-constexpr float kSwipe = 40.0f;        // past the host screen's 30-unit threshold
-constexpr int kFlyingTargetTag = 2000; // the settle loop ignores these, so do we
+constexpr float kSwipe = 40.0f;         // past the host screen's 30-unit threshold
+constexpr int kFlyingTargetTag = 2000;  // the settle loop ignores these, so do we
 constexpr int kHintTags[] = {100, 200};
 
 // The offer's buttons are known by their pictures.
@@ -91,10 +91,17 @@ bool LevelDriver::step() {
     auto& events = engine::Director::getInstance().getEventDispatcher();
     const engine::Vec2 from(fromX_, fromY_), to(toX_, toY_);
     switch (stage_) {
-        case 1: events.touchBegan(0, from); break;
-        case 2: events.touchMoved(0, to); break;
-        case 3: events.touchEnded(0, to); break;
-        default: break;
+        case 1:
+            events.touchBegan(0, from);
+            break;
+        case 2:
+            events.touchMoved(0, to);
+            break;
+        case 3:
+            events.touchEnded(0, to);
+            break;
+        default:
+            break;
     }
     if (stage_ != 0) stage_ = stage_ == 3 ? 0 : stage_ + 1;
     ++frames_;

@@ -14,7 +14,7 @@ class GameApplication;
 namespace engine {
 class Application;
 class Button;
-}
+}  // namespace engine
 
 namespace playbot {
 

@@ -19,7 +19,9 @@ int colourAt(const BoardSnapshot& board, int row, int column) {
     return isColour(t) ? t : 0;
 }
 
-int need(const TargetNeeds& needs, int kind) { return kind >= 1 && kind <= target::kKinds ? needs[static_cast<size_t>(kind - 1)] : 0; }
+int need(const TargetNeeds& needs, int kind) {
+    return kind >= 1 && kind <= target::kKinds ? needs[static_cast<size_t>(kind - 1)] : 0;
+}
 
 // Value of the runs the exchanged copy holds; 0 when it holds none.
 int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, int colA, int rowB, int colB) {
@@ -31,7 +33,8 @@ int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, in
             int end = column + 1;
             while (colour && end < 8 && colourAt(board, row, end) == colour) ++end;
             if (colour && end - column >= 3)
-                for (int c = column; c < end; ++c) horizontal[static_cast<size_t>(row * 8 + c)] = end - column;
+                for (int c = column; c < end; ++c)
+                    horizontal[static_cast<size_t>(row * 8 + c)] = end - column;
             column = end;
         }
     }
@@ -77,10 +80,14 @@ int valueRuns(const BoardSnapshot& board, const TargetNeeds& needs, int rowA, in
         }
         if (!swapped) continue;
         // Specials are made at the swapped cell.
-        if (h >= 5 || v >= 5) value += 300 + (need(needs, target::kColourBomb) > 0 ? 300 : 0);
-        else if (h >= 3 && v >= 3) value += 200 + (need(needs, target::kTLBomb) > 0 ? 300 : 0);
-        else if (h == 4) value += 120 + (need(needs, target::kRowEliminator) > 0 ? 300 : 0);
-        else if (v == 4) value += 120 + (need(needs, target::kColumnEliminator) > 0 ? 300 : 0);
+        if (h >= 5 || v >= 5)
+            value += 300 + (need(needs, target::kColourBomb) > 0 ? 300 : 0);
+        else if (h >= 3 && v >= 3)
+            value += 200 + (need(needs, target::kTLBomb) > 0 ? 300 : 0);
+        else if (h == 4)
+            value += 120 + (need(needs, target::kRowEliminator) > 0 ? 300 : 0);
+        else if (v == 4)
+            value += 120 + (need(needs, target::kColumnEliminator) > 0 ? 300 : 0);
     }
     return matched ? value : 0;
 }
@@ -92,18 +99,23 @@ int colourCount(const BoardSnapshot& board, int colour) {
 }
 
 // Combinations go off without a run: a colour bomb with anything but an item, or two specials.
-int valueCombination(const BoardSnapshot& board, const TargetNeeds& needs, const CellCopy& a, const CellCopy& b) {
+int valueCombination(const BoardSnapshot& board, const TargetNeeds& needs, const CellCopy& a,
+                     const CellCopy& b) {
     const bool bombA = a.candyType == piece::kColourBomb, bombB = b.candyType == piece::kColourBomb;
     if (bombA || bombB) {
         const CellCopy& other = bombA ? b : a;
         if (bombA && bombB) return 1500 + 300 * (need(needs, target::kTwoColourBombs) > 0);
-        if (other.specialType == special::kTLBomb) return 1200 + 300 * (need(needs, target::kColourBombAndTLBomb) > 0);
-        if (other.specialType == special::kRowEliminator || other.specialType == special::kColumnEliminator) return 1100 + 300 * (need(needs, target::kColourBombAndEliminator) > 0);
+        if (other.specialType == special::kTLBomb)
+            return 1200 + 300 * (need(needs, target::kColourBombAndTLBomb) > 0);
+        if (other.specialType == special::kRowEliminator || other.specialType == special::kColumnEliminator)
+            return 1100 + 300 * (need(needs, target::kColourBombAndEliminator) > 0);
         return 500 + 15 * colourCount(board, other.candyType) + 200 * (need(needs, other.candyType) > 0);
     }
     if (a.specialType != special::kPlain && b.specialType != special::kPlain) {
-        if (a.specialType == special::kTLBomb && b.specialType == special::kTLBomb) return 1000 + 300 * (need(needs, target::kTwoTLBombs) > 0);
-        if (a.specialType == special::kTLBomb || b.specialType == special::kTLBomb) return 1000 + 300 * (need(needs, target::kTLBombAndEliminator) > 0);
+        if (a.specialType == special::kTLBomb && b.specialType == special::kTLBomb)
+            return 1000 + 300 * (need(needs, target::kTwoTLBombs) > 0);
+        if (a.specialType == special::kTLBomb || b.specialType == special::kTLBomb)
+            return 1000 + 300 * (need(needs, target::kTLBombAndEliminator) > 0);
         return 900 + 300 * (need(needs, target::kTwoEliminators) > 0);
     }
     return 0;
@@ -150,7 +162,8 @@ std::vector<Move> rankMoves(const BoardSnapshot& board, const TargetNeeds& needs
             }
         }
     }
-    std::stable_sort(moves.begin(), moves.end(), [](const Move& x, const Move& y) { return x.value > y.value; });
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Move& x, const Move& y) { return x.value > y.value; });
     return moves;
 }
 

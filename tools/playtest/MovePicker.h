@@ -10,9 +10,9 @@
 namespace playbot {
 
 struct Move {
-    int row = 0;         // the touched piece
+    int row = 0;  // the touched piece
     int column = 0;
-    int rowStep = 0;     // towards the neighbour: one of (0, 1), (0, -1), (1, 0), (-1, 0)
+    int rowStep = 0;  // towards the neighbour: one of (0, 1), (0, -1), (1, 0), (-1, 0)
     int columnStep = 0;
     int value = 0;
     bool combination = false;  // two specials or a colour bomb: goes off without a run

@@ -21,14 +21,16 @@ OpeningCount countHintlessOpenings(const std::string& assetRoot, int level, uint
         const uint64_t seed = firstSeed + static_cast<uint64_t>(s);
         LevelDriver driver;
         if (!driver.open(level, seed)) {
-            count.failure = engine::format("the game did not start (seed %llu)", static_cast<unsigned long long>(seed));
+            count.failure =
+                engine::format("the game did not start (seed %llu)", static_cast<unsigned long long>(seed));
             return count;
         }
         while (!LevelDriver::scene() && driver.frames() < kMostFramesToBoard)
             if (!driver.step()) break;
         GameScene* scene = LevelDriver::scene();
         if (!scene) {
-            count.failure = engine::format("level %d showed no board (seed %llu)", level, static_cast<unsigned long long>(seed));
+            count.failure = engine::format("level %d showed no board (seed %llu)", level,
+                                           static_cast<unsigned long long>(seed));
             return count;
         }
         driver.step();  // the pieces are on the board

@@ -159,7 +159,8 @@ std::vector<LevelSummary> summarise(const std::vector<RunResult>& runs) {
 std::string speedLine(const Speed& speed) {
     const double wall = std::max(speed.wallSeconds, 1e-9);
     return engine::format(
-        "%d games, %lld moves in %.1f s with %d jobs: %.0f moves/s, %.2f games/s, %.0f moves per CPU second\n",
+        "%d games, %lld moves in %.1f s with %d jobs: %.0f moves/s, %.2f games/s, %.0f moves per CPU "
+        "second\n",
         speed.games, speed.moves, speed.wallSeconds, speed.jobs, speed.moves / wall, speed.games / wall,
         speed.cpuSeconds > 0 ? speed.moves / speed.cpuSeconds : 0.0);
 }
@@ -184,7 +185,8 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
                        const Speed& speed, const CurveVerdict& curve) {
     const double wall = std::max(speed.wallSeconds, 1e-9);
     std::string text = engine::format(
-        "{\"speed\": {\"games\": %d, \"moves\": %lld, \"jobs\": %d, \"wallSeconds\": %.2f, \"cpuSeconds\": %.2f, "
+        "{\"speed\": {\"games\": %d, \"moves\": %lld, \"jobs\": %d, \"wallSeconds\": %.2f, \"cpuSeconds\": "
+        "%.2f, "
         "\"movesPerSecond\": %.1f, \"gamesPerSecond\": %.3f},\n\"levels\": [",
         speed.games, speed.moves, speed.jobs, speed.wallSeconds, speed.cpuSeconds, speed.moves / wall,
         speed.games / wall);

@@ -17,22 +17,22 @@ struct LevelSummary {
     int runs = 0;
     int wins = 0;
     int lost = 0;
-    int broken = 0;           // frame cap, stuck, fault or unplayable
-    int capped = 0;           // of those, at the frame cap
-    int rescues = 0;          // games that took the five moves
+    int broken = 0;   // frame cap, stuck, fault or unplayable
+    int capped = 0;   // of those, at the frame cap
+    int rescues = 0;  // games that took the five moves
     double winRate = 0;
-    double winLow = 0;        // 95 % Wilson interval of the win rate
+    double winLow = 0;  // 95 % Wilson interval of the win rate
     double winHigh = 0;
-    double movesUsed = 0;     // mean over all runs
-    double movesLeft = 0;     // mean over won runs
-    int fewestLeft = 0;       // over won runs
+    double movesUsed = 0;  // mean over all runs
+    double movesLeft = 0;  // mean over won runs
+    int fewestLeft = 0;    // over won runs
     // Mean share of the move limit left over the best 5 % of the games (by that share; a lost
     // game leaves none): how much room the best of these players have.
     double bestMovesLeft = 0;
-    double score = 0;         // mean final score
-    double scoreToGoal = 0;   // mean final score / goal
-    double targetsLeft = 0;   // mean over lost runs
-    double frames = 0;        // mean frames to the panel
+    double score = 0;        // mean final score
+    double scoreToGoal = 0;  // mean final score / goal
+    double targetsLeft = 0;  // mean over lost runs
+    double frames = 0;       // mean frames to the panel
 };
 
 // Wins in `n` games: the 95 % Wilson score interval of the win rate.

@@ -75,9 +75,12 @@ std::string encodeRun(size_t index, const RunResult& r) {
     // parent reads; they are escaped to keep one run a line.
     std::string line;
     for (char c : out) {
-        if (c == '\\') line += "\\\\";
-        else if (c == '\n') line += "\\n";
-        else line += c;
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
     }
     return line + '\n';
 }
@@ -90,9 +93,12 @@ std::optional<std::pair<size_t, RunResult>> decodeRun(const std::string& escaped
             continue;
         }
         if (++i == escaped.size()) return std::nullopt;
-        if (escaped[i] == 'n') line += '\n';
-        else if (escaped[i] == '\\') line += '\\';
-        else return std::nullopt;
+        if (escaped[i] == 'n')
+            line += '\n';
+        else if (escaped[i] == '\\')
+            line += '\\';
+        else
+            return std::nullopt;
     }
     if (line.rfind("run ", 0) != 0) return std::nullopt;
     const std::string fields = line.substr(3);

@@ -34,8 +34,8 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 // The worker: plays its games in order and sends each result as soon as it is known.
-[[noreturn]] void work(const std::vector<Game>& games, const std::vector<size_t>& chunk, const RunnerOptions& options,
-                       int fd) {
+[[noreturn]] void work(const std::vector<Game>& games, const std::vector<size_t>& chunk,
+                       const RunnerOptions& options, int fd) {
     int status = 0;
     {
         PlaySession session(options.assetRoot, options.verbose);
@@ -73,7 +73,8 @@ struct Worker {
 };
 
 std::string exitText(int status) {
-    if (WIFSIGNALED(status)) return engine::format("killed by signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    if (WIFSIGNALED(status))
+        return engine::format("killed by signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
     if (WIFEXITED(status)) return engine::format("exited with status %d", WEXITSTATUS(status));
     return "ended";
 }
@@ -153,8 +154,10 @@ RunnerOutput runGames(const std::vector<Game>& games, const RunnerOptions& optio
             if (polls[k].revents & (POLLIN | POLLHUP | POLLERR)) {
                 char data[65536];
                 const ssize_t n = ::read(w.fd, data, sizeof data);
-                if (n > 0) w.buffer.append(data, static_cast<size_t>(n));
-                else if (n == 0 || errno != EINTR) ended = true;
+                if (n > 0)
+                    w.buffer.append(data, static_cast<size_t>(n));
+                else if (n == 0 || errno != EINTR)
+                    ended = true;
             }
             for (size_t newline; (newline = w.buffer.find('\n')) != std::string::npos;) {
                 const auto decoded = decodeRun(w.buffer.substr(0, newline));
@@ -182,14 +185,15 @@ RunnerOutput runGames(const std::vector<Game>& games, const RunnerOptions& optio
                                                             options.gameTimeoutSeconds)
                                            : "the worker " + exitText(status) + " during this game");
                 if (w.done + 1 < w.chunk.size())
-                    queue.emplace_front(w.chunk.begin() + static_cast<std::ptrdiff_t>(w.done + 1), w.chunk.end());
+                    queue.emplace_front(w.chunk.begin() + static_cast<std::ptrdiff_t>(w.done + 1),
+                                        w.chunk.end());
             } else if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
                 // Every game finished, yet the process failed on its way out (a sanitizer's
                 // leak report, a crash in teardown): charge it to the last game it played.
                 RunResult& last = out.runs[w.chunk.back()];
                 if (!isBroken(last.end)) last.end = RunResult::End::Fault;
-                last.fault += (last.fault.empty() ? "" : "; ") + std::string("the worker ") + exitText(status) +
-                              " after its last game";
+                last.fault += (last.fault.empty() ? "" : "; ") + std::string("the worker ") +
+                              exitText(status) + " after its last game";
             }
             workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
         }

@@ -24,7 +24,7 @@ struct Game {
 struct RunnerOptions {
     std::string assetRoot;
     int jobs = 1;
-    int chunk = 8;              // games a worker plays one after another
+    int chunk = 8;                 // games a worker plays one after another
     int gameTimeoutSeconds = 900;  // wall time a worker may spend on one game
     bool verbose = false;
     BotOptions bot;

@@ -70,7 +70,8 @@ LevelLayout readLayout(const std::string& path, int level) {
     for (size_t slot = 0; slot < layout.tile.size(); ++slot)
         if (const Tiles* t = GameScene::tile_Array[slot].get()) layout.tile[slot] = t->tileType;
     for (size_t slot = 0; slot < layout.stone.size(); ++slot) layout.stone[slot] = GameScene::stones[slot];
-    for (size_t kind = 0; kind < layout.target.size(); ++kind) layout.target[kind] = LevelReadFromJson::target_Values[kind];
+    for (size_t kind = 0; kind < layout.target.size(); ++kind)
+        layout.target[kind] = LevelReadFromJson::target_Values[kind];
     return layout;
 }
 
@@ -111,19 +112,22 @@ VarietyVerdict checkVariety(const std::vector<LevelLayout>& levels) {
         if (same.size() < 2) continue;
         std::string list;
         for (int level : same) list += (list.empty() ? "" : ", ") + std::to_string(level);
-        verdict.faults.push_back("levels " + list + " share the board shape and the mechanics (" + key.second + ")");
+        verdict.faults.push_back("levels " + list + " share the board shape and the mechanics (" +
+                                 key.second + ")");
     }
     const int count = static_cast<int>(levels.size());
     const bool whole = numbers.size() >= kWholeSet && *numbers.begin() == 1 && *numbers.rbegin() == kWholeSet;
     if (!whole) {
-        verdict.unjudged.push_back(engine::format(
-            "the share of full squares and the number of shapes are judged on the whole set of levels 1 to %d only",
-            kWholeSet));
+        verdict.unjudged.push_back(
+            engine::format("the share of full squares and the number of shapes are judged on the whole set "
+                           "of levels 1 to %d only",
+                           kWholeSet));
         return verdict;
     }
     if (full * kFullShareDivisor > count)
-        verdict.faults.push_back(engine::format("%d of %d levels are the full 8 x 8 square: at most one in %d may be",
-                                                full, count, kFullShareDivisor));
+        verdict.faults.push_back(
+            engine::format("%d of %d levels are the full 8 x 8 square: at most one in %d may be", full, count,
+                           kFullShareDivisor));
     if (static_cast<int>(shapes.size()) < kFewestShapes)
         verdict.faults.push_back(engine::format("%d board shapes (mirror images counted once), fewer than %d",
                                                 static_cast<int>(shapes.size()), kFewestShapes));

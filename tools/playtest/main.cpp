@@ -36,7 +36,8 @@ bool parseLevels(const std::string& text, std::vector<int>* levels) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         char* end = nullptr;
         const long first = std::strtol(part.c_str(), &end, 10);
         long last = first;
@@ -115,9 +116,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--frame-cap" && hasValue) {
             if (!parseCount(argv[++i], 1, &frameCap)) return usage("--frame-cap takes a frame count");
         } else if (arg == "--jobs" && hasValue) {
-            if (!parseCount(argv[++i], 1, &jobs) || jobs > 1024) return usage("--jobs takes a count of 1 to 1024");
+            if (!parseCount(argv[++i], 1, &jobs) || jobs > 1024)
+                return usage("--jobs takes a count of 1 to 1024");
         } else if (arg == "--chunk" && hasValue) {
-            if (!parseCount(argv[++i], 1, &chunk) || chunk > 1000000) return usage("--chunk takes a count of 1 or more");
+            if (!parseCount(argv[++i], 1, &chunk) || chunk > 1000000)
+                return usage("--chunk takes a count of 1 or more");
         } else if (arg == "--game-timeout" && hasValue) {
             if (!parseCount(argv[++i], 0, &gameTimeout) || gameTimeout > 86400)
                 return usage("--game-timeout takes seconds (0 for none)");
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
             else
                 return usage("--rescue takes on, off or both");
         } else if (arg == "--check" && hasValue) {
-            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) checkFiles.push_back(argv[++i]);
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+                checkFiles.push_back(argv[++i]);
             if (checkFiles.empty()) return usage("--check takes level files");
         } else if (arg == "--report" && hasValue) {
             reportPath = argv[++i];
@@ -237,7 +241,8 @@ int main(int argc, char** argv) {
             for (const std::string& line : curve.unjudged) std::printf("  not judged: %s\n", line.c_str());
         }
         std::fputs(playbot::speedLine(speed).c_str(), stdout);
-        if (broken > 0) std::printf("%d broken games, %d at the frame cap:\n%s", broken, capped, brokenList.c_str());
+        if (broken > 0)
+            std::printf("%d broken games, %d at the frame cap:\n%s", broken, capped, brokenList.c_str());
     }
     if (!reportPath.empty()) {
         namespace fs = std::filesystem;
@@ -245,7 +250,8 @@ int main(int argc, char** argv) {
         const fs::path plot = fs::path(report).replace_extension(".png");
         std::string error;
         const bool drawn = playbot::drawPlot(summaries, plot.string(), &error);
-        if (!drawn) std::fprintf(stderr, "playtest: no plot at %s: %s\n", plot.string().c_str(), error.c_str());
+        if (!drawn)
+            std::fprintf(stderr, "playtest: no plot at %s: %s\n", plot.string().c_str(), error.c_str());
         std::ofstream file(report, std::ios::binary);
         file << playbot::reportMarkdown(summaries, speed, curve, drawn ? plot.filename().string() : "");
         if (!file.flush()) {

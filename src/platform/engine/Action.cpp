@@ -36,4 +36,4 @@ void ActionInstant::step(float) {
     done_ = true;
 }
 
-} // namespace engine
+}  // namespace engine

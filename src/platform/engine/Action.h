@@ -95,4 +95,4 @@ FiniteActionPtr asFinite(std::shared_ptr<T> action) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -12,7 +12,7 @@ struct Item {
     bool removed = false;
     bool fresh = false;  // added during the current update: first steps next frame
 };
-} // namespace
+}  // namespace
 
 struct ActionManager::Entry {
     Node* target = nullptr;
@@ -177,18 +177,19 @@ void ActionManager::sweep() {
     std::vector<ActionPtr> released;
     for (auto& entry : entries_) {
         auto& items = entry->items;
-        auto keep = std::stable_partition(items.begin(), items.end(), [](const Item& it) { return !it.removed; });
+        auto keep =
+            std::stable_partition(items.begin(), items.end(), [](const Item& it) { return !it.removed; });
         for (auto it = keep; it != items.end(); ++it) released.push_back(std::move(it->action));
         items.erase(keep, items.end());
         if (items.empty()) byTarget_.erase(entry->target);
     }
     std::vector<std::unique_ptr<Entry>> emptied;
-    auto keepEntries = std::stable_partition(entries_.begin(), entries_.end(),
-                                             [](const std::unique_ptr<Entry>& e) { return !e->items.empty(); });
+    auto keepEntries = std::stable_partition(
+        entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& e) { return !e->items.empty(); });
     for (auto it = keepEntries; it != entries_.end(); ++it) emptied.push_back(std::move(*it));
     entries_.erase(keepEntries, entries_.end());
     emptied.clear();
     released.clear();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -55,4 +55,4 @@ private:
     bool needsSweep_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

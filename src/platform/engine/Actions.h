@@ -18,6 +18,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     Vec2 to_, from_;
 };
@@ -40,6 +41,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     float toX_ = 1, toY_ = 1, fromX_ = 1, fromY_ = 1;
 };
@@ -51,6 +53,7 @@ public:
     void update(float t) override;
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     float by_ = 1, fromX_ = 1, fromY_ = 1;
 };
@@ -62,6 +65,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     float to_ = 0, from_ = 0, diff_ = 0;
 };
@@ -73,6 +77,7 @@ public:
     void update(float t) override;
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     float by_ = 0, from_ = 0;
 };
@@ -84,6 +89,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     Vec2 to_, from_;
     float height_ = 0;
@@ -96,6 +102,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     uint8_t to_ = 0, from_ = 255;
 };
@@ -118,6 +125,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     Color3B to_, from_;
 };
@@ -133,6 +141,7 @@ public:
     ActionPtr reverse() const override;  // the same path backwards
     // Point on the spline at fraction t, exposed for tests.
     static Vec2 pointAt(const std::vector<Vec2>& points, float tension, float t);
+
 protected:
     std::vector<Vec2> points_;
     float tension_ = 0;
@@ -151,6 +160,7 @@ public:
     static std::shared_ptr<CallFunc> create(std::function<void()> fn);
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     std::function<void()> fn_;
 };
@@ -180,6 +190,7 @@ public:
     static std::shared_ptr<Place> create(Vec2 p);
     void update(float t) override;
     ActionPtr clone() const override;
+
 protected:
     Vec2 p_;
 };
@@ -225,6 +236,7 @@ public:
     void stop() override;
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     std::vector<FiniteActionPtr> actions_;
 };
@@ -241,6 +253,7 @@ public:
     void stop() override;
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     FiniteActionPtr inner_;
     unsigned times_ = 1, done_ = 0;
@@ -258,6 +271,7 @@ public:
     void stop() override;
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     FiniteActionPtr inner_;
     double innerElapsed_ = 0;
@@ -273,10 +287,11 @@ public:
     void stop() override;
     ActionPtr clone() const override;
     const std::shared_ptr<Animation>& getAnimation() const { return animation_; }
+
 protected:
     std::shared_ptr<Animation> animation_;
     std::shared_ptr<SpriteFrame> original_;
     int lastFrame_ = -1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -53,4 +53,4 @@ ActionPtr Animate::clone() const {
     return c;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -15,8 +15,8 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/internal/DisplayScale.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/internal/DisplayScale.h"
 #include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
@@ -96,7 +96,7 @@ struct Application::Impl {
     int vsync = 0;
     int unpacedSwaps = 0;
     std::chrono::steady_clock::time_point lastSwap;
-    int stillFrames = 0;  // in a row, while the screen shows no change
+    int stillFrames = 0;   // in a row, while the screen shows no change
     int effectsHeard = 0;  // effects asked for by the frames paced so far
     // The window's events can end a wait (else a wait sleeps its whole time).
     bool eventWake = false;
@@ -211,7 +211,8 @@ bool Application::start() {
             // SDL gives X11 windows no scale of their own: the desktop's is in its resources.
             const float scale = driver && std::strcmp(driver, "x11") == 0 ? x11Scale() : 1.0f;
             if (scale != 1.0f) ENGINE_LOG_INFO("display scale %.2f (Xft.dpi or GDK_SCALE)", double(scale));
-            windowSize = firstWindowSize(Size(float(usable.w), float(usable.h)), director.getDesignResolutionSize(), scale);
+            windowSize = firstWindowSize(Size(float(usable.w), float(usable.h)),
+                                         director.getDesignResolutionSize(), scale);
         }
         std::string error;
         for (int major : {2, 3}) {
@@ -247,7 +248,8 @@ bool Application::start() {
             chooseVsync();
         // X11 and Wayland wait for events without polling; SDL polls the others every
         // millisecond, and a sleep costs less.
-        d.eventWake = !offscreen && driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+        d.eventWake =
+            !offscreen && driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
         auto renderer = createGLRenderer(options_.programCache);
         if (!renderer) {
             reportNoDisplay("the OpenGL ES shaders could not be set up");
@@ -378,19 +380,18 @@ void Application::translateEvents() {
                     ++id;
                 }
                 d.fingers[e.tfinger.fingerId] = id;
-                events.touchBegan(id,
-                                  director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                events.touchBegan(id, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
                 break;
             }
             case SDL_FINGERMOTION:
                 if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end())
-                    events.touchMoved(
-                        it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    events.touchMoved(it->second,
+                                      director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
                 break;
             case SDL_FINGERUP:
                 if (auto it = d.fingers.find(e.tfinger.fingerId); it != d.fingers.end()) {
-                    events.touchEnded(
-                        it->second, director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
+                    events.touchEnded(it->second,
+                                      director.convertToDesign(d.fingerToPixels(e.tfinger.x, e.tfinger.y)));
                     d.fingers.erase(it);
                 }
                 break;

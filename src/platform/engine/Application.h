@@ -35,15 +35,15 @@ public:
 struct RunOptions {
     enum class Video { Window, Offscreen, Headless };
     Video video = Video::Window;
-    bool fast = false;         // virtual clock as fast as possible
-    int64_t frames = -1;       // stop after this many frames; -1: until the game ends
+    bool fast = false;    // virtual clock as fast as possible
+    int64_t frames = -1;  // stop after this many frames; -1: until the game ends
     bool fullscreen = false;
-    Size windowSize{480, 800}; // window size in screen points (offscreen and headless: the frame)
+    Size windowSize{480, 800};  // window size in screen points (offscreen and headless: the frame)
     // Size the first window to the usable screen instead (windowSize is the fallback).
     bool fitToScreen = false;
     std::string title = "Bonbon";
-    std::string icon;          // picture file of the window's icon; none when empty or unreadable
-    std::string screenshot;    // PNG of the last frame, written at the end
+    std::string icon;        // picture file of the window's icon; none when empty or unreadable
+    std::string screenshot;  // PNG of the last frame, written at the end
     // A file that keeps the GL programs between runs, so later starts skip the shader
     // compiler; none when empty.
     std::string programCache;
@@ -132,4 +132,4 @@ private:
     int64_t frame_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -1,5 +1,8 @@
 #include "platform/engine/Audio.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -12,9 +15,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
@@ -143,9 +143,11 @@ struct Opening {
         const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
         const int got = Mix_Init(wanted);
         mixInit = true;
-        if ((got & wanted) != wanted) warnings.push_back(std::string("some decoders are missing: ") + Mix_GetError());
+        if ((got & wanted) != wanted)
+            warnings.push_back(std::string("some decoders are missing: ") + Mix_GetError());
         if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
-            warnings.push_back(std::string("cannot open the audio device (") + Mix_GetError() + "); running silent");
+            warnings.push_back(std::string("cannot open the audio device (") + Mix_GetError() +
+                               "); running silent");
             // Unloading the drivers that failed takes longer than a frame: done here too.
             closeDevice();
             return false;
@@ -195,16 +197,16 @@ struct Opening {
     }
 };
 
-} // namespace
+}  // namespace
 
 struct Audio::Impl {
-    bool open = false;        // the mixer owns a device
-    bool sdlAudio = false;    // we initialised SDL's audio subsystem
+    bool open = false;      // the mixer owns a device
+    bool sdlAudio = false;  // we initialised SDL's audio subsystem
     bool mixInit = false;
     std::map<std::string, ChunkPtr> chunks;  // by resolved path
     MusicPtr music;
-    std::string musicPath;                   // resolved path of `music`
-    std::set<std::string> reported;          // names already logged as missing or broken
+    std::string musicPath;           // resolved path of `music`
+    std::set<std::string> reported;  // names already logged as missing or broken
     float effectsVolume = 1;
     float musicVolume = 1;
     Limiter limiter;
@@ -432,7 +434,9 @@ int Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float
     Mix_Volume(channel, toMixVolume(d.effectsVolume * clampVolume(gain), kEffectLevel));
     // A channel keeps the panning of the effect before: set every time (255 on both sides
     // takes the panning off).
-    const auto side = [](float p) { return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p))); };
+    const auto side = [](float p) {
+        return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+    };
     Mix_SetPanning(channel, side(-d.lastPan), side(d.lastPan));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         ENGINE_LOG_DEBUG("audio: %s not played: %s", file.c_str(), Mix_GetError());
@@ -575,4 +579,4 @@ void Audio::resetRecord() {
     d.musicPaused = false;
 }
 
-} // namespace engine
+}  // namespace engine

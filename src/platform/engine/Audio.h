@@ -49,7 +49,8 @@ public:
     // Pitch is not supported by the mixer and is ignored. Pan places the effect between the
     // speakers: -1 left, 0 centred, 1 right (outside that range, clamped); the nearer speaker
     // keeps full level, the other one fades. Gain 0..1.
-    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                   float gain = 1.0f);
     void stopAllEffects();
     void pauseAllEffects();
     void resumeAllEffects();
@@ -80,4 +81,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -8,14 +8,13 @@
 // unit. Errors name their line (1-based; 0 for a fault of the whole file).
 #include "platform/engine/internal/BitmapFont.h"
 
-#include "platform/engine/SpriteFrame.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SpriteFrame.h"
 #include "platform/engine/internal/TextExcerpt.h"
 
 namespace engine {
@@ -55,7 +54,8 @@ bool tokenize(const std::string& line, std::string& tag, std::vector<Field>& fie
         start = i;
         while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
         if (i >= n || line[i] != '=') {
-            why = "expected key=value, got \"" + excerpt(std::string_view(line).substr(start, i - start)) + "\"";
+            why = "expected key=value, got \"" + excerpt(std::string_view(line).substr(start, i - start)) +
+                  "\"";
             return false;
         }
         Field f;
@@ -99,11 +99,12 @@ public:
         errno = 0;
         long value = std::strtol(v->c_str(), &end, 10);
         if (v->empty() || *end != '\0' || errno == ERANGE)
-            return fail(error_, line_, std::string("bad number for \"") + key + "\": \"" + excerpt(*v) + "\"");
+            return fail(error_, line_,
+                        std::string("bad number for \"") + key + "\": \"" + excerpt(*v) + "\"");
         if (value < lo || value > hi)
             return fail(error_, line_,
-                        std::string("\"") + key + "\" = " + excerpt(*v) + " is out of range " + std::to_string(lo) +
-                            ".." + std::to_string(hi));
+                        std::string("\"") + key + "\" = " + excerpt(*v) + " is out of range " +
+                            std::to_string(lo) + ".." + std::to_string(hi));
         out = static_cast<int>(value);
         return true;
     }
@@ -267,7 +268,8 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
         std::string why;
         auto texture = TextureCache::getInstance().addImage(dir + page, &why);
         if (!texture) {
-            ENGINE_LOG_ERROR("font \"%s\": page \"%s\": %s", fntFile.c_str(), excerpt(page).c_str(), why.c_str());
+            ENGINE_LOG_ERROR("font \"%s\": page \"%s\": %s", fntFile.c_str(), excerpt(page).c_str(),
+                             why.c_str());
             return nullptr;
         }
         font->pageRects_.push_back({0, 0, texture->width(), texture->height()});

@@ -14,12 +14,14 @@ constexpr Color3B kPressedTint{200, 200, 200};
 
 std::shared_ptr<Sprite> makeSprite(const std::string& name, TextureSource source) {
     if (name.empty()) return nullptr;
-    return source == TextureSource::AtlasFrame ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
+    return source == TextureSource::AtlasFrame ? Sprite::createWithSpriteFrameName(name)
+                                               : Sprite::create(name);
 }
 
-} // namespace
+}  // namespace
 
-std::shared_ptr<Button> Button::create(const std::string& normal, const std::string& pressed, TextureSource source) {
+std::shared_ptr<Button> Button::create(const std::string& normal, const std::string& pressed,
+                                       TextureSource source) {
     auto normalSprite = makeSprite(normal, source);
     if (!normalSprite) return nullptr;
     auto button = std::make_shared<Button>();
@@ -136,4 +138,4 @@ void Button::onExit() {
     Node::onExit();
 }
 
-} // namespace engine
+}  // namespace engine

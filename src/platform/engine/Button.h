@@ -48,4 +48,4 @@ private:
     bool hit(class Touch* t) const;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -29,7 +29,7 @@ FiniteActionPtr reverseFinite(const FiniteActionPtr& a) {
 }
 float durationOf(const FiniteActionPtr& a) { return a ? a->getDuration() : 0.0f; }
 
-} // namespace
+}  // namespace
 
 // --- Sequence -------------------------------------------------------------------------
 
@@ -263,7 +263,8 @@ void Repeat::update(float t) {
     // Loops wholly behind `time`; all of them at once for an instant inner action.
     unsigned finished = times_;
     if (d > 0 && time < duration_ - kEps) {
-        finished = static_cast<unsigned>(std::clamp(std::floor((time + kEps) / d), 0.0, static_cast<double>(times_)));
+        finished = static_cast<unsigned>(
+            std::clamp(std::floor((time + kEps) / d), 0.0, static_cast<double>(times_)));
     }
     while (done_ < finished) {
         inner_->update(1.0f);
@@ -345,4 +346,4 @@ ActionPtr RepeatForever::reverse() const {
     return c;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -1,9 +1,9 @@
 #include "platform/engine/DataDirFiles.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "platform/engine/SafeFile.h"
 
@@ -22,7 +22,8 @@ std::string resolved(const std::string& path) {
 }
 
 bool sameInode(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -8,12 +8,12 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ namespace {
 // a 0.5 s fade at 1/60 s ends on frame 30.
 constexpr double kTimeEpsilon = 1e-6;
 
-} // namespace
+}  // namespace
 
 bool Director::s_alive = false;
 
@@ -251,7 +251,8 @@ void Director::setFrameSize(Size pixels) {
 Rect Director::visibleRect() const {
     if (frame_.width <= 0 || frame_.height <= 0) return {0, 0, design_.width, design_.height};
     // Wider than the design: the design area itself, fitted by height.
-    if (frame_.width * design_.height > frame_.height * design_.width) return {0, 0, design_.width, design_.height};
+    if (frame_.width * design_.height > frame_.height * design_.width)
+        return {0, 0, design_.width, design_.height};
     const float height = frame_.height * design_.width / frame_.width;
     return {0, (design_.height - height) / 2, design_.width, height};
 }
@@ -271,8 +272,8 @@ Rect Director::getShownPixels() const {
     const float scale = std::min(frame_.width / area.size.width, frame_.height / area.size.height);
     const float w = area.size.width * scale, h = area.size.height * scale;
     // On whole pixels, so the game's pixels stay as sharp as in a frame of its own shape.
-    return {std::max(0.0f, std::round((frame_.width - w) / 2)), std::max(0.0f, std::round((frame_.height - h) / 2)), w,
-            h};
+    return {std::max(0.0f, std::round((frame_.width - w) / 2)),
+            std::max(0.0f, std::round((frame_.height - h) / 2)), w, h};
 }
 
 Vec2 Director::convertToDesign(Vec2 pixel) const {
@@ -337,7 +338,8 @@ void Director::redrawNextFrame() { impl_->shownValid = false; }
 namespace {
 bool sameTarget(const FrameTarget& a, const FrameTarget& b) {
     return a.width == b.width && a.height == b.height && a.area.x == b.area.x && a.area.y == b.area.y &&
-           a.area.width == b.area.width && a.area.height == b.area.height && a.clear == b.clear && a.bars == b.bars;
+           a.area.width == b.area.width && a.area.height == b.area.height && a.clear == b.clear &&
+           a.bars == b.bars;
 }
 bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -363,8 +365,9 @@ void Director::composeFrame(bool render, bool always) {
         const Fade& f = *d.fade;
         const double half = f.duration / 2;
         double cover = 1;  // 0 clear .. 1 opaque
-        if (half > 0) cover = f.swapped ? 1 - std::clamp((f.elapsed - half) / half, 0.0, 1.0)
-                                        : std::clamp(f.elapsed / half, 0.0, 1.0);
+        if (half > 0)
+            cover = f.swapped ? 1 - std::clamp((f.elapsed - half) / half, 0.0, 1.0)
+                              : std::clamp(f.elapsed / half, 0.0, 1.0);
         if (!d.fadeLayer) d.fadeLayer = LayerColor::create(Color4B{0, 0, 0, 255});
         const Rect area = getShownArea();
         d.fadeLayer->setColor(f.color);
@@ -374,7 +377,8 @@ void Director::composeFrame(bool render, bool always) {
         d.fadeLayer->visit(d.queue, AffineTransform::identity(), true);
     }
     const Rect pixels = getShownPixels();
-    const int x0 = static_cast<int>(std::lround(pixels.origin.x)), y0 = static_cast<int>(std::lround(pixels.origin.y));
+    const int x0 = static_cast<int>(std::lround(pixels.origin.x)),
+              y0 = static_cast<int>(std::lround(pixels.origin.y));
     const int x1 = static_cast<int>(std::lround(pixels.origin.x + pixels.size.width));
     const int y1 = static_cast<int>(std::lround(pixels.origin.y + pixels.size.height));
     FrameTarget target;
@@ -386,8 +390,8 @@ void Director::composeFrame(bool render, bool always) {
     const AffineTransform transform = designToPixels();
     // The same picture again: the screen keeps the one it shows, and its draw calls. The
     // backdrop follows from the screen's background, which is in the list.
-    if (!always && d.shownValid && sameTarget(target, d.shownTarget) && sameTransform(transform, d.shownTransform) &&
-        d.queue.sameDrawingAs(d.shownQueue))
+    if (!always && d.shownValid && sameTarget(target, d.shownTarget) &&
+        sameTransform(transform, d.shownTransform) && d.queue.sameDrawingAs(d.shownQueue))
         return;
     const bool bars = x0 > 0 || y0 > 0 || x1 < target.width || y1 < target.height;
     if (bars && shown && drawBackdrop(*shown)) target.keepOutside = true;
@@ -408,7 +412,8 @@ const Sprite* screenBackground(const Node& scene) {
     for (const auto& child : scene.getChildren()) {
         if (child->getName() == Director::kBackgroundName) return dynamic_cast<const Sprite*>(child.get());
         for (const auto& grandchild : child->getChildren())
-            if (grandchild->getName() == Director::kBackgroundName) return dynamic_cast<const Sprite*>(grandchild.get());
+            if (grandchild->getName() == Director::kBackgroundName)
+                return dynamic_cast<const Sprite*>(grandchild.get());
     }
     return nullptr;
 }
@@ -453,6 +458,8 @@ const RenderQueue& Director::lastRenderQueue() const { return impl_->queue; }
 
 void Director::setBatchMerging(bool on) { impl_->queue.setMerging(on); }
 
-double Director::lastOverdraw() const { return impl_->queue.overdraw(designToPixels(), frame_.width, frame_.height); }
+double Director::lastOverdraw() const {
+    return impl_->queue.overdraw(designToPixels(), frame_.width, frame_.height);
+}
 
-} // namespace engine
+}  // namespace engine

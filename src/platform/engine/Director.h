@@ -162,4 +162,4 @@ private:
     uint64_t frames_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -11,13 +11,19 @@ namespace {
 // Every curve pins its ends, so an eased action starts and ends exactly where the plain
 // one would.
 bool atEnd(float t, float& out) {
-    if (t <= 0.0f) { out = 0.0f; return true; }
-    if (t >= 1.0f) { out = 1.0f; return true; }
+    if (t <= 0.0f) {
+        out = 0.0f;
+        return true;
+    }
+    if (t >= 1.0f) {
+        out = 1.0f;
+        return true;
+    }
     return false;
 }
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 constexpr float kTwoPi = std::numbers::pi_v<float> * 2;
-} // namespace
+}  // namespace
 
 float backInOut(float t) {
     float end;
@@ -71,7 +77,7 @@ float inOut(float t, float rate) {
     return 1 - 0.5f * std::pow(2 - t, rate);
 }
 
-} // namespace ease
+}  // namespace ease
 
 // --- EaseAction -----------------------------------------------------------------------
 
@@ -113,7 +119,7 @@ std::shared_ptr<T> tagged(std::shared_ptr<T> a, int tag) {
     a->setTag(tag);
     return a;
 }
-} // namespace
+}  // namespace
 
 std::shared_ptr<EaseBackInOut> EaseBackInOut::create(std::shared_ptr<ActionInterval> inner) {
     auto e = std::make_shared<EaseBackInOut>();
@@ -123,7 +129,8 @@ std::shared_ptr<EaseBackInOut> EaseBackInOut::create(std::shared_ptr<ActionInter
 ActionPtr EaseBackInOut::clone() const { return tagged(create(cloneInner(inner_)), tag_); }
 float EaseBackInOut::curve(float t) const { return ease::backInOut(t); }
 
-std::shared_ptr<EaseElasticInOut> EaseElasticInOut::create(std::shared_ptr<ActionInterval> inner, float period) {
+std::shared_ptr<EaseElasticInOut> EaseElasticInOut::create(std::shared_ptr<ActionInterval> inner,
+                                                           float period) {
     auto e = std::make_shared<EaseElasticInOut>();
     e->initWithAction(std::move(inner));
     e->period_ = period;
@@ -170,4 +177,4 @@ ActionPtr EaseOut::clone() const { return tagged(create(cloneInner(inner_), rate
 ActionPtr EaseOut::reverse() const { return tagged(EaseIn::create(reverseInner(inner_), rate_), tag_); }
 float EaseOut::curve(float t) const { return ease::out(t, rate_); }
 
-} // namespace engine
+}  // namespace engine

@@ -14,10 +14,10 @@ float backInOut(float t);
 float elasticInOut(float t, float period = 0.3f);
 float sineIn(float t);
 float sineOut(float t);
-float in(float t, float rate);     // t^rate
-float out(float t, float rate);    // t^(1/rate)
+float in(float t, float rate);   // t^rate
+float out(float t, float rate);  // t^(1/rate)
 float inOut(float t, float rate);
-} // namespace ease
+}  // namespace ease
 
 // Base: steps its inner action with an eased fraction of the same duration.
 class EaseAction : public ActionInterval {
@@ -27,6 +27,7 @@ public:
     void stop() override;
     ActionPtr reverse() const override;
     const std::shared_ptr<ActionInterval>& getInner() const { return inner_; }
+
 protected:
     virtual float curve(float t) const = 0;
     void initWithAction(std::shared_ptr<ActionInterval> inner);
@@ -37,14 +38,17 @@ class EaseBackInOut : public EaseAction {
 public:
     static std::shared_ptr<EaseBackInOut> create(std::shared_ptr<ActionInterval> inner);
     ActionPtr clone() const override;
+
 protected:
     float curve(float t) const override;
 };
 
 class EaseElasticInOut : public EaseAction {
 public:
-    static std::shared_ptr<EaseElasticInOut> create(std::shared_ptr<ActionInterval> inner, float period = 0.3f);
+    static std::shared_ptr<EaseElasticInOut> create(std::shared_ptr<ActionInterval> inner,
+                                                    float period = 0.3f);
     ActionPtr clone() const override;
+
 protected:
     float curve(float t) const override;
     float period_ = 0.3f;
@@ -55,6 +59,7 @@ public:
     static std::shared_ptr<EaseSineIn> create(std::shared_ptr<ActionInterval> inner);
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     float curve(float t) const override;
 };
@@ -64,6 +69,7 @@ public:
     static std::shared_ptr<EaseSineOut> create(std::shared_ptr<ActionInterval> inner);
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     float curve(float t) const override;
 };
@@ -73,6 +79,7 @@ public:
     static std::shared_ptr<EaseIn> create(std::shared_ptr<ActionInterval> inner, float rate);
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     float curve(float t) const override;
     float rate_ = 2;
@@ -83,9 +90,10 @@ public:
     static std::shared_ptr<EaseOut> create(std::shared_ptr<ActionInterval> inner, float rate);
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
+
 protected:
     float curve(float t) const override;
     float rate_ = 2;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -20,7 +20,10 @@ public:
     Vec2 getStartLocation() const { return start_; }
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getDelta() const { return location_ - previous_; }
-    void moveTo(Vec2 p) { previous_ = location_; location_ = p; }
+    void moveTo(Vec2 p) {
+        previous_ = location_;
+        location_ = p;
+    }
 
 private:
     int id_;
@@ -38,7 +41,9 @@ private:
 
 enum class KeyCode { Unknown, Back, Escape, Backspace, Enter, Space, Left, Right, Up, Down, Other };
 
-inline bool isBackKey(KeyCode k) { return k == KeyCode::Back || k == KeyCode::Escape || k == KeyCode::Backspace; }
+inline bool isBackKey(KeyCode k) {
+    return k == KeyCode::Back || k == KeyCode::Escape || k == KeyCode::Backspace;
+}
 
 class EventListener {
 public:
@@ -59,7 +64,9 @@ private:
 
 class EventListenerTouchOneByOne : public EventListener {
 public:
-    static std::shared_ptr<EventListenerTouchOneByOne> create() { return std::make_shared<EventListenerTouchOneByOne>(); }
+    static std::shared_ptr<EventListenerTouchOneByOne> create() {
+        return std::make_shared<EventListenerTouchOneByOne>();
+    }
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool isSwallowTouches() const { return swallow_; }
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -76,9 +83,11 @@ private:
 
 class EventListenerKeyboard : public EventListener {
 public:
-    static std::shared_ptr<EventListenerKeyboard> create() { return std::make_shared<EventListenerKeyboard>(); }
+    static std::shared_ptr<EventListenerKeyboard> create() {
+        return std::make_shared<EventListenerKeyboard>();
+    }
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 };
 
-} // namespace engine
+}  // namespace engine

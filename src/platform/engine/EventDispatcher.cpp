@@ -23,9 +23,10 @@ std::shared_ptr<Node> lockNode(const EventListener& listener) {
     return node ? node->weak_from_this().lock() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListener> listener, Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListener> listener,
+                                                             Node* node) {
     if (!listener || !node) {
         ENGINE_LOG_ERROR("addEventListenerWithSceneGraphPriority: listener and node are required");
         return;
@@ -40,7 +41,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<Eve
     listeners_.push_back(std::move(listener));
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(std::shared_ptr<EventListener> listener, int priority) {
+void EventDispatcher::addEventListenerWithFixedPriority(std::shared_ptr<EventListener> listener,
+                                                        int priority) {
     if (!listener) return;
     if (listener->registered_) {
         ENGINE_LOG_ERROR("an event listener can be registered only once");
@@ -54,7 +56,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(std::shared_ptr<EventLis
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.get() == listener; });
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [&](const auto& l) { return l.get() == listener; });
     if (it == listeners_.end()) return;
     // Unregister before erasing: the erase may drop the last reference.
     listener->registered_ = false;
@@ -103,9 +106,9 @@ bool EventDispatcher::canServe(const EventListener& listener) {
 template <class L>
 std::vector<std::shared_ptr<L>> EventDispatcher::ordered() const {
     struct Item {
-        int group;      // 0: fixed < 0, 1: scene graph, 2: fixed >= 0
-        int64_t key;    // ascending within the group
-        size_t index;   // order of registration breaks ties
+        int group;     // 0: fixed < 0, 1: scene graph, 2: fixed >= 0
+        int64_t key;   // ascending within the group
+        size_t index;  // order of registration breaks ties
         std::shared_ptr<L> listener;
     };
     std::vector<Item> items;
@@ -135,7 +138,8 @@ std::shared_ptr<EventDispatcher::ActiveTouch> EventDispatcher::findTouch(int id)
 }
 
 void EventDispatcher::dropTouch(int id) {
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [&](const auto& t) { return t->touch.getId() == id; }),
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [&](const auto& t) { return t->touch.getId() == id; }),
                    touches_.end());
 }
 
@@ -182,7 +186,7 @@ void EventDispatcher::deliverToClaimers(int id, Vec2 p, bool ended, bool cancell
         auto keep = lockNode(*listener);
         // Without a cancelled handler a cancelled touch ends, so no listener is left
         // waiting for an end that never comes.
-        auto& handler = !ended ? listener->onTouchMoved
+        auto& handler = !ended                                      ? listener->onTouchMoved
                         : (cancelled && listener->onTouchCancelled) ? listener->onTouchCancelled
                                                                     : listener->onTouchEnded;
         if (handler) {
@@ -215,4 +219,4 @@ void EventDispatcher::keyPressed(KeyCode key) { deliverKey(key, false); }
 
 void EventDispatcher::keyReleased(KeyCode key) { deliverKey(key, true); }
 
-} // namespace engine
+}  // namespace engine

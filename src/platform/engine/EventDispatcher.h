@@ -56,4 +56,4 @@ private:
     bool enabled_ = true;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -78,7 +78,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return "";
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(const std::string& name, size_t limit, std::string* why) const {
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& name, size_t limit,
+                                                        std::string* why) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
         if (why) *why = "not found";

@@ -42,4 +42,4 @@ private:
     std::vector<std::string> paths_;
 };
 
-} // namespace engine
+}  // namespace engine

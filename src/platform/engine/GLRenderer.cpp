@@ -13,9 +13,9 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/RenderQueue.h"
 #include "platform/engine/internal/ProgramCache.h"
 #include "platform/engine/internal/RenderBackend.h"
-#include "platform/engine/RenderQueue.h"
 
 namespace engine {
 
@@ -37,15 +37,15 @@ void main() {
 
 // Both fragment shaders open alike: high precision where the GPU has it, for texture
 // coordinates on large atlases.
-#define FRAGMENT_SHADER_HEAD            \
-    "#version 100\n"                    \
+#define FRAGMENT_SHADER_HEAD              \
+    "#version 100\n"                      \
     "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
-    "precision highp float;\n"          \
-    "#else\n"                           \
-    "precision mediump float;\n"        \
-    "#endif\n"                          \
-    "uniform sampler2D u_tex;\n"        \
-    "varying vec2 v_uv;\n"              \
+    "precision highp float;\n"            \
+    "#else\n"                             \
+    "precision mediump float;\n"          \
+    "#endif\n"                            \
+    "uniform sampler2D u_tex;\n"          \
+    "varying vec2 v_uv;\n"                \
     "varying vec4 v_color;\n"
 
 const char* kFragmentShader = FRAGMENT_SHADER_HEAD R"(
@@ -152,7 +152,8 @@ public:
     ~GLRenderer() override;
     uint32_t createTexture(int width, int height, const uint8_t* pixels) override;
     void destroyTexture(uint32_t id) override;
-    void render(const RenderQueue& queue, const AffineTransform& designToPixels, const FrameTarget& target) override;
+    void render(const RenderQueue& queue, const AffineTransform& designToPixels,
+                const FrameTarget& target) override;
     void finish() override;
     bool readPixels(std::vector<uint8_t>& out, int& width, int& height) override;
 
@@ -249,8 +250,10 @@ bool GLRenderer::init(const std::string& programCache) {
         clearErrors();
         if (formats > 0) {
             programBinary_ = reinterpret_cast<ProgramBinaryFn>(SDL_GL_GetProcAddress("glProgramBinary"));
-            getProgramBinary_ = reinterpret_cast<GetProgramBinaryFn>(SDL_GL_GetProcAddress("glGetProgramBinary"));
-            programParameteri_ = reinterpret_cast<ProgramParameteriFn>(SDL_GL_GetProcAddress("glProgramParameteri"));
+            getProgramBinary_ =
+                reinterpret_cast<GetProgramBinaryFn>(SDL_GL_GetProcAddress("glGetProgramBinary"));
+            programParameteri_ =
+                reinterpret_cast<ProgramParameteriFn>(SDL_GL_GetProcAddress("glProgramParameteri"));
         }
     }
     auto text = [](GLenum name) {

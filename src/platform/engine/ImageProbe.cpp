@@ -34,12 +34,16 @@ const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool validPngDepth(unsigned colorType, unsigned depth) {
     switch (colorType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case 2:
-    case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -90,7 +94,8 @@ ProbeResult probeJpeg(const ReadAt& read, int& width, int& height, std::string* 
         if (byte != 0xff) return ProbeResult::Unknown;  // stray bytes: the decoder may skip them
         uint8_t marker = 0xff;
         while (marker == 0xff) {  // fill bytes may precede a marker
-            if (!read(++offset, 1, &marker)) return malformed(whyNot, "JPEG is truncated before its first scan");
+            if (!read(++offset, 1, &marker))
+                return malformed(whyNot, "JPEG is truncated before its first scan");
         }
         ++offset;
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;  // no length

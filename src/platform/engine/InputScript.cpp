@@ -55,7 +55,8 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
         ScriptEvent ev;
         const std::string& f = w[0];
         auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), ev.frame);
-        if (ec == std::errc::result_out_of_range) return fail("frame number '" + excerpt(f) + "' is too large");
+        if (ec == std::errc::result_out_of_range)
+            return fail("frame number '" + excerpt(f) + "' is too large");
         if (ec != std::errc() || end != f.data() + f.size())
             return fail("frame number expected, got '" + excerpt(f) + "'");
         if (ev.frame < 0) return fail("frame number " + excerpt(f) + " is negative");
@@ -83,8 +84,10 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
                 return fail("unknown command '" + excerpt(cmd) + "' (down, move, up, tap or key)");
             if (w.size() < 4) return fail("'" + cmd + "' needs x and y");
             if (w.size() > 4) return fail("extra field '" + excerpt(w[4]) + "' after '" + cmd + " x y'");
-            if (!parseCoordinate(w[2], ev.position.x)) return fail("x is not a number: '" + excerpt(w[2]) + "'");
-            if (!parseCoordinate(w[3], ev.position.y)) return fail("y is not a number: '" + excerpt(w[3]) + "'");
+            if (!parseCoordinate(w[2], ev.position.x))
+                return fail("x is not a number: '" + excerpt(w[2]) + "'");
+            if (!parseCoordinate(w[3], ev.position.y))
+                return fail("y is not a number: '" + excerpt(w[3]) + "'");
         }
         lastFrame = ev.frame;
         events.push_back(ev);

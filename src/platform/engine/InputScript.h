@@ -27,4 +27,4 @@ struct ScriptError {
 
 std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, ScriptError* error);
 
-} // namespace engine
+}  // namespace engine

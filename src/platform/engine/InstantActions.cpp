@@ -69,4 +69,4 @@ ActionPtr Place::clone() const {
     return c;
 }
 
-} // namespace engine
+}  // namespace engine

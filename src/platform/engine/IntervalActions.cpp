@@ -25,7 +25,7 @@ std::shared_ptr<T> withTag(std::shared_ptr<T> copy, int tag) {
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 // --- MoveTo / MoveBy ------------------------------------------------------------------
 
@@ -213,13 +213,15 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
     if (!target_) return;
-    target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
+    target_->setColor(
+        {lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
 }
 ActionPtr TintTo::clone() const { return withTag(create(duration_, to_), tag_); }
 
 // --- CardinalSplineTo -----------------------------------------------------------------
 
-std::shared_ptr<CardinalSplineTo> CardinalSplineTo::create(float duration, std::vector<Vec2> points, float tension) {
+std::shared_ptr<CardinalSplineTo> CardinalSplineTo::create(float duration, std::vector<Vec2> points,
+                                                           float tension) {
     auto a = std::make_shared<CardinalSplineTo>();
     a->initWithDuration(duration);
     a->points_ = std::move(points);
@@ -273,4 +275,4 @@ std::shared_ptr<DelayTime> DelayTime::create(float duration) {
 ActionPtr DelayTime::clone() const { return withTag(create(duration_), tag_); }
 ActionPtr DelayTime::reverse() const { return clone(); }
 
-} // namespace engine
+}  // namespace engine

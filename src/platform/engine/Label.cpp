@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/SafeFile.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/BitmapFont.h"
+#include "platform/engine/internal/QuadBuilder.h"
 
 namespace engine {
 
@@ -54,7 +54,8 @@ public:
         std::error_code ec;
         const uintmax_t bytes = std::filesystem::file_size(path, ec);
         if (!ec && bytes > kMaxFontSize) {
-            ENGINE_LOG_ERROR("Label: font \"%s\" is larger than %s", path.c_str(), byteCount(kMaxFontSize).c_str());
+            ENGINE_LOG_ERROR("Label: font \"%s\" is larger than %s", path.c_str(),
+                             byteCount(kMaxFontSize).c_str());
             return nullptr;
         }
         TTF_Font* font = TTF_OpenFont(path.c_str(), size);

@@ -17,7 +17,8 @@ class Label : public Node {
 public:
     static std::shared_ptr<Label> createWithBMFont(const std::string& fntFile, const std::string& text,
                                                    TextAlign align = TextAlign::Center);
-    static std::shared_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float size);
+    static std::shared_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
+                                                float size);
     Label();
     ~Label() override;
 
@@ -40,4 +41,4 @@ private:
     void relayout();
 };
 
-} // namespace engine
+}  // namespace engine

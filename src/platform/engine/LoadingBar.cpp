@@ -26,4 +26,4 @@ void LoadingBar::setPercent(float p) { bar_->setPercentage(p); }
 
 float LoadingBar::getPercent() const { return bar_->getPercentage(); }
 
-} // namespace engine
+}  // namespace engine

@@ -22,4 +22,4 @@ private:
     Direction direction_ = Direction::Left;
 };
 
-} // namespace engine
+}  // namespace engine

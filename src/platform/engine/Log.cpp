@@ -14,16 +14,21 @@ LogLevel& currentLevel() {
 
 const char* tagOf(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Silent: break;
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Silent:
+            break;
     }
     return "";
 }
 
-} // namespace
+}  // namespace
 
 void setLogLevel(LogLevel level) { currentLevel() = level; }
 
@@ -68,4 +73,4 @@ std::string vformat(const char* fmt, va_list args) {
     return std::string(big.data(), static_cast<size_t>(n));
 }
 
-} // namespace engine
+}  // namespace engine

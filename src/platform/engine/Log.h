@@ -16,7 +16,7 @@ inline constexpr LogLevel kDebug = LogLevel::Debug;
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* fmt, va_list args);
 
-} // namespace engine
+}  // namespace engine
 
 #define ENGINE_LOG_DEBUG(...) ::engine::log(::engine::LogLevel::Debug, __VA_ARGS__)
 #define ENGINE_LOG_INFO(...) ::engine::log(::engine::LogLevel::Info, __VA_ARGS__)

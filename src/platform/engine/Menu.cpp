@@ -138,4 +138,4 @@ void Menu::onExit() {
     Node::onExit();
 }
 
-} // namespace engine
+}  // namespace engine

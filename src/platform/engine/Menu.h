@@ -51,4 +51,4 @@ private:
     bool listening_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<Node>> snapshot(const std::vector<std::shared_ptr<No
     return children;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
 
@@ -101,7 +101,8 @@ void Node::setContentSize(Size s) {
 Rect Node::getBoundingBox() const {
     const AffineTransform t = getNodeToParentTransform();
     const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                             t.apply({contentSize_.width, contentSize_.height}), t.apply({0, contentSize_.height})};
+                             t.apply({contentSize_.width, contentSize_.height}),
+                             t.apply({0, contentSize_.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);
@@ -162,7 +163,8 @@ void Node::removeFromParent(bool cleanup) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return;
     // Keeps the child alive until it is fully detached, even when this was its last owner.
     std::shared_ptr<Node> keep = *it;
@@ -281,7 +283,9 @@ void Node::stopAction(Action* action) {
     if (action) Director::getInstance().getActionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance().getActionManager().removeAllActionsByTag(tag, this);
@@ -314,7 +318,9 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     schedule(std::move(callback), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance().getScheduler().unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(key, this);
@@ -397,4 +403,4 @@ void Node::visitInDrawOrder() {
 
 void Node::draw(RenderQueue&, const AffineTransform&) {}
 
-} // namespace engine
+}  // namespace engine

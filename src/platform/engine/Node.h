@@ -198,4 +198,4 @@ private:
     static uint64_t s_visitCounter;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -24,7 +24,7 @@ constexpr float kEdgeResistance = 1.0f / 3.0f;
 constexpr float kMinGestureTime = 1.0f / 60.0f;
 constexpr int kListenerPriority = -1;
 
-} // namespace
+}  // namespace
 
 PageView::PageView() {
     strip_ = Node::create();
@@ -218,7 +218,8 @@ void PageView::updateIndicator() {
 void PageView::onEnter() {
     Node::onEnter();
     if (!listening_) {
-        Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener_, kListenerPriority);
+        Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener_,
+                                                                                       kListenerPriority);
         listening_ = true;
     }
     scheduleUpdate();
@@ -245,4 +246,4 @@ void PageView::update(float dt) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -9,8 +9,8 @@
 // the finger has moved more than kDragThreshold units sideways, the view takes over: it
 // cancels the press of every button on its pages (Button::cancelTouch) and drags the pages.
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Node.h"
@@ -19,11 +19,11 @@ namespace engine {
 
 class PageView : public Node {
 public:
-    static constexpr float kDragThreshold = 15;     // units of sideways travel
-    static constexpr float kTurnFraction = 0.2f;    // of the width
-    static constexpr float kFlickSpeed = 600;       // units per second
-    static constexpr float kTurnDuration = 0.3f;    // seconds
-    static constexpr int kScrollActionTag = 0x7061; // the strip's turn animation
+    static constexpr float kDragThreshold = 15;      // units of sideways travel
+    static constexpr float kTurnFraction = 0.2f;     // of the width
+    static constexpr float kFlickSpeed = 600;        // units per second
+    static constexpr float kTurnDuration = 0.3f;     // seconds
+    static constexpr int kScrollActionTag = 0x7061;  // the strip's turn animation
 
     static std::shared_ptr<PageView> create(Size size);
     // A page node of the view's size; its children are positioned in page coordinates.
@@ -75,4 +75,4 @@ private:
     bool listening_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

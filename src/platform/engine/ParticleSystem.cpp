@@ -31,11 +31,11 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/internal/Plist.h"
-#include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/Plist.h"
+#include "platform/engine/internal/QuadBuilder.h"
 
 namespace engine {
 
@@ -196,7 +196,8 @@ std::shared_ptr<const ParticleSystem::Impl> ParticleSystem::prototype(const std:
     std::string whyNot;
     if (auto copy = SpriteFrameCache::getInstance().getImageFrame(*texture->string())) {
         const Rect& r = copy->rectInTexels;
-        const float tw = static_cast<float>(copy->texture->width()), th = static_cast<float>(copy->texture->height());
+        const float tw = static_cast<float>(copy->texture->width()),
+                    th = static_cast<float>(copy->texture->height());
         impl->texture = copy->texture;
         impl->uv = TexRect{r.minX() / tw, r.minY() / th, r.maxX() / tw, r.maxY() / th};
     } else {
@@ -337,8 +338,7 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& toWorld) {
         const Color4B c{to8(p.color.r * tint.r / 255.0f), to8(p.color.g * tint.g / 255.0f),
                         to8(p.color.b * tint.b / 255.0f), to8(p.color.a * opacity)};
         Vertex quad[4];
-        buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), m.uv, premultiplied(c),
-                  quad);
+        buildQuad(toWorld.concat(local), Rect(-half, -half, p.size, p.size), m.uv, premultiplied(c), quad);
         // Held for the parent: the effects beside this one share its draw call.
         if (const Node* parent = getParent())
             queue.deferQuad(parent, m.texture->id(), blend, quad);

@@ -48,4 +48,4 @@ private:
     bool autoRemove_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

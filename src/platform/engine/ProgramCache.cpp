@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -54,7 +54,8 @@ struct Reader {
             ok = false;
             return {};
         }
-        std::vector<uint8_t> bytes(data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + size));
+        std::vector<uint8_t> bytes(data.begin() + std::ptrdiff_t(at),
+                                   data.begin() + std::ptrdiff_t(at + size));
         at += size;
         return bytes;
     }
@@ -62,7 +63,8 @@ struct Reader {
 
 }  // namespace
 
-ProgramCache::ProgramCache(std::string file, std::string driver) : file_(std::move(file)), driver_(std::move(driver)) {
+ProgramCache::ProgramCache(std::string file, std::string driver)
+    : file_(std::move(file)), driver_(std::move(driver)) {
     if (!file_.empty()) read();
 }
 
@@ -77,7 +79,8 @@ void ProgramCache::read() {
     if (ec || size == 0 || size > kMaxFileSize) return passOver("is not a program file");
     std::vector<uint8_t> data(size);
     std::ifstream in(file_, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) return passOver("cannot be read");
+    if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size)))
+        return passOver("cannot be read");
     if (data.size() < sizeof kMagic + 8 || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
         return passOver("is not a program file");
     Reader checksum{data, data.size() - 8};
@@ -85,7 +88,8 @@ void ProgramCache::read() {
     data.resize(data.size() - 8);
     Reader r{data, sizeof kMagic};
     const std::vector<uint8_t> driver = r.run(r.number(4));
-    if (!r.ok || std::string(driver.begin(), driver.end()) != driver_) return passOver("is from another driver");
+    if (!r.ok || std::string(driver.begin(), driver.end()) != driver_)
+        return passOver("is from another driver");
     for (uint64_t count = r.number(4); r.ok && count > 0; --count) {
         const uint64_t key = r.number(8);
         Binary binary;
@@ -136,7 +140,8 @@ bool ProgramCache::save() {
 
     // A whole file or none: a run that stops half-way leaves the old one.
     std::string why;
-    if (!replaceFile(file_, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), false, &why)) {
+    if (!replaceFile(file_, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), false,
+                     &why)) {
         ENGINE_LOG_DEBUG("GL programs: %s", why.c_str());
         return false;
     }

@@ -27,4 +27,4 @@ private:
     float percent_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -36,4 +36,4 @@ float Random::unit() {
     return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -178,7 +178,8 @@ void RenderQueue::endStencil() {
 bool RenderQueue::sameDrawingAs(const RenderQueue& other) const {
     static_assert(sizeof(Vertex) == 4 * sizeof(float) + 4, "vertices compare as bytes");
     if (commands_ != other.commands_ || vertices_.size() != other.vertices_.size()) return false;
-    return vertices_.empty() || std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
+    return vertices_.empty() ||
+           std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
 }
 
 int RenderQueue::drawCallCount() const {
@@ -223,7 +224,8 @@ double RenderQueue::overdraw(const AffineTransform& toPixels, float width, float
     double covered = 0;
     for (size_t i = 0; i + 3 < vertices_.size(); i += 4) {
         std::vector<Vec2> poly;
-        for (size_t k = 0; k < 4; ++k) poly.push_back(toPixels.apply(Vec2(vertices_[i + k].x, vertices_[i + k].y)));
+        for (size_t k = 0; k < 4; ++k)
+            poly.push_back(toPixels.apply(Vec2(vertices_[i + k].x, vertices_[i + k].y)));
         covered += clippedArea(std::move(poly), width, height);
     }
     return covered / (double(width) * height);
@@ -234,4 +236,4 @@ void NullRenderer::render(const RenderQueue& queue, const AffineTransform&, cons
     stats_.quads = static_cast<int>(queue.quadCount());
 }
 
-} // namespace engine
+}  // namespace engine

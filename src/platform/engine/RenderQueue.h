@@ -30,8 +30,8 @@ struct BlendFunc {
 };
 
 struct Vertex {
-    float x, y;       // world (design) units
-    float u, v;       // texture coordinates, 0..1, v = 0 at the top row of the image
+    float x, y;          // world (design) units
+    float u, v;          // texture coordinates, 0..1, v = 0 at the top row of the image
     uint8_t r, g, b, a;  // premultiplied tint
 };
 
@@ -110,4 +110,4 @@ private:
     bool merge_ = true;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -1,12 +1,12 @@
 #include "platform/engine/SafeFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/engine/Log.h"
 
@@ -125,14 +125,17 @@ std::string followLinks(const std::string& path) {
 
 std::string temporaryFileFor(const std::string& path) { return followLinks(path) + ".tmp"; }
 
-bool replaceFile(const std::string& path, std::string_view bytes, bool durable, std::string* why, int* error) {
+bool replaceFile(const std::string& path, std::string_view bytes, bool durable, std::string* why,
+                 int* error) {
     const std::string target = followLinks(path);
     const std::string tmp = target + ".tmp";
     // Left by a run that stopped half-way, or put there: removed, never written through.
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
-        return fail(why, error, errno, format("cannot remove the old %s: %s", tmp.c_str(), std::strerror(errno)));
+        return fail(why, error, errno,
+                    format("cannot remove the old %s: %s", tmp.c_str(), std::strerror(errno)));
     Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return fail(why, error, errno, format("cannot create %s: %s", tmp.c_str(), std::strerror(errno)));
+    if (fd.get() < 0)
+        return fail(why, error, errno, format("cannot create %s: %s", tmp.c_str(), std::strerror(errno)));
     bool ok = writeAll(fd.get(), bytes.data(), bytes.size());
     int err = errno;
     if (ok && durable && ::fsync(fd.get()) != 0) {

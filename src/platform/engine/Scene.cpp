@@ -1,8 +1,8 @@
 #include "platform/engine/Scene.h"
 
 #include "platform/engine/Director.h"
-#include "platform/engine/internal/QuadBuilder.h"
 #include "platform/engine/RenderQueue.h"
+#include "platform/engine/internal/QuadBuilder.h"
 
 namespace engine {
 
@@ -33,8 +33,9 @@ void LayerColor::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
     const Color3B c = getDisplayedColor();
     Vertex quad[4];
-    buildQuad(toWorld, Rect(0, 0, size.width, size.height), TexRect{}, premultiplied({c.r, c.g, c.b, alpha}), quad);
+    buildQuad(toWorld, Rect(0, 0, size.width, size.height), TexRect{}, premultiplied({c.r, c.g, c.b, alpha}),
+              quad);
     queue.addQuad(0, BlendFunc::alphaPremultiplied(), quad);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -27,4 +27,4 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 };
 
-} // namespace engine
+}  // namespace engine

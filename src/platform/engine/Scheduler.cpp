@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-} // namespace
+}  // namespace
 
 struct Scheduler::Timer {
     Callback callback;
@@ -17,12 +17,12 @@ struct Scheduler::Timer {
     double interval = 0;
     double delay = 0;
     unsigned repeat = 0;
-    unsigned calls = 0;       // calls made so far
+    unsigned calls = 0;         // calls made so far
     bool waitingDelay = false;  // the first call waits for `delay` instead of `interval`
-    double gathered = 0;      // time towards the next call
-    double sinceCall = 0;     // time since the last call (or the start), passed to the callback
+    double gathered = 0;        // time towards the next call
+    double sinceCall = 0;       // time since the last call (or the start), passed to the callback
     bool removed = false;
-    bool fresh = false;       // scheduled during the current update
+    bool fresh = false;  // scheduled during the current update
 };
 
 Scheduler::Scheduler() = default;
@@ -167,10 +167,11 @@ void Scheduler::sweep() {
     // Callbacks die last: one may hold the last reference to a node, whose destructor
     // unschedules (which only marks).
     std::vector<std::unique_ptr<Timer>> released;
-    auto keep = std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; });
+    auto keep =
+        std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; });
     for (auto it = keep; it != timers_.end(); ++it) released.push_back(std::move(*it));
     timers_.erase(keep, timers_.end());
     released.clear();
 }
 
-} // namespace engine
+}  // namespace engine

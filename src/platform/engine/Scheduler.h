@@ -36,7 +36,8 @@ public:
 
     // Re-scheduling an existing (target, key) updates its interval, repeat and delay (the
     // callback and the time already gathered are kept).
-    void schedule(Callback cb, Node* target, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(Callback cb, Node* target, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void unschedule(const std::string& key, Node* target);
     void unscheduleAllForTarget(Node* target);
     bool isScheduled(const std::string& key, const Node* target) const;
@@ -66,4 +67,4 @@ private:
     bool needsSweep_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

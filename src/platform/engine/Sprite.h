@@ -3,8 +3,8 @@
 // is the frame's size in design units; anchor (0.5, 0.5). create functions return null when
 // the picture is missing (after a log line).
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Node.h"
 #include "platform/engine/RenderQueue.h"

@@ -17,8 +17,8 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
+#include "platform/engine/internal/Plist.h"
 
 namespace engine {
 
@@ -100,8 +100,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             // Compared without adding, so no value in the file can overflow.
             const long long x = r[0], y = r[1], w = r[2], h = r[3];
             if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > texW || y > texH || w > texW - x || h > texH - y) {
-                refuse("rectangle " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
-                       std::to_string(h) + " does not lie inside its " + std::to_string(texW) + "x" +
+                refuse("rectangle " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
+                       "x" + std::to_string(h) + " does not lie inside its " + std::to_string(texW) + "x" +
                        std::to_string(texH) + " texture");
                 continue;
             }

@@ -1,8 +1,8 @@
 // Loading several atlases: their textures are the cost (decoding large PNGs), so they are
 // decoded together first; each atlas then finds its texture in the cache.
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/internal/Plist.h"
 #include "platform/engine/SpriteFrame.h"
+#include "platform/engine/internal/Plist.h"
 
 namespace engine {
 
@@ -21,7 +21,8 @@ std::vector<std::string> SpriteFrameCache::texturesOf(const std::vector<std::str
     return textures;
 }
 
-void SpriteFrameCache::prefetchTextures(const std::vector<std::string>& plists, std::vector<std::string> before) {
+void SpriteFrameCache::prefetchTextures(const std::vector<std::string>& plists,
+                                        std::vector<std::string> before) {
     std::vector<std::string> textures = texturesOf(plists);
     const size_t first = before.size();
     before.insert(before.end(), textures.begin(), textures.end());

@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <cstring>
 #include <thread>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/internal/SdlThreads.h"
 
@@ -64,15 +64,18 @@ Surface loadRGBA(const std::string& path) {
     int width = 0, height = 0;
     std::string why;
     switch (probeImageFile(path, width, height, &why)) {
-    case ProbeResult::Malformed: SDL_SetError("%s", why.c_str()); return nullptr;
-    case ProbeResult::Ok:
-        // Refused before a decoder allocates for it.
-        if (!sizeInRange(width, height)) {
-            SDL_SetError("image size %dx%d is out of range", width, height);
+        case ProbeResult::Malformed:
+            SDL_SetError("%s", why.c_str());
             return nullptr;
-        }
-        break;
-    case ProbeResult::Unknown: break;
+        case ProbeResult::Ok:
+            // Refused before a decoder allocates for it.
+            if (!sizeInRange(width, height)) {
+                SDL_SetError("image size %dx%d is out of range", width, height);
+                return nullptr;
+            }
+            break;
+        case ProbeResult::Unknown:
+            break;
     }
     Surface s(IMG_Load(path.c_str()));
     if (!s) return nullptr;
@@ -88,7 +91,8 @@ Surface loadRGBA(const std::string& path) {
     auto* px = static_cast<uint8_t*>(s->pixels);
     const size_t row = static_cast<size_t>(s->w) * 4;
     if (static_cast<size_t>(s->pitch) != row)
-        for (int y = 1; y < s->h; ++y) std::memmove(px + y * row, px + static_cast<size_t>(y) * s->pitch, row);
+        for (int y = 1; y < s->h; ++y)
+            std::memmove(px + y * row, px + static_cast<size_t>(y) * s->pitch, row);
     return s;
 }
 
@@ -144,14 +148,16 @@ std::shared_ptr<Texture2D> Texture2D::createFromFile(const std::string& path, st
         int width = 0, height = 0;
         std::string why;
         switch (probeImageFile(path, width, height, &why)) {
-        case ProbeResult::Malformed: return refuse(why);
-        case ProbeResult::Ok:
-            if (!sizeInRange(width, height))
-                return refuse("image size " + std::to_string(width) + "x" + std::to_string(height) +
-                              " is out of range");
-            texture = create(width, height, nullptr, path);
-            break;
-        case ProbeResult::Unknown: break;
+            case ProbeResult::Malformed:
+                return refuse(why);
+            case ProbeResult::Ok:
+                if (!sizeInRange(width, height))
+                    return refuse("image size " + std::to_string(width) + "x" + std::to_string(height) +
+                                  " is out of range");
+                texture = create(width, height, nullptr, path);
+                break;
+            case ProbeResult::Unknown:
+                break;
         }
     }
     if (!texture) {
@@ -211,7 +217,7 @@ struct TextureCache::Prefetch {
     std::mutex mutex;
     std::condition_variable finished;
     std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};  // a run that ends early does not wait for the rest
+    std::atomic<bool> stop{false};      // a run that ends early does not wait for the rest
     size_t urgent = 0, urgentDone = 0;  // slots [0, urgent) are decoded before any other starts
     std::vector<std::thread> workers;
 
@@ -253,7 +259,9 @@ struct TextureCache::Prefetch {
 };
 
 namespace {
-std::string normalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
+std::string normalPath(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().generic_string();
+}
 }  // namespace
 
 TextureCache::TextureCache() {
@@ -299,11 +307,13 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names, size_t 
 
 void TextureCache::discardPrefetched() { prefetch_.reset(); }
 
-bool TextureCache::takePrefetched(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
+bool TextureCache::takePrefetched(const std::string& path, int& width, int& height,
+                                  std::vector<uint8_t>& pixels) {
     if (!prefetch_) return false;
     Prefetch& p = *prefetch_;
     const std::string key = normalPath(path);
-    auto slot = std::find_if(p.slots.begin(), p.slots.end(), [&](const Prefetch::Slot& s) { return s.path == key; });
+    auto slot =
+        std::find_if(p.slots.begin(), p.slots.end(), [&](const Prefetch::Slot& s) { return s.path == key; });
     if (slot == p.slots.end() || slot->taken) return false;
     std::unique_lock lock(p.mutex);
     p.finished.wait(lock, [&] { return slot->done; });
@@ -333,7 +343,8 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name, std::
     return load(name, whyNot, first);
 }
 
-std::shared_ptr<Texture2D> TextureCache::load(const std::string& name, std::string* whyNot, bool& firstFailure) {
+std::shared_ptr<Texture2D> TextureCache::load(const std::string& name, std::string* whyNot,
+                                              bool& firstFailure) {
     const uint64_t generation = FileUtils::getInstance().lookupGeneration();
     if (generation != generation_) {
         resolved_.clear();
@@ -351,7 +362,8 @@ std::shared_ptr<Texture2D> TextureCache::load(const std::string& name, std::stri
         return nullptr;
     };
     auto known = resolved_.find(name);
-    std::string path = known != resolved_.end() ? known->second : FileUtils::getInstance().fullPathForFilename(name);
+    std::string path =
+        known != resolved_.end() ? known->second : FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty()) return fail("image \"" + name + "\" not found");
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     std::string why;

@@ -39,7 +39,7 @@ private:
     int width_ = 0, height_ = 0;
     uint32_t id_ = 0;
     std::string key_;
-    std::string sourceFile_;               // where alphaAt finds the pixels, when not kept
+    std::string sourceFile_;              // where alphaAt finds the pixels, when not kept
     mutable std::vector<uint8_t> alpha_;  // empty until someone asks for alpha
 };
 

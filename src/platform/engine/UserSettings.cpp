@@ -1,20 +1,19 @@
 #include "platform/engine/UserSettings.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-
 #include <pwd.h>
-#include <unistd.h>
-
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SafeFile.h"
@@ -63,7 +62,9 @@ public:
     bool rootIsObject() const { return rootIsObject_; }
 
     bool Null() { return literal("null", rapidjson::kNullType); }
-    bool Bool(bool b) { return b ? literal("true", rapidjson::kTrueType) : literal("false", rapidjson::kFalseType); }
+    bool Bool(bool b) {
+        return b ? literal("true", rapidjson::kTrueType) : literal("false", rapidjson::kFalseType);
+    }
     // Only RawNumber is called for numbers with the flag above; the rest satisfy the concept.
     bool Int(int) { return false; }
     bool Uint(unsigned) { return false; }
@@ -157,7 +158,7 @@ private:
     rapidjson::Type jsonType_ = rapidjson::kNullType;
 };
 
-} // namespace
+}  // namespace
 
 UserSettings& UserSettings::getInstance() {
     static UserSettings instance;
@@ -199,8 +200,8 @@ void UserSettings::open(const std::string& dataDir) {
     if (!text) {
         // Not corrupt, just unreadable: never overwrite what we could not read.
         writeBlocked_ = true;
-        ENGINE_LOG_ERROR("settings: cannot read %s (%s); starting from defaults, not saving over it", path_.c_str(),
-                         why.c_str());
+        ENGINE_LOG_ERROR("settings: cannot read %s (%s); starting from defaults, not saving over it",
+                         path_.c_str(), why.c_str());
         return;
     }
     const std::string_view content = withoutUtf8Bom(*text);
@@ -232,9 +233,10 @@ void UserSettings::open(const std::string& dataDir) {
     } else {
         // Could not move it aside: keep it untouched rather than save over it.
         writeBlocked_ = true;
-        ENGINE_LOG_ERROR("settings: %s is corrupt (%s) and cannot be moved aside (%s); starting from defaults, "
-                         "not saving over it",
-                         path_.c_str(), problem.c_str(), std::strerror(errno));
+        ENGINE_LOG_ERROR(
+            "settings: %s is corrupt (%s) and cannot be moved aside (%s); starting from defaults, "
+            "not saving over it",
+            path_.c_str(), problem.c_str(), std::strerror(errno));
     }
 }
 
@@ -242,12 +244,14 @@ int UserSettings::getIntegerForKey(const std::string& key, int defaultValue) con
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     switch (it->second.kind) {
-    case Value::Kind::Int: return it->second.i;
-    case Value::Kind::String: {
-        int v = 0;
-        return parseInt(it->second.s, v) ? v : defaultValue;
-    }
-    case Value::Kind::Json: break;
+        case Value::Kind::Int:
+            return it->second.i;
+        case Value::Kind::String: {
+            int v = 0;
+            return parseInt(it->second.s, v) ? v : defaultValue;
+        }
+        case Value::Kind::Json:
+            break;
     }
     return defaultValue;
 }
@@ -263,9 +267,12 @@ std::string UserSettings::getStringForKey(const std::string& key, const std::str
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     switch (it->second.kind) {
-    case Value::Kind::Int: return std::to_string(it->second.i);
-    case Value::Kind::String: return it->second.s;
-    case Value::Kind::Json: break;
+        case Value::Kind::Int:
+            return std::to_string(it->second.i);
+        case Value::Kind::String:
+            return it->second.s;
+        case Value::Kind::Json:
+            break;
     }
     return defaultValue;
 }
@@ -303,9 +310,15 @@ bool UserSettings::flush() {
     for (const auto& [key, v] : values_) {
         writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
         switch (v.kind) {
-        case Value::Kind::Int: writer.Int(v.i); break;
-        case Value::Kind::String: writer.String(v.s.data(), static_cast<rapidjson::SizeType>(v.s.size())); break;
-        case Value::Kind::Json: writer.RawValue(v.s.data(), v.s.size(), static_cast<rapidjson::Type>(v.jsonType)); break;
+            case Value::Kind::Int:
+                writer.Int(v.i);
+                break;
+            case Value::Kind::String:
+                writer.String(v.s.data(), static_cast<rapidjson::SizeType>(v.s.size()));
+                break;
+            case Value::Kind::Json:
+                writer.RawValue(v.s.data(), v.s.size(), static_cast<rapidjson::Type>(v.jsonType));
+                break;
         }
     }
     writer.EndObject();
@@ -325,4 +338,4 @@ bool UserSettings::flush() {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

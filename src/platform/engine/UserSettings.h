@@ -44,7 +44,7 @@ private:
         enum class Kind { Int, String, Json };
         Kind kind = Kind::Int;
         int i = 0;
-        std::string s;  // the string, or for Json the value's JSON text
+        std::string s;     // the string, or for Json the value's JSON text
         int jsonType = 0;  // rapidjson::Type of a Json value
     };
     std::map<std::string, Value> values_;
@@ -56,4 +56,4 @@ private:
     std::string lastError_;
 };
 
-} // namespace engine
+}  // namespace engine

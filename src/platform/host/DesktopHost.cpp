@@ -1,7 +1,10 @@
 #include "platform/host/DesktopHost.h"
 
-#include <algorithm>
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -9,10 +12,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
@@ -56,7 +55,7 @@ void openConfigured(const char* what, const std::string& url, const DesktopHostC
         openUrl(config.opener, url);
 }
 
-} // namespace
+}  // namespace
 
 int reapUrlOpeners(bool wait) {
     auto& pids = openers();
@@ -78,8 +77,9 @@ int reapUrlOpeners(bool wait) {
 bool openUrl(const std::string& program, const std::string& url) {
     reapUrlOpeners(false);
     if (!acceptableUrl(url)) {
-        ENGINE_LOG_WARN("host: refusing to open \"%s\": only https://, appstream:// and file:/// addresses are opened",
-                        url.c_str());
+        ENGINE_LOG_WARN(
+            "host: refusing to open \"%s\": only https://, appstream:// and file:/// addresses are opened",
+            url.c_str());
         return false;
     }
     if (program.empty()) {
@@ -136,13 +136,15 @@ std::string firstFileUrl(const std::vector<std::filesystem::path>& candidates) {
         if (!fs::is_regular_file(candidate, ec)) continue;
         const fs::path real = fs::canonical(candidate, ec);
         if (ec) continue;
-        const fs::path tree = fs::canonical(candidate.parent_path().empty() ? "." : candidate.parent_path(), ec);
+        const fs::path tree =
+            fs::canonical(candidate.parent_path().empty() ? "." : candidate.parent_path(), ec);
         if (ec) continue;
         // The desktop's URL handler opens what it is given: a link to a script or to a page
         // outside the game's tree is passed over.
         const auto [treeEnd, realAt] = std::mismatch(tree.begin(), tree.end(), real.begin(), real.end());
         if (treeEnd != tree.end() || real.extension() != ".html") {
-            ENGINE_LOG_WARN("host: %s is not an .html page inside %s; not opened", candidate.c_str(), tree.c_str());
+            ENGINE_LOG_WARN("host: %s is not an .html page inside %s; not opened", candidate.c_str(),
+                            tree.c_str());
             continue;
         }
         return fileUrl(real);
@@ -163,7 +165,8 @@ void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
     bridge.registerVoid("rateMe", [config] { openConfigured("rateMe", config.rateUrl, config); });
     bridge.registerVoid("privacy", [config] { openConfigured("privacy", config.privacyUrl, config); });
     bridge.registerVoid("shareApp", [config, &bridge] {
-        const bool copied = config.copyText ? config.copyText(config.shareText) : copyToClipboard(config.shareText);
+        const bool copied =
+            config.copyText ? config.copyText(config.shareText) : copyToClipboard(config.shareText);
         if (copied) bridge.report(HostBridge::kShareCopied);
     });
     bridge.registerBool("WatchRewardVideo", [ads = config.adsAvailable] { return ads; });
@@ -179,4 +182,4 @@ void installDesktopHost(HostBridge& bridge, const DesktopHostConfig& config) {
     bridge.registerVoid("showIntestial", [] { ENGINE_LOG_INFO("host: showIntestial"); });
 }
 
-} // namespace host
+}  // namespace host

@@ -56,4 +56,4 @@ std::string firstFileUrl(const std::vector<std::filesystem::path>& candidates);
 // Copies to SDL's clipboard; false (with a log line) when SDL cannot, e.g. without video.
 bool copyToClipboard(const std::string& text);
 
-} // namespace host
+}  // namespace host

@@ -7,7 +7,7 @@ namespace host {
 namespace {
 const char* kVoid = "()V";
 const char* kBool = "()Z";
-} // namespace
+}  // namespace
 
 HostBridge& HostBridge::shared() {
     static HostBridge instance;
@@ -29,7 +29,9 @@ void HostBridge::clear() {
     reports_.clear();
 }
 
-void HostBridge::onReport(const std::string& name, std::function<void()> fn) { reports_[name] = std::move(fn); }
+void HostBridge::onReport(const std::string& name, std::function<void()> fn) {
+    reports_[name] = std::move(fn);
+}
 
 bool HostBridge::report(const std::string& name) {
     auto it = reports_.find(name);
@@ -67,4 +69,4 @@ bool HostBridge::callStaticBooleanMethod(const std::string& name) {
     return fn();
 }
 
-} // namespace host
+}  // namespace host

@@ -12,8 +12,8 @@ class HostBridge {
 public:
     static HostBridge& shared();
 
-    void registerVoid(const std::string& name, std::function<void()> fn);       // "()V"
-    void registerBool(const std::string& name, std::function<bool()> fn);       // "()Z"
+    void registerVoid(const std::string& name, std::function<void()> fn);  // "()V"
+    void registerBool(const std::string& name, std::function<bool()> fn);  // "()Z"
     void unregister(const std::string& name);
     void clear();
     bool has(const std::string& name, const std::string& signature) const;
@@ -45,4 +45,4 @@ private:
     std::map<std::string, std::function<void()>> reports_;
 };
 
-} // namespace host
+}  // namespace host

@@ -7,8 +7,10 @@ namespace host {
 
 namespace {
 
-const char* const kVoidCalls[] = {"showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial",
-                                  "rateMe",          "privacy",             "shareApp",      "closeApp"};
+const char* const kVoidCalls[] = {"showRewardVideo", "loadRewardedVideoAd",
+                                  "loadIntestial",   "showIntestial",
+                                  "rateMe",          "privacy",
+                                  "shareApp",        "closeApp"};
 const char* const kBooleanCall = "WatchRewardVideo";
 
 // The calling thread's JNIEnv for as long as this lives. A thread the VM does not know is
@@ -118,7 +120,8 @@ bool JniHost::invoke(const char* name, const char* signature, Call&& call) const
 }
 
 bool JniHost::callVoid(const char* name) const {
-    return invoke(name, "()V", [this](JNIEnv* env, jmethodID m) { env->CallStaticVoidMethod(hostClass_, m); });
+    return invoke(name, "()V",
+                  [this](JNIEnv* env, jmethodID m) { env->CallStaticVoidMethod(hostClass_, m); });
 }
 
 bool JniHost::callBoolean(const char* name) const {

@@ -54,4 +54,6 @@ std::unique_ptr<JniHost> installAndroidHost(HostBridge& bridge) {
 
 }  // namespace host
 
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) { return host::keepLoadedVm(vm, host::kHostClassName); }
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    return host::keepLoadedVm(vm, host::kHostClassName);
+}

@@ -5,10 +5,12 @@
 namespace host {
 
 namespace {
-const char* const kVoidMethods[] = {"showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial",
-                                    "rateMe",          "privacy",             "shareApp",      "closeApp"};
+const char* const kVoidMethods[] = {"showRewardVideo", "loadRewardedVideoAd",
+                                    "loadIntestial",   "showIntestial",
+                                    "rateMe",          "privacy",
+                                    "shareApp",        "closeApp"};
 const char* const kVideoMethod = "WatchRewardVideo";
-} // namespace
+}  // namespace
 
 RecordingHost::RecordingHost(HostBridge& bridge, bool videoAvailable)
     : bridge_(bridge), videoAvailable_(videoAvailable) {
@@ -33,4 +35,4 @@ int RecordingHost::calls(const std::string& name) const {
     return it == calls_.end() ? 0 : it->second;
 }
 
-} // namespace host
+}  // namespace host

@@ -21,4 +21,4 @@ private:
     bool videoAvailable_;
 };
 
-} // namespace host
+}  // namespace host

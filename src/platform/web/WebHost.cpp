@@ -22,13 +22,13 @@ void share(const std::string& text) {
         {
             const text = UTF8ToString($0);
             const url = window.location.origin + window.location.pathname;
-            const copy = () => {
-                if (navigator.clipboard) navigator.clipboard.writeText(text + ' ' + url).catch(() => {});
+            const copy = () = > {
+                if (navigator.clipboard) navigator.clipboard.writeText(text + ' ' + url).catch(() = > {});
             };
             // A dismissed share sheet rejects too: only a missing or refused one falls back.
             if (navigator.share)
-                navigator.share({title : 'Bonbon', text : text, url : url}).catch((e) => {
-                    if (!e || e.name !== 'AbortError') copy();
+                navigator.share({title : 'Bonbon', text : text, url : url}).catch((e) = > {
+                    if (!e || e.name != = 'AbortError') copy();
                 });
             else
                 copy();
@@ -36,10 +36,11 @@ void share(const std::string& text) {
         text.c_str());
 }
 
-} // namespace
+}  // namespace
 
 void installWebHost(HostBridge& bridge, const WebHostConfig& config) {
-    bridge.registerVoid("closeApp", [] { ENGINE_LOG_INFO("host: closeApp (a page stays open: back to the title)"); });
+    bridge.registerVoid("closeApp",
+                        [] { ENGINE_LOG_INFO("host: closeApp (a page stays open: back to the title)"); });
     bridge.registerVoid("rateMe", [] { ENGINE_LOG_INFO("host: rateMe (a browser has no software centre)"); });
     bridge.registerVoid("privacy", [url = config.privacyUrl] { openInNewTab(url); });
     bridge.registerVoid("shareApp", [text = config.shareText] { share(text); });
@@ -57,4 +58,4 @@ void installWebHost(HostBridge& bridge, const WebHostConfig& config) {
     bridge.registerVoid("showIntestial", [] { ENGINE_LOG_INFO("host: showIntestial"); });
 }
 
-} // namespace host
+}  // namespace host

@@ -19,4 +19,4 @@ struct WebHostConfig {
 
 void installWebHost(HostBridge& bridge, const WebHostConfig& config);
 
-} // namespace host
+}  // namespace host

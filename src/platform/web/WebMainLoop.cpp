@@ -64,8 +64,8 @@ bool step(engine::Application& app, bool draw) {
 }
 
 void report(const Loop& loop) {
-    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3}); }, loop.frames, loop.idle,
-           loop.doubled, loop.last - loop.first);
+    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3}); }, loop.frames,
+           loop.idle, loop.doubled, loop.last - loop.first);
 }
 
 // Steps follow the animation frame's own timestamp: the time the browser will show the
@@ -123,7 +123,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
         // SDL's audio runs on its own in the page; suspend the whole context.
         EM_ASM({
             const ctx = Module.SDL2 && Module.SDL2.audioContext;
-            if (ctx && ctx.state === 'running') {
+            if (ctx&& ctx.state == = 'running') {
                 Module.bonbonSuspendedAudio = true;
                 ctx.suspend();
             }
@@ -144,13 +144,13 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
     return EM_FALSE;
 }
 
-} // namespace
+}  // namespace
 
 // The page's back: the phone's back gesture or the browser's back button.
 extern "C" EMSCRIPTEN_KEEPALIVE void bonbon_back(void* loop) { ++static_cast<Loop*>(loop)->backs; }
 
-void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate, std::unique_ptr<engine::Application> app,
-                 std::function<int(int)> finish) {
+void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate,
+                 std::unique_ptr<engine::Application> app, std::function<int(int)> finish) {
     auto* loop = new Loop{std::move(delegate), std::move(app), std::move(finish)};
     if (!loop->app->start()) {
         loop->rc = 1;
@@ -161,10 +161,10 @@ void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate, std::uni
         return end(loop);
     }
     emscripten_set_visibilitychange_callback(loop, EM_FALSE, onVisibility);
-    EM_ASM({ Module.bonbonBack = () => Module._bonbon_back($0); }, loop);
+    EM_ASM({ Module.bonbonBack = () = > Module._bonbon_back($0); }, loop);
     emscripten_request_animation_frame_loop(tick, loop);
     // main() returns into the browser, which calls back on every animation frame.
     emscripten_exit_with_live_runtime();
 }
 
-} // namespace web
+}  // namespace web

@@ -16,7 +16,7 @@ namespace web {
 // Starts the loop and returns at once; the browser calls back. After the last frame the
 // Application finishes and is destroyed, then `finish` maps its exit code to the page's,
 // the delegate is destroyed and the runtime exits with that code.
-void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate, std::unique_ptr<engine::Application> app,
-                 std::function<int(int)> finish);
+void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate,
+                 std::unique_ptr<engine::Application> app, std::function<int(int)> finish);
 
-} // namespace web
+}  // namespace web

@@ -14,4 +14,4 @@ void persistSettingsOnFlush() {
     });
 }
 
-} // namespace web
+}  // namespace web

@@ -6,4 +6,4 @@ namespace web {
 
 void persistSettingsOnFlush();
 
-} // namespace web
+}  // namespace web

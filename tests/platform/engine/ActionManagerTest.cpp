@@ -1,11 +1,10 @@
-#include "platform/engine/ActionManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "../../support/VirtualClock.h"
+#include "platform/engine/ActionManager.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
@@ -137,7 +136,8 @@ TEST_F(ActionManagerTest, CallbackMayRemoveItsOwnNode) {
     auto n = addNode();
     std::weak_ptr<Node> weak = n;
     bool after = false;
-    n->runAction(Sequence::make(DelayTime::create(0.05f), CallFunc::create([&] { weak.lock()->removeFromParent(); }),
+    n->runAction(Sequence::make(DelayTime::create(0.05f),
+                                CallFunc::create([&] { weak.lock()->removeFromParent(); }),
                                 CallFunc::create([&] { after = true; })));
     n->runAction(MoveBy::create(1, Vec2(1, 1)));
     n.reset();  // only the scene holds it now
@@ -220,4 +220,4 @@ TEST_F(ActionManagerTest, RemoveAllActionsClearsEveryNode) {
     stepFrames(1);
 }
 
-} // namespace
+}  // namespace

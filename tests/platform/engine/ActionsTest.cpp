@@ -1,5 +1,3 @@
-#include "platform/engine/Actions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "../../support/VirtualClock.h"
 #include "SceneWithNodeTest.h"
+#include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Easing.h"
@@ -81,8 +80,9 @@ TEST_F(ActionsTest, CallbacksInASequenceRunAfterTheMoveOnTheSameFrame) {
     int frame = 0;
     node->setPosition(0, 0);
     node->runAction(Sequence::make(MoveTo::create(0.15f, Vec2(30, 0)), CallFunc::create([&] {
-                                       log.push_back("first at x=" + std::to_string(int(node->getPositionX())) +
-                                                     " frame " + std::to_string(frame));
+                                       log.push_back(
+                                           "first at x=" + std::to_string(int(node->getPositionX())) +
+                                           " frame " + std::to_string(frame));
                                    }),
                                    CallFunc::create([&] { log.push_back("second"); })));
     for (frame = 1; frame <= 12; ++frame) Director::getInstance().mainLoop(1.0f / 60);
@@ -93,11 +93,12 @@ TEST_F(ActionsTest, NestedSequencesKeepTheirOrderAndTiming) {
     std::vector<std::string> log;
     int frame = 0;
     auto mark = [&](const char* name) {
-        return CallFunc::create([&log, &frame, name] { log.push_back(std::string(name) + std::to_string(frame)); });
+        return CallFunc::create(
+            [&log, &frame, name] { log.push_back(std::string(name) + std::to_string(frame)); });
     };
-    node->runAction(Sequence::make(mark("a"),
-                                   Sequence::make(DelayTime::create(0.1f), mark("b"), Sequence::make(mark("c"))),
-                                   DelayTime::create(0.05f), mark("d")));
+    node->runAction(Sequence::make(
+        mark("a"), Sequence::make(DelayTime::create(0.1f), mark("b"), Sequence::make(mark("c"))),
+        DelayTime::create(0.05f), mark("d")));
     for (frame = 1; frame <= 5; ++frame) Director::getInstance().mainLoop(0.05f);
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "b2", "c2", "d3"}));
 }
@@ -160,7 +161,8 @@ TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestChild) {
 
 TEST_F(ActionsTest, RepeatCountsExactlyItsLoopsOnAnUnevenStep) {
     int loops = 0;
-    node->runAction(Repeat::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; })), 3));
+    node->runAction(
+        Repeat::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; })), 3));
     stepFrames(4, 0.07f);  // 0.28 s
     EXPECT_EQ(loops, 2);
     stepFrames(1, 0.07f);  // 0.35 s
@@ -172,7 +174,8 @@ TEST_F(ActionsTest, RepeatCountsExactlyItsLoopsOnAnUnevenStep) {
 
 TEST_F(ActionsTest, RepeatForeverCarriesLeftoverTimeAcrossLoops) {
     int loops = 0;
-    node->runAction(RepeatForever::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; }))));
     stepFrames(10, 0.07f);  // 0.7 s
     EXPECT_EQ(loops, 7);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1);
@@ -359,8 +362,8 @@ TEST_F(ActionsTest, AnimateShowsEachFrameInTurnAndRestoresTheOriginal) {
         Director::getInstance().mainLoop(0.05f);
         shown.push_back(sprite->getSpriteFrame()->name);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"f0", "f1", "f1", "f2", "f2", "f0", "f0", "f1", "f1", "f2", "f2",
-                                               "original"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"f0", "f1", "f1", "f2", "f2", "f0", "f0", "f1", "f1", "f2",
+                                               "f2", "original"}));
 }
 
 TEST_F(ActionsTest, AnimateKeepsTheLastFrameUnlessAskedToRestore) {
@@ -402,11 +405,10 @@ TEST_F(ActionsTest, EasedSequenceRunsEveryChildAndItsCallbackOnce) {
     // The panel exit: a wait, a move and a callback eased as one unit.
     int calls = 0;
     node->setPosition(0, 0);
-    node->runAction(EaseBackInOut::create(Sequence::make(DelayTime::create(0.5f),
-                                                         Spawn::make(MoveTo::create(0.8f, Vec2(1200, 0)),
-                                                                     ScaleTo::create(0.4f, 0.1f, 1.8f)),
-                                                         ScaleTo::create(0.4f, 0.0f),
-                                                         CallFunc::create([&] { ++calls; }))));
+    node->runAction(EaseBackInOut::create(
+        Sequence::make(DelayTime::create(0.5f),
+                       Spawn::make(MoveTo::create(0.8f, Vec2(1200, 0)), ScaleTo::create(0.4f, 0.1f, 1.8f)),
+                       ScaleTo::create(0.4f, 0.0f), CallFunc::create([&] { ++calls; }))));
     EXPECT_EQ(framesUntilIdle(*node, 1.0f / 60), 102);  // 1.7 s
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node->getPosition(), Vec2(1200, 0));
@@ -425,11 +427,8 @@ TEST_F(ActionsTest, ElasticScaleEndsExactlyForAnyPeriod) {
 
 TEST_F(ActionsTest, EasedRepeatLoopsUnderTheCurve) {
     int loops = 0;
-    node->runAction(EaseIn::create(Repeat::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] {
-                                                                     ++loops;
-                                                                 })),
-                                                  4),
-                                   2));
+    node->runAction(EaseIn::create(
+        Repeat::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] { ++loops; })), 4), 2));
     stepFrames(1, 0.2f);  // eased 0.25 of 0.4 s: 0.1 s, one loop
     EXPECT_EQ(loops, 1);
     stepFrames(1, 0.2f);
@@ -471,4 +470,4 @@ TEST_F(ActionsTest, CloneIsAFreshCopyWithTheSameParameters) {
     EXPECT_EQ(calls, 2);
 }
 
-} // namespace
+}  // namespace

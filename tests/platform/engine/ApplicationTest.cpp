@@ -1,7 +1,5 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "../../support/LibraryLeaksIgnored.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,13 +7,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "../../support/LibraryLeaksIgnored.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 using namespace engine;
 using Kind = ScriptEvent::Kind;
@@ -251,11 +250,11 @@ TEST(ApplicationTest, TheFirstWindowFitsTheUsableScreen) {
     const struct {
         Size usable, window;
     } cases[] = {
-        {{1920, 1040}, {562, 936}},   // a desktop with a panel: 90 % of the height at 3:5
-        {{1366, 728}, {393, 655}},    // a small laptop: the 800-unit window would not fit
-        {{3840, 2120}, {1145, 1908}}, // 4K: big enough to see
-        {{600, 1600}, {540, 900}},    // a narrow portrait screen: the width decides
-        {{0, 0}, {480, 800}},         // no screen known: the design size
+        {{1920, 1040}, {562, 936}},    // a desktop with a panel: 90 % of the height at 3:5
+        {{1366, 728}, {393, 655}},     // a small laptop: the 800-unit window would not fit
+        {{3840, 2120}, {1145, 1908}},  // 4K: big enough to see
+        {{600, 1600}, {540, 900}},     // a narrow portrait screen: the width decides
+        {{0, 0}, {480, 800}},          // no screen known: the design size
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.usable.width << "x" << c.usable.height);
@@ -269,7 +268,7 @@ TEST(ApplicationTest, VsyncOnlyWhereEveryFrameGetsTheSameNumberOfRefreshes) {
         int refreshes;  // 0: paced by the clock
     };
     const Case cases[] = {{60, 1}, {59, 1}, {61, 1}, {120, 2}, {119, 2}, {180, 3}, {240, 4}, {0, 1},
-                          {-1, 1}, {75, 0},  {90, 0},  {144, 0},  {165, 0}, {50, 0}, {30, 0}};
+                          {-1, 1}, {75, 0}, {90, 0}, {144, 0}, {165, 0}, {50, 0},  {30, 0}};
     for (const Case& c : cases) EXPECT_EQ(refreshesPerFrame(c.hz, 1.0 / 60.0), c.refreshes) << c.hz << " Hz";
     // A game stepping at 30 frames a second shows each frame for two refreshes at 60 Hz.
     EXPECT_EQ(refreshesPerFrame(60, 1.0 / 30.0), 2);
@@ -301,7 +300,8 @@ TEST(ApplicationTest, FullscreenKeysSwitchAndReportAndAreNotTheGames) {
     std::vector<KeyCode> seen;
     auto keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&seen](KeyCode k, Event*) { seen.push_back(k); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, game.ticker.get());
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys,
+                                                                                        game.ticker.get());
     auto press = [](SDL_Keycode sym, Uint16 mod) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event e{};

@@ -43,7 +43,8 @@ class PixelRenderer : public engine::RenderBackend {
 public:
     uint32_t createTexture(int, int, const uint8_t*) override { return ++next_; }
     void destroyTexture(uint32_t) override {}
-    void render(const engine::RenderQueue&, const engine::AffineTransform&, const engine::FrameTarget&) override {}
+    void render(const engine::RenderQueue&, const engine::AffineTransform&,
+                const engine::FrameTarget&) override {}
     bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
 private:
@@ -56,7 +57,8 @@ TEST(AudioStart, OneStartLoadsEverySound) {
     engine::Director::getInstance().setRenderer(std::make_unique<PixelRenderer>());
     std::vector<std::string> effects = filesIn("res/sound", {".ogg", ".mp3", ".wav"});
     const std::string music = "res/sound/gameplay.ogg";
-    for (const std::string& piece : {music, std::string("res/sound/level.ogg"), std::string("res/sound/panel.ogg")})
+    for (const std::string& piece :
+         {music, std::string("res/sound/level.ogg"), std::string("res/sound/panel.ogg")})
         effects.erase(std::remove(effects.begin(), effects.end(), piece), effects.end());
     ASSERT_GE(effects.size(), 10u);
 
@@ -65,7 +67,8 @@ TEST(AudioStart, OneStartLoadsEverySound) {
     // decoding on the others.
     auto& audio = engine::Audio::getInstance();
     audio.initInBackground(effects);
-    for (int i = 0; i < 200; ++i) SDL_FreeSurface(SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int i = 0; i < 200; ++i)
+        SDL_FreeSurface(SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_RGBA32));
     engine::TextureCache::getInstance().preloadImages(filesIn("res/bgs/portrait", {".jpg", ".png"}));
 
     ASSERT_FALSE(audio.isSilent());

@@ -1,20 +1,18 @@
-#include "platform/engine/Audio.h"
-
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <vector>
-#include <algorithm>
-#include <cmath>
-#include <utility>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include "../../support/TempDir.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
 
+#include "../../support/TempDir.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -34,8 +32,8 @@ void writePcmWav(const std::string& path, uint32_t samples, Sample sample) {
     u32(o, 36 + samples * 2);
     o.write("WAVEfmt ", 8);
     u32(o, 16);
-    u16(o, 1);         // PCM
-    u16(o, 1);         // mono
+    u16(o, 1);  // PCM
+    u16(o, 1);  // mono
     u32(o, rate);
     u32(o, rate * 2);  // byte rate
     u16(o, 2);         // block align
@@ -128,7 +126,7 @@ TEST_F(AudioTest, MuteIsSilentEvenWithADevice) {
 
 TEST_F(AudioTest, VolumesAreClampedToTheMixerRange) {
     // Clamping holds without a device too.
-    const std::pair<float, float> cases[] = {{10.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
+    const std::pair<float, float> cases[] = {{10.0f, 1.0f}, {1.0f, 1.0f},  {0.5f, 0.5f},
                                              {0.0f, 0.0f},  {-3.0f, 0.0f}, {NAN, 0.0f}};
     for (auto [in, out] : cases) {
         audio().setEffectsVolume(in);
@@ -162,7 +160,7 @@ TEST_F(AudioTest, PlaysEffectsAndMusicOnADevice) {
     EXPECT_GE(ch, 0);
     EXPECT_GE(audio().playEffect("sound/level_won.wav"), 0);  // cached, plays again
     EXPECT_EQ(audio().playEffect("sound/missing.ogg"), -1);
-    EXPECT_EQ(audio().playEffect("sound/missing.ogg"), -1);   // logged once, skipped again
+    EXPECT_EQ(audio().playEffect("sound/missing.ogg"), -1);  // logged once, skipped again
     EXPECT_EQ(audio().effectsPlayed(), 4);
 
     // A half gain halves the channel's volume.
@@ -259,7 +257,7 @@ TEST_F(AudioTest, ShutdownReleasesTheDeviceAndAllowsAnotherInit) {
     EXPECT_GE(audio().playEffect("sound/level_won.wav"), 0);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

@@ -1,9 +1,7 @@
-#include "platform/engine/Button.h"
-
 #include <gtest/gtest.h>
 
 #include "../../support/StandInFrames.h"
-
+#include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrame.h"
@@ -77,7 +75,7 @@ TEST_F(ButtonTest, HitTestUsesTheContentRectangleInNodeSpace) {
         Vec2 p;
         bool inside;
     };
-    const Case cases[] = {{{100, 100}, true}, {{80, 90}, true},    {{120, 110}, true}, {{79, 100}, false},
+    const Case cases[] = {{{100, 100}, true},  {{80, 90}, true},   {{120, 110}, true}, {{79, 100}, false},
                           {{121, 100}, false}, {{100, 89}, false}, {{100, 111}, false}};
     for (const auto& c : cases) {
         int before = clicks;
@@ -222,4 +220,4 @@ TEST_F(ButtonTest, NewNormalPictureReplacesTheOldOne) {
     EXPECT_EQ(clicks, 1);
 }
 
-} // namespace
+}  // namespace

@@ -1,12 +1,11 @@
-#include "platform/engine/DataDirFiles.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include "../../support/TempDir.h"
+#include "platform/engine/DataDirFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +52,9 @@ TEST_F(DataDirFilesTest, EverySpellingOfTheGamesOwnFilesIsFound) {
 }
 
 TEST_F(DataDirFilesTest, OtherFilesAreNotTheGames) {
-    for (const fs::path& path : {data_ / "dump.json", data_ / "settings.json.corrupt", data_ / "shot.png",
-                                 root_ / "elsewhere" / "settings.json", root_ / "settings.json", fs::path("")})
+    for (const fs::path& path :
+         {data_ / "dump.json", data_ / "settings.json.corrupt", data_ / "shot.png",
+          root_ / "elsewhere" / "settings.json", root_ / "settings.json", fs::path("")})
         EXPECT_EQ(at(path.string()), "") << path;
 }
 

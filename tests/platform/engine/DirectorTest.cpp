@@ -1,13 +1,12 @@
-#include "platform/engine/Director.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "../../support/VirtualClock.h"
-#include "platform/engine/internal/RenderBackend.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 namespace {
@@ -17,7 +16,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A scene that notes its lifecycle calls with the frame number they came on.
 class ProbeScene : public Scene {
 public:
-    explicit ProbeScene(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    explicit ProbeScene(std::string name, std::vector<std::string>* log)
+        : name_(std::move(name)), log_(log) {}
     static std::shared_ptr<ProbeScene> make(std::string name, std::vector<std::string>* log) {
         return std::make_shared<ProbeScene>(std::move(name), log);
     }
@@ -27,7 +27,8 @@ public:
     }
     void onEnterTransitionDidFinish() override {
         Scene::onEnterTransitionDidFinish();
-        note(Director::getInstance().getEventDispatcher().isEnabled() ? "finish (input on)" : "finish (input off)");
+        note(Director::getInstance().getEventDispatcher().isEnabled() ? "finish (input on)"
+                                                                      : "finish (input off)");
     }
     void onExit() override {
         note("exit");
@@ -87,8 +88,9 @@ TEST_F(DirectorTest, TheWholeDesignAreaIsAlwaysVisible) {
         const Vec2 low = director().designToPixels().apply(director().getVisibleOrigin());
         EXPECT_NEAR(low.x, c.pixels.origin.x, 1e-2f);
         EXPECT_NEAR(low.y, c.pixels.origin.y, 1e-2f);
-        const Vec2 centre = director().convertToDesign(
-            {c.pixels.origin.x + c.pixels.size.width / 2, c.frame.height - c.pixels.origin.y - c.pixels.size.height / 2});
+        const Vec2 centre =
+            director().convertToDesign({c.pixels.origin.x + c.pixels.size.width / 2,
+                                        c.frame.height - c.pixels.origin.y - c.pixels.size.height / 2});
         EXPECT_NEAR(centre.x, 240, 1e-2f);
         EXPECT_NEAR(centre.y, 400, 1e-2f);
     }
@@ -133,7 +135,7 @@ TEST_F(DirectorTest, AScreenKeepsItsLayoutWhenTheFrameChangesShape) {
     const Vec2 top = director().designToPixels().apply(tallOrigin + Vec2(tallSize.width, tallSize.height));
     EXPECT_NEAR(bottom.y, 0, 1e-2f);
     EXPECT_NEAR(top.y, 1920, 1e-2f);
-    EXPECT_GT(bottom.x, 0);  // bars at the sides
+    EXPECT_GT(bottom.x, 0);                     // bars at the sides
     EXPECT_NEAR(top.x, 1080 - bottom.x, 1.0f);  // centred, to the pixel
     const Vec2 touched = director().convertToDesign({540, 960});
     EXPECT_NEAR(touched.x, 240, 0.5f);
@@ -306,5 +308,5 @@ TEST_F(DirectorTest, ResetRestoresTheDefaults) {
     EXPECT_EQ(log_.back(), "s exit @0");
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

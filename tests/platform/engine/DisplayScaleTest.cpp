@@ -1,8 +1,7 @@
-#include "platform/engine/internal/DisplayScale.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/internal/DisplayScale.h"
 
 namespace {
 
@@ -12,24 +11,24 @@ TEST(DisplayScaleTest, X11ScaleFromXftDpiAndGdkScale) {
         const char* gdkScale;
         float scale;
     } cases[] = {
-        {nullptr, nullptr, 1.0f},      // neither set
-        {"96", nullptr, 1.0f},         // the X default
-        {"192", nullptr, 2.0f},        // a 200 % desktop
-        {"144", nullptr, 1.5f},        // fractional desktops say it in Xft.dpi only
-        {"120.0", nullptr, 1.25f},     // xrdb keeps what it was given
-        {" 192\n", nullptr, 2.0f},     // spaces around it
-        {"72", nullptr, 1.0f},         // never smaller than the design
-        {"9600", nullptr, 4.0f},       // nor absurdly large
-        {"0", nullptr, 1.0f},          // nonsense counts as unset
+        {nullptr, nullptr, 1.0f},   // neither set
+        {"96", nullptr, 1.0f},      // the X default
+        {"192", nullptr, 2.0f},     // a 200 % desktop
+        {"144", nullptr, 1.5f},     // fractional desktops say it in Xft.dpi only
+        {"120.0", nullptr, 1.25f},  // xrdb keeps what it was given
+        {" 192\n", nullptr, 2.0f},  // spaces around it
+        {"72", nullptr, 1.0f},      // never smaller than the design
+        {"9600", nullptr, 4.0f},    // nor absurdly large
+        {"0", nullptr, 1.0f},       // nonsense counts as unset
         {"-192", nullptr, 1.0f},
         {"192dpi", nullptr, 1.0f},
         {"", nullptr, 1.0f},
         {"nan", nullptr, 1.0f},
         {"inf", nullptr, 1.0f},
-        {"96", "2", 2.0f},             // GDK_SCALE wins, as in GTK
+        {"96", "2", 2.0f},  // GDK_SCALE wins, as in GTK
         {"192", "1", 1.0f},
         {nullptr, "3", 3.0f},
-        {"144", "1.5", 1.5f},          // not a whole number: GDK_SCALE is ignored
+        {"144", "1.5", 1.5f},  // not a whole number: GDK_SCALE is ignored
         {"144", "0", 1.5f},
         {"144", "two", 1.5f},
         {"144", "", 1.5f},

@@ -1,5 +1,3 @@
-#include "platform/engine/Easing.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <numbers>
 
 #include "platform/engine/Actions.h"
+#include "platform/engine/Easing.h"
 
 using namespace engine;
 
@@ -79,7 +78,8 @@ TEST(EasingTest, EasedActionLastsAsLongAsItsInnerAction) {
 TEST(EasingTest, ReverseAndCloneKeepTheCurve) {
     auto move = MoveBy::create(0.5f, Vec2(1, 0));
     EXPECT_NE(std::dynamic_pointer_cast<EaseBackInOut>(EaseBackInOut::create(move)->reverse()), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<EaseElasticInOut>(EaseElasticInOut::create(move)->reverse()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<EaseElasticInOut>(EaseElasticInOut::create(move)->reverse()),
+              nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<EaseSineOut>(EaseSineIn::create(move)->reverse()), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<EaseSineIn>(EaseSineOut::create(move)->reverse()), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<EaseOut>(EaseIn::create(move, 2)->reverse()), nullptr);
@@ -90,4 +90,4 @@ TEST(EasingTest, ReverseAndCloneKeepTheCurve) {
     EXPECT_NE(copy->getInner().get(), static_cast<ActionInterval*>(move.get()));
 }
 
-} // namespace
+}  // namespace

@@ -13,11 +13,11 @@
 #include "../../support/PngFile.h"
 #include "../../support/TempDir.h"
 #include "platform/engine/Animation.h"
-#include "platform/engine/ParticleSystem.h"
-#include "platform/engine/internal/BitmapFont.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/BitmapFont.h"
 
 namespace enginetest {
 

@@ -1,11 +1,10 @@
-#include "platform/engine/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 
@@ -37,8 +36,7 @@ protected:
         };
         l->onTouchMoved = [this, name](Touch*, Event*) { log_.push_back("moved " + name); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log_.push_back("ended " + name); };
-        if (node)
-            events().addEventListenerWithSceneGraphPriority(l, node);
+        if (node) events().addEventListenerWithSceneGraphPriority(l, node);
         return l;
     }
     std::shared_ptr<Node> child(Node* parent, int z) {
@@ -55,7 +53,7 @@ TEST_F(EventDispatcherTest, TouchesGoFrontToBackWithFixedPrioritiesAround) {
     auto low = child(scene_.get(), 0);
     auto high = child(scene_.get(), 2);
     auto mid = child(scene_.get(), 1);
-    auto onTop = child(low.get(), 0);     // drawn after its parent
+    auto onTop = child(low.get(), 0);      // drawn after its parent
     auto beneath = child(high.get(), -1);  // drawn before its parent
     listen(low.get(), "low");
     listen(high.get(), "high");
@@ -67,8 +65,8 @@ TEST_F(EventDispatcherTest, TouchesGoFrontToBackWithFixedPrioritiesAround) {
     events().addEventListenerWithFixedPriority(listen(nullptr, "first"), -1);
     frame();
     events().touchBegan(0, {10, 10});
-    EXPECT_EQ(log_, (Log{"began first", "began high", "began beneath", "began mid", "began onTop", "began low",
-                         "began after1", "began after2"}));
+    EXPECT_EQ(log_, (Log{"began first", "began high", "began beneath", "began mid", "began onTop",
+                         "began low", "began after1", "began after2"}));
 }
 
 TEST_F(EventDispatcherTest, OnlyClaimersHearMovedAndEnded) {
@@ -287,5 +285,5 @@ TEST_F(EventDispatcherTest, ListenerRegistersOnceAndGoesWithItsNode) {
     EXPECT_EQ(events().listenerCount(), 1u);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -1,13 +1,10 @@
 // A window that takes only the first finger (the browser's): fingers that land while one
 // is down reach nobody, and once it lifts the next finger is a touch again.
 #include <SDL.h>
-
-
 #include <gtest/gtest.h>
 
-#include "../../support/LibraryLeaksIgnored.h"
-
 #include "../../screens/ScreensFixture.h"
+#include "../../support/LibraryLeaksIgnored.h"
 
 using namespace screenstest;
 
@@ -62,7 +59,9 @@ TEST_P(FirstFingerTest, OnlyTheFingersItTakesAreTouches) {
         seen.emplace_back('b', t->getLocation().x);
         return true;
     };
-    listener->onTouchEnded = [&](engine::Touch* t, engine::Event*) { seen.emplace_back('e', t->getLocation().x); };
+    listener->onTouchEnded = [&](engine::Touch* t, engine::Event*) {
+        seen.emplace_back('e', t->getLocation().x);
+    };
     events().addEventListenerWithFixedPriority(listener, -1000);
     for (const FingerEvent& f : GetParam().events) {
         SDL_Event e{};
@@ -88,16 +87,20 @@ constexpr Uint32 kDown = SDL_FINGERDOWN, kUp = SDL_FINGERUP;
 INSTANTIATE_TEST_SUITE_P(
     Fingers, FirstFingerTest,
     ::testing::Values(
-        Case{"SecondFingerIgnored", true,
+        Case{"SecondFingerIgnored",
+             true,
              {{kDown, 3, 100, 400}, {kDown, 4, 300, 400}, {kUp, 4, 300, 400}, {kUp, 3, 100, 400}},
              {{'b', 100}, {'e', 100}}},
-        Case{"FirstLiftsBeforeTheSecond", true,
+        Case{"FirstLiftsBeforeTheSecond",
+             true,
              {{kDown, 3, 100, 400}, {kDown, 4, 300, 400}, {kUp, 3, 100, 400}, {kUp, 4, 300, 400}},
              {{'b', 100}, {'e', 100}}},
-        Case{"NextFingerAfterTheFirstLifted", true,
+        Case{"NextFingerAfterTheFirstLifted",
+             true,
              {{kDown, 3, 100, 400}, {kUp, 3, 100, 400}, {kDown, 4, 300, 400}, {kUp, 4, 300, 400}},
              {{'b', 100}, {'e', 100}, {'b', 300}, {'e', 300}}},
-        Case{"EveryFingerWithoutTheOption", false,
+        Case{"EveryFingerWithoutTheOption",
+             false,
              {{kDown, 3, 100, 400}, {kDown, 4, 300, 400}, {kUp, 4, 300, 400}, {kUp, 3, 100, 400}},
              {{'b', 100}, {'b', 300}, {'e', 300}, {'e', 100}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -1,14 +1,12 @@
-#include "platform/engine/LoadingBar.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
-
 #include "../../support/PngFile.h"
 #include "../../support/TempDir.h"
-
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/LoadingBar.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -49,4 +47,4 @@ TEST_F(LoadingBarTest, PercentIsClampedAndDirectionKept) {
     EXPECT_FLOAT_EQ(LoadingBar::create("loading_page_barfill.png", 42)->getPercent(), 42);
 }
 
-} // namespace
+}  // namespace

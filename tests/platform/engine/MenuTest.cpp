@@ -1,13 +1,12 @@
-#include "platform/engine/Menu.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "../../support/PngFile.h"
 #include "../../support/TempDir.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scene.h"
 
 namespace fs = std::filesystem;
@@ -141,4 +140,4 @@ TEST_F(MenuTest, AnItemRemovedWhileHeldIsNotActivated) {
     EXPECT_EQ(a, 0);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,3 @@
-#include "platform/engine/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
 
@@ -246,11 +245,13 @@ TEST_F(NodeTest, RemovingItselfFromATimerCallbackIsSafe) {
         watch = n;
         scene->addChild(n);
         Node* raw = n.get();
-        raw->schedule([raw, &calls](float) {
-            raw->removeFromParent();
-            ++calls;
-            raw->setTag(5);  // still alive until the callback returns
-        }, 0.0f, "bye");
+        raw->schedule(
+            [raw, &calls](float) {
+                raw->removeFromParent();
+                ++calls;
+                raw->setTag(5);  // still alive until the callback returns
+            },
+            0.0f, "bye");
     }
     Director::getInstance().mainLoop(kFrame);
     EXPECT_EQ(calls, 1);
@@ -268,8 +269,9 @@ TEST_F(NodeTest, RemovingItselfFromAnActionCallbackIsSafe) {
         watch = n;
         scene->addChild(n);
         Node* raw = n.get();
-        raw->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([raw] { raw->removeFromParent(); }),
-                                         MoveBy::create(1, {10, 0})}));
+        raw->runAction(
+            Sequence::create({DelayTime::create(0.05f), CallFunc::create([raw] { raw->removeFromParent(); }),
+                              MoveBy::create(1, {10, 0})}));
     }
     for (int i = 0; i < 5; ++i) Director::getInstance().mainLoop(kFrame);
     EXPECT_TRUE(watch.expired());
@@ -330,8 +332,8 @@ TEST_F(NodeTest, DestroyedNodeTakesItsListenersActionsAndTimers) {
     auto& director = Director::getInstance();
     {
         auto n = Node::create();
-        director.getEventDispatcher().addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne::create(),
-                                                                          n.get());
+        director.getEventDispatcher().addEventListenerWithSceneGraphPriority(
+            EventListenerTouchOneByOne::create(), n.get());
         n->runAction(MoveBy::create(1, {1, 0}));
         n->schedule([](float) {}, 0.1f, "t");
         EXPECT_EQ(director.getEventDispatcher().listenerCount(), 1u);
@@ -341,5 +343,5 @@ TEST_F(NodeTest, DestroyedNodeTakesItsListenersActionsAndTimers) {
     EXPECT_EQ(director.getScheduler().timerCount(), 0u);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -1,12 +1,10 @@
-#include "platform/engine/PageView.h"
-
 #include <gtest/gtest.h>
 
 #include "../../support/StandInFrames.h"
 #include "../../support/VirtualClock.h"
-
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/PageView.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrame.h"
 
@@ -97,20 +95,16 @@ TEST_F(PageViewTest, ReleaseDecidesBetweenTurningAndSpringingBack) {
     struct Case {
         const char* name;
         float dx;
-        int steps;      // frames the drag takes
+        int steps;  // frames the drag takes
         int startPage;
         int endPage;
     };
     // A fifth of 480 is 96 units; a flick is faster than 600 units a second.
     const Case cases[] = {
-        {"short slow drag springs back", -80, 30, 0, 0},
-        {"long slow drag turns forward", -110, 30, 0, 1},
-        {"long slow drag turns back", 110, 30, 1, 0},
-        {"quick flick turns", -40, 2, 0, 1},
-        {"quick flick back turns", 40, 2, 2, 1},
-        {"no page before the first", 300, 30, 0, 0},
-        {"no page after the last", -300, 30, 2, 2},
-        {"a very long drag turns one page", -900, 30, 0, 1},
+        {"short slow drag springs back", -80, 30, 0, 0}, {"long slow drag turns forward", -110, 30, 0, 1},
+        {"long slow drag turns back", 110, 30, 1, 0},    {"quick flick turns", -40, 2, 0, 1},
+        {"quick flick back turns", 40, 2, 2, 1},         {"no page before the first", 300, 30, 0, 0},
+        {"no page after the last", -300, 30, 2, 2},      {"a very long drag turns one page", -900, 30, 0, 1},
     };
     for (const auto& c : cases) {
         view_->setCurrentPageIndex(c.startPage);
@@ -243,4 +237,4 @@ TEST_F(PageViewTest, AViewOutOfTheSceneIgnoresTouches) {
     EXPECT_EQ(events().listenerCount(), 0u);
 }
 
-} // namespace
+}  // namespace

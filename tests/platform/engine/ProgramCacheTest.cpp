@@ -1,5 +1,3 @@
-#include "platform/engine/internal/ProgramCache.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "../../support/TempDir.h"
+#include "platform/engine/internal/ProgramCache.h"
 
 namespace fs = std::filesystem;
 using engine::ProgramCache;
@@ -17,7 +16,9 @@ namespace {
 
 const std::string kDriver = "Mesa\nllvmpipe\nOpenGL ES 3.2";
 
-ProgramCache::Binary binary(uint32_t format, std::vector<uint8_t> bytes) { return {format, std::move(bytes)}; }
+ProgramCache::Binary binary(uint32_t format, std::vector<uint8_t> bytes) {
+    return {format, std::move(bytes)};
+}
 
 std::vector<char> bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -25,7 +26,8 @@ std::vector<char> bytesOf(const fs::path& file) {
 }
 
 void writeBytes(const fs::path& file, const std::vector<char>& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 class ProgramCacheTest : public ::testing::Test {
@@ -76,7 +78,8 @@ TEST_F(ProgramCacheTest, AFileThatIsNotWhollyOursIsPassedOver) {
         {"cut short", std::vector<char>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
         {"one byte of a binary changed", flipped(good.size() - 100)},
         {"the driver's name changed", flipped(14)},
-        {"a byte too many", [&] {
+        {"a byte too many",
+         [&] {
              std::vector<char> bytes = good;
              bytes.push_back(0);
              return bytes;

@@ -1,10 +1,10 @@
-#include "platform/engine/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include "platform/engine/Random.h"
 
 namespace engine {
 namespace {
@@ -84,5 +84,5 @@ TEST(RandomTest, ShuffleIsAPermutationAndRepeatable) {
     EXPECT_EQ(a, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include "../../support/LibraryLeaksIgnored.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "../../support/LibraryLeaksIgnored.h"
 #include "../../support/PngFile.h"
 #include "../../support/TempDir.h"
 #include "platform/engine/Application.h"
@@ -20,11 +19,10 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
-
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -115,9 +113,7 @@ protected:
         FileUtils::getInstance().setAssetRoot(dir_.string());
         FileUtils::getInstance().setSearchPaths({});
     }
-    void TearDown() override {
-        app_.reset();
-    }
+    void TearDown() override { app_.reset(); }
     // Starts an offscreen run whose first scene `build` fills, draws one frame and reads
     // it back. False when no GL context can be had.
     bool drawFrame(std::function<void(Scene&)> build) {

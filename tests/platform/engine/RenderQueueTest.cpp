@@ -1,9 +1,8 @@
-#include "platform/engine/RenderQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/engine/RenderQueue.h"
 #include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
@@ -53,9 +52,9 @@ TEST(RenderQueueTest, StencilStepsBreakBatchesAndNest) {
     q.endStencil();
     q.endStencil();
     quad(q, 1);
-    const std::vector<Type> expected{Type::Quads, Type::StencilBegin, Type::Quads, Type::StencilContent, Type::Quads,
-                                     Type::StencilBegin, Type::Quads, Type::StencilContent, Type::Quads,
-                                     Type::StencilEnd, Type::StencilEnd, Type::Quads};
+    const std::vector<Type> expected{Type::Quads, Type::StencilBegin, Type::Quads,      Type::StencilContent,
+                                     Type::Quads, Type::StencilBegin, Type::Quads,      Type::StencilContent,
+                                     Type::Quads, Type::StencilEnd,   Type::StencilEnd, Type::Quads};
     ASSERT_EQ(q.commands().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(q.commands()[i].type, expected[i]) << i;
     EXPECT_TRUE(q.commands()[1].inverted);
@@ -94,14 +93,16 @@ TEST(RenderQueueTest, NullRendererCountsTheBatchedCalls) {
     EXPECT_NE(r.createTexture(1, 1, nullptr), r.createTexture(1, 1, nullptr));
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine
 
 namespace engine {
 namespace {
 
 void rect(RenderQueue& q, float x0, float y0, float x1, float y1) {
-    const Vertex v[4] = {{x0, y0, 0, 0, 0, 0, 0, 0}, {x1, y0, 0, 0, 0, 0, 0, 0}, {x1, y1, 0, 0, 0, 0, 0, 0},
+    const Vertex v[4] = {{x0, y0, 0, 0, 0, 0, 0, 0},
+                         {x1, y0, 0, 0, 0, 0, 0, 0},
+                         {x1, y1, 0, 0, 0, 0, 0, 0},
                          {x0, y1, 0, 0, 0, 0, 0, 0}};
     q.addQuad(1, BlendFunc::alphaPremultiplied(), v);
 }
@@ -125,7 +126,9 @@ TEST(RenderQueueTest, OverdrawSumsTheQuadsInsideTheFramebuffer) {
     EXPECT_DOUBLE_EQ(q.overdraw(twice, 200, 100), 2.0 + 625.0 / 5000.0);
 
     RenderQueue turned;  // a diamond standing in a 20 x 20 screen: half its area
-    const Vertex v[4] = {{10, 0, 0, 0, 0, 0, 0, 0}, {20, 10, 0, 0, 0, 0, 0, 0}, {10, 20, 0, 0, 0, 0, 0, 0},
+    const Vertex v[4] = {{10, 0, 0, 0, 0, 0, 0, 0},
+                         {20, 10, 0, 0, 0, 0, 0, 0},
+                         {10, 20, 0, 0, 0, 0, 0, 0},
                          {0, 10, 0, 0, 0, 0, 0, 0}};
     turned.addQuad(1, BlendFunc::alphaPremultiplied(), v);
     EXPECT_NEAR(turned.overdraw(identity, 20, 20), 0.5, 1e-9);
@@ -175,8 +178,10 @@ namespace {
 // A quad over [x0, x1] x [y0, y1] whose vertices carry `mark` in red, to follow it.
 void box(RenderQueue& q, uint32_t texture, float x0, float y0, float x1, float y1, uint8_t mark,
          BlendFunc blend = BlendFunc::alphaPremultiplied()) {
-    const Vertex v[4] = {{x0, y0, 0, 0, mark, 9, 9, 200}, {x1, y0, 0, 0, mark, 9, 9, 200},
-                         {x1, y1, 0, 0, mark, 9, 9, 200}, {x0, y1, 0, 0, mark, 9, 9, 200}};
+    const Vertex v[4] = {{x0, y0, 0, 0, mark, 9, 9, 200},
+                         {x1, y0, 0, 0, mark, 9, 9, 200},
+                         {x1, y1, 0, 0, mark, 9, 9, 200},
+                         {x0, y1, 0, 0, mark, 9, 9, 200}};
     q.addQuad(texture, blend, v);
 }
 
@@ -186,7 +191,8 @@ std::vector<std::vector<int>> calls(const RenderQueue& q) {
     for (const RenderCommand& c : q.commands()) {
         if (c.type != RenderCommand::Type::Quads) continue;
         out.emplace_back();
-        for (uint32_t i = 0; i < c.quadCount; ++i) out.back().push_back(q.vertices()[c.firstVertex + i * 4].r);
+        for (uint32_t i = 0; i < c.quadCount; ++i)
+            out.back().push_back(q.vertices()[c.firstVertex + i * 4].r);
     }
     return out;
 }

@@ -1,12 +1,11 @@
-#include "platform/engine/SafeFile.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "../../support/TempDir.h"
+#include "platform/engine/SafeFile.h"
 #include "platform/engine/internal/TextExcerpt.h"
 
 namespace fs = std::filesystem;

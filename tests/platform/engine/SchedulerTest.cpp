@@ -1,5 +1,3 @@
-#include "platform/engine/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "SceneWithNodeTest.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
 
 using namespace engine;
 
@@ -15,7 +14,6 @@ namespace {
 
 class SchedulerTest : public enginetest::SceneWithNodeTest {
 protected:
-
     static Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
     // Runs `n` frames and returns the frames (1-based) on which `calls` grew.
     static std::vector<int> framesWithCalls(int n, float dt, const int& calls) {
@@ -57,7 +55,12 @@ TEST_F(SchedulerTest, TimerFiresOncePerFrameWhenTheStepMatchesOrExceedsItsInterv
 TEST_F(SchedulerTest, DelayComesFirstThenTheRepeats) {
     int calls = 0;
     std::vector<float> passed;
-    node->schedule([&](float dt) { ++calls; passed.push_back(dt); }, 0.1f, 2, 0.25f, "later");
+    node->schedule(
+        [&](float dt) {
+            ++calls;
+            passed.push_back(dt);
+        },
+        0.1f, 2, 0.25f, "later");
     EXPECT_EQ(framesWithCalls(20, 0.05f, calls), (std::vector<int>{5, 7, 9}));
     EXPECT_FALSE(node->isScheduled("later"));
     ASSERT_EQ(passed.size(), 3u);
@@ -171,8 +174,7 @@ TEST_F(SchedulerTest, PerFrameUpdatesRunFirstInOrderThenTimers) {
 
 TEST_F(SchedulerTest, TimerScheduledInsideACallbackStartsNextFrame) {
     int inner = 0;
-    node->scheduleOnce(
-        [&](float) { node->schedule([&](float) { ++inner; }, 0, "inner"); }, 0.02f, "outer");
+    node->scheduleOnce([&](float) { node->schedule([&](float) { ++inner; }, 0, "inner"); }, 0.02f, "outer");
     Director::getInstance().mainLoop(0.02f);
     EXPECT_EQ(inner, 0);
     Director::getInstance().mainLoop(0.02f);
@@ -206,4 +208,4 @@ TEST_F(SchedulerTest, UnscheduleAllDropsEverything) {
     EXPECT_EQ(calls, 0);
 }
 
-} // namespace
+}  // namespace

@@ -74,8 +74,9 @@ TEST_F(SpriteFrameCacheTest, BadFilesAddNothing) {
         {"not xml", "<plist><dict>"},
         {"no frames", plist("<dict><key>texture</key><string>sheet.png</string></dict>")},
         {"no texture", plist("<dict><key>frames</key><dict/></dict>")},
-        {"frames not a dict", plist("<dict><key>texture</key><string>sheet.png</string><key>frames</key><array/>"
-                                    "</dict>")},
+        {"frames not a dict",
+         plist("<dict><key>texture</key><string>sheet.png</string><key>frames</key><array/>"
+               "</dict>")},
         {"negative scale", atlas("sheet.png", "<real>-1</real>", good)},
         {"zero scale", atlas("sheet.png", "<real>0</real>", good)},
         {"huge scale", atlas("sheet.png", "<real>1e30</real>", good)},
@@ -95,7 +96,8 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreLeftOutAndTheRestLoad) {
     const std::string maxLL = "9223372036854775807";
     auto coords = [](const std::string& x, const std::string& y, const std::string& w, const std::string& h) {
         return "<key>bad.png</key><dict><key>x</key><integer>" + x + "</integer><key>y</key><integer>" + y +
-               "</integer><key>w</key><integer>" + w + "</integer><key>h</key><integer>" + h + "</integer></dict>";
+               "</integer><key>w</key><integer>" + w + "</integer><key>h</key><integer>" + h +
+               "</integer></dict>";
     };
     struct Case {
         const char* why;
@@ -113,10 +115,12 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreLeftOutAndTheRestLoad) {
         {"w past the largest integer", coords("1", "0", maxLL, "1")},
         {"y + h overflows", coords("0", maxLL, "1", maxLL)},
         {"most negative x", coords("-9223372036854775808", "0", maxLL, "1")},
-        {"real coordinate", "<key>bad.png</key><dict><key>x</key><real>1.5</real><key>y</key><integer>0</integer>"
-                            "<key>w</key><integer>1</integer><key>h</key><integer>1</integer></dict>"},
-        {"missing height", "<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key>"
-                           "<integer>0</integer><key>w</key><integer>1</integer></dict>"},
+        {"real coordinate",
+         "<key>bad.png</key><dict><key>x</key><real>1.5</real><key>y</key><integer>0</integer>"
+         "<key>w</key><integer>1</integer><key>h</key><integer>1</integer></dict>"},
+        {"missing height",
+         "<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key>"
+         "<integer>0</integer><key>w</key><integer>1</integer></dict>"},
         {"not a dict", "<key>bad.png</key><string>0 0 8 8</string>"},
     };
     for (const auto& c : cases) {
@@ -129,6 +133,7 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreLeftOutAndTheRestLoad) {
         ASSERT_TRUE(whole) << c.why;
         EXPECT_EQ(whole->rectInTexels, engine::Rect(0, 0, 64, 32)) << c.why;
         ASSERT_TRUE(cache.getSpriteFrameByName("corner.png")) << c.why;
-        EXPECT_EQ(cache.getSpriteFrameByName("corner.png")->rectInTexels, engine::Rect(63, 31, 1, 1)) << c.why;
+        EXPECT_EQ(cache.getSpriteFrameByName("corner.png")->rectInTexels, engine::Rect(63, 31, 1, 1))
+            << c.why;
     }
 }

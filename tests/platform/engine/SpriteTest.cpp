@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestFiles.h"
-#include "platform/engine/RenderQueue.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/RenderQueue.h"
 #include "platform/engine/Sprite.h"
 
 using engine::BlendFunc;
@@ -163,7 +163,8 @@ TEST_F(SpriteTest, ImageFilesComeAtTwiceTheTexelsWherePixelsAreSmallerThanUnits)
         auto s = Sprite::create(c.file);
         ASSERT_TRUE(s) << c.file;
         EXPECT_EQ(s->getContentSize(), engine::Size(30, 12)) << c.file << " at " << c.frame.width;
-        EXPECT_FLOAT_EQ(s->getSpriteFrame()->rectInTexels.size.width, c.texelsWide) << c.file << " at " << c.frame.width;
+        EXPECT_FLOAT_EQ(s->getSpriteFrame()->rectInTexels.size.width, c.texelsWide)
+            << c.file << " at " << c.frame.width;
     }
     director.setFrameSize({480, 800});
 }

@@ -10,10 +10,10 @@
 #include "../../support/VirtualClock.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/RenderQueue.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
 namespace {
@@ -91,12 +91,21 @@ TEST_F(StillScreenTest, EachKindOfChangeDrawsOneFrame) {
         std::function<void()> make;
     };
     const Case cases[] = {
-        {"colour", [this] { box_->setColor(Color3B{10, 200, 10}); }},
+        {"colour",
+         [this] {
+             box_->setColor(Color3B{10, 200, 10});
+         }},
         {"opacity", [this] { box_->setOpacity(100); }},
-        {"a node added", [this] { box_->addChild(LayerColor::create(Color4B{0, 0, 255, 255})); }},
+        {"a node added",
+         [this] {
+             box_->addChild(LayerColor::create(Color4B{0, 0, 255, 255}));
+         }},
         {"the frame's size", [] { director().setFrameSize(Size(960, 1600)); }},
         // A new texture may take the id of one on screen: the same list, other pixels.
-        {"a texture made", [] { Texture2D::createFromRGBA(1, 1, {255, 255, 255, 255}, "new"); }},
+        {"a texture made",
+         [] {
+             Texture2D::createFromRGBA(1, 1, {255, 255, 255, 255}, "new");
+         }},
         {"the screen's pixels lost", [] { director().redrawNextFrame(); }},
         {"hidden", [this] { box_->setVisible(false); }},
     };

@@ -7,10 +7,10 @@
 #include "EngineTestFiles.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/internal/ImageProbe.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/internal/RenderBackend.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/ImageProbe.h"
+#include "platform/engine/internal/RenderBackend.h"
 
 using engine::ProbeResult;
 using engine::Texture2D;
@@ -24,8 +24,8 @@ std::vector<uint8_t> readBytes(const std::string& path) {
 }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A grey gradient JPEG (or PNG) of the given size, written by SDL_image.
@@ -57,11 +57,13 @@ public:
     };
     explicit RecordingRenderer(std::vector<Upload>& uploads) : uploads_(uploads) {}
     uint32_t createTexture(int w, int h, const uint8_t* px) override {
-        uploads_.push_back({w, h, px ? std::vector<uint8_t>(px, px + size_t(w) * h * 4) : std::vector<uint8_t>{}});
+        uploads_.push_back(
+            {w, h, px ? std::vector<uint8_t>(px, px + size_t(w) * h * 4) : std::vector<uint8_t>{}});
         return static_cast<uint32_t>(uploads_.size());
     }
     void destroyTexture(uint32_t) override {}
-    void render(const engine::RenderQueue&, const engine::AffineTransform&, const engine::FrameTarget&) override {}
+    void render(const engine::RenderQueue&, const engine::AffineTransform&,
+                const engine::FrameTarget&) override {}
     bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
 private:
@@ -71,7 +73,9 @@ private:
 // Installs a RecordingRenderer for its lifetime; the null renderer comes back after.
 struct DrawingRenderer {
     std::vector<RecordingRenderer::Upload> uploads;
-    DrawingRenderer() { engine::Director::getInstance().setRenderer(std::make_unique<RecordingRenderer>(uploads)); }
+    DrawingRenderer() {
+        engine::Director::getInstance().setRenderer(std::make_unique<RecordingRenderer>(uploads));
+    }
     ~DrawingRenderer() { engine::Director::getInstance().setRenderer(nullptr); }
 };
 
@@ -141,7 +145,8 @@ TEST(Texture2DTest, AMissingPictureIsLookedUpAndLoggedOnce) {
     const std::string log = testing::internal::GetCapturedStderr();
     engine::setLogLevel(level);
     size_t lines = 0;
-    for (size_t at = log.find("gone.png"); at != std::string::npos; at = log.find("gone.png", at + 1)) ++lines;
+    for (size_t at = log.find("gone.png"); at != std::string::npos; at = log.find("gone.png", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 1u) << log;
 
     engine::FileUtils::getInstance().setSearchPaths({});
@@ -153,7 +158,8 @@ TEST(ImageProbeTest, ReadsTheSizeOfPngAndJpegFiles) {
     const struct {
         int w, h;
         bool jpeg;
-    } cases[] = {{1, 1, false}, {7, 3, false}, {300, 17, false}, {1, 1, true}, {33, 65, true}, {640, 8, true}};
+    } cases[] = {{1, 1, false}, {7, 3, false},  {300, 17, false},
+                 {1, 1, true},  {33, 65, true}, {640, 8, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.jpeg ? " jpeg" : " png"));
         const std::string path = root.path(c.jpeg ? "p.jpg" : "p.png");
@@ -204,9 +210,10 @@ TEST(ImageProbeTest, RefusesBrokenHeadersAndLeavesOtherFormatsToTheDecoder) {
         {"png signature only", cut(png, 8)},
         {"png cut inside IHDR", cut(png, 20)},
         {"png cut inside the data", cut(png, png.size() - 20)},
-        {"png without image data", [&png] {
+        {"png without image data",
+         [&png] {
              std::vector<uint8_t> v(png.begin(), png.begin() + 33);  // signature and IHDR
-             v.insert(v.end(), png.end() - 12, png.end());          // IEND
+             v.insert(v.end(), png.end() - 12, png.end());           // IEND
              return v;
          }()},
         {"png with a changed width", poke(png, 18, 0x7f)},  // the IHDR checksum no longer holds
@@ -230,7 +237,8 @@ TEST(ImageProbeTest, RefusesBrokenHeadersAndLeavesOtherFormatsToTheDecoder) {
         writeBytes(root.path("broken.img"), b.bytes);
         int dw = 0, dh = 0;
         std::vector<uint8_t> rgba;
-        EXPECT_FALSE(engine::decodeImageFile(root.path("broken.img"), dw, dh, rgba)) << "the decoder takes it";
+        EXPECT_FALSE(engine::decodeImageFile(root.path("broken.img"), dw, dh, rgba))
+            << "the decoder takes it";
         enginetest::clearResourceCaches();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(TextureCache::getInstance().addImage("broken.img"));
@@ -245,7 +253,8 @@ TEST(ImageProbeTest, RefusesBrokenHeadersAndLeavesOtherFormatsToTheDecoder) {
         EXPECT_EQ(probe(cut(png, n), w, h), ProbeResult::Ok);
         EXPECT_EQ(w, 5);
     }
-    const std::vector<uint8_t> other[] = {{}, {'B', 'M', 0, 0}, {0x89, 'P', 'N'}, {0xff, 0xd8}};  // too short to tell
+    const std::vector<uint8_t> other[] = {
+        {}, {'B', 'M', 0, 0}, {0x89, 'P', 'N'}, {0xff, 0xd8}};  // too short to tell
     for (const auto& bytes : other) EXPECT_EQ(probe(bytes, w, h), ProbeResult::Unknown);
     EXPECT_EQ(engine::probeImageFile(root.path("missing.png"), w, h, nullptr), ProbeResult::Unknown);
 }

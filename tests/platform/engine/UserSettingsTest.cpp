@@ -1,15 +1,13 @@
-#include "platform/engine/UserSettings.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include "../../support/TempDir.h"
+#include "platform/engine/UserSettings.h"
 
 namespace fs = std::filesystem;
 using engine::UserSettings;
@@ -18,9 +16,7 @@ namespace {
 
 class UserSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        settings().clear();
-    }
+    void SetUp() override { settings().clear(); }
     void TearDown() override { settings().clear(); }
     static UserSettings& settings() { return UserSettings::getInstance(); }
     std::string file() const { return dir_ + "/settings.json"; }
@@ -163,19 +159,15 @@ TEST_P(UserSettingsCorruptTest, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UserSettingsCorruptTest,
-    ::testing::Values(CorruptCase{"Truncated", "{\"unlockValue\": 3, \"StarValues\": \"3,0"},
-                      CorruptCase{"Empty", ""},
-                      CorruptCase{"NotAnObject", "[1, 2, 3]"},
-                      CorruptCase{"Garbage", "\x89PNG\r\n\x1a\n"},
-                      CorruptCase{"TrailingGarbage", "{\"unlockValue\": 3} x"},
-                      CorruptCase{"RootString", "\"unlockValue\""},
-                      CorruptCase{"RootNumber", "3"},
-                      CorruptCase{"RootNull", "null"},
-                      CorruptCase{"UnclosedNestedValue", "{\"k\": [1, {\"a\": 2]}"},
-                      // Only the whole mark is one: its pieces are bytes that are no JSON.
-                      CorruptCase{"ByteOrderMarkTail", "\xbf{}"},
-                      CorruptCase{"ByteOrderMarkHead", "\xef\xbb{}"},
-                      CorruptCase{"TwoByteOrderMarks", "\xef\xbb\xbf\xef\xbb\xbf{}"}),
+    ::testing::Values(
+        CorruptCase{"Truncated", "{\"unlockValue\": 3, \"StarValues\": \"3,0"}, CorruptCase{"Empty", ""},
+        CorruptCase{"NotAnObject", "[1, 2, 3]"}, CorruptCase{"Garbage", "\x89PNG\r\n\x1a\n"},
+        CorruptCase{"TrailingGarbage", "{\"unlockValue\": 3} x"},
+        CorruptCase{"RootString", "\"unlockValue\""}, CorruptCase{"RootNumber", "3"},
+        CorruptCase{"RootNull", "null"}, CorruptCase{"UnclosedNestedValue", "{\"k\": [1, {\"a\": 2]}"},
+        // Only the whole mark is one: its pieces are bytes that are no JSON.
+        CorruptCase{"ByteOrderMarkTail", "\xbf{}"}, CorruptCase{"ByteOrderMarkHead", "\xef\xbb{}"},
+        CorruptCase{"TwoByteOrderMarks", "\xef\xbb\xbf\xef\xbb\xbf{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A later version's settings: types this one does not read, next to the progress record.
@@ -226,7 +218,8 @@ TEST_F(UserSettingsTest, ValuesOfOtherTypesAreKeptAndWrittenBack) {
         const std::string saved = read(file());
         for (const auto& [key, json] : kKeptValues)
             EXPECT_NE(saved.find("\"" + std::string(key) + "\": " + json), std::string::npos)
-                << key << " in round " << round << ":\n" << saved;
+                << key << " in round " << round << ":\n"
+                << saved;
         settings().open(dir_);
         EXPECT_EQ(settings().getIntegerForKey("unlockValue", 1), 8);
         EXPECT_EQ(settings().getStringForKey("StarValues"), "3,2");
@@ -359,4 +352,4 @@ TEST_F(UserSettingsTest, DefaultDataDirFollowsXdg) {
     if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -3,13 +3,10 @@
 // finger events with a synthesised mouse twin. Everything from SDL's event queue inward is
 // the code that runs on a device.
 #include <SDL.h>
-
-
 #include <gtest/gtest.h>
 
-#include "../../support/LibraryLeaksIgnored.h"
-
 #include "../../screens/ScreensFixture.h"
+#include "../../support/LibraryLeaksIgnored.h"
 
 using namespace screenstest;
 

@@ -1,20 +1,17 @@
-#include "platform/host/HostBridge.h"
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include "../../support/TempDir.h"
-
 #include "platform/engine/Director.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/host/HostBridge.h"
 #include "platform/host/RecordingHost.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +83,8 @@ TEST_F(HostBridgeTest, AMethodMayRemoveItselfWhileItRuns) {
 TEST_F(HostBridgeTest, RecordingHostCountsEveryGameMethod) {
     {
         host::RecordingHost rec(bridge(), false);
-        for (const char* m : kGameMethods) EXPECT_TRUE(bridge().has(m, m == std::string("WatchRewardVideo") ? "()Z" : "()V")) << m;
+        for (const char* m : kGameMethods)
+            EXPECT_TRUE(bridge().has(m, m == std::string("WatchRewardVideo") ? "()Z" : "()V")) << m;
         EXPECT_FALSE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
         rec.setVideoAvailable(true);
         EXPECT_TRUE(bridge().callStaticBooleanMethod("WatchRewardVideo"));
@@ -123,9 +121,10 @@ TEST_F(HostBridgeTest, DesktopHostAnswersTheVideoQueryFromItsConfiguration) {
 
 TEST_F(HostBridgeTest, DesktopHostRegistersEveryGameMethodAndCloseAppEndsTheLoop) {
     host::installDesktopHost(bridge(), quietConfig());
-    for (const char* m : kGameMethods) EXPECT_TRUE(bridge().has(m, m == std::string("WatchRewardVideo") ? "()Z" : "()V")) << m;
-    for (const char* m : {"showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial", "rateMe",
-                          "privacy", "shareApp"})
+    for (const char* m : kGameMethods)
+        EXPECT_TRUE(bridge().has(m, m == std::string("WatchRewardVideo") ? "()Z" : "()V")) << m;
+    for (const char* m : {"showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial",
+                          "rateMe", "privacy", "shareApp"})
         EXPECT_TRUE(bridge().callStaticVoidMethod(m)) << m;
     EXPECT_FALSE(engine::Director::getInstance().isEnding());
     EXPECT_TRUE(bridge().callStaticVoidMethod("closeApp"));
@@ -168,9 +167,16 @@ TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(OpenUrlTest, OnlyTheGamesKindsOfAddressAreOpened) {
-    const char* refused[] = {"http://www.debian.org/", "file://relative/page.html", "-n https://x", "https://",
-                             "appstream://", "file:///", "javascript:alert(1)", "https://www.debian.org/\nsecond",
-                             "appstream://io.github.bonbon.Bonbon\t", ""};
+    const char* refused[] = {"http://www.debian.org/",
+                             "file://relative/page.html",
+                             "-n https://x",
+                             "https://",
+                             "appstream://",
+                             "file:///",
+                             "javascript:alert(1)",
+                             "https://www.debian.org/\nsecond",
+                             "appstream://io.github.bonbon.Bonbon\t",
+                             ""};
     for (const char* url : refused) EXPECT_FALSE(host::openUrl(opener_, url)) << url;
     EXPECT_EQ(host::reapUrlOpeners(true), 0);
     EXPECT_FALSE(fs::exists(out_));
@@ -255,7 +261,8 @@ TEST(FileUrlTest, TheFirstExistingFileIsTakenAtItsRealPath) {
     fs::create_directories(dir / "assets");
     std::ofstream(dir / "share" / "bonbon" / "privacy.html") << "<p>nothing</p>";
     const std::string real = host::fileUrl(fs::canonical(dir / "share" / "bonbon" / "privacy.html"));
-    EXPECT_EQ(host::firstFileUrl({dir / "missing.html", dir / "assets", dir / "assets" / ".." / "share" / "bonbon" / "privacy.html"}),
+    EXPECT_EQ(host::firstFileUrl({dir / "missing.html", dir / "assets",
+                                  dir / "assets" / ".." / "share" / "bonbon" / "privacy.html"}),
               real);
     EXPECT_EQ(real.find(".."), std::string::npos);
     EXPECT_EQ(host::firstFileUrl({dir / "missing.html", dir / "assets"}), "");
@@ -297,4 +304,4 @@ TEST(FileUrlTest, OnlyAnHtmlFileInsideItsOwnTreeIsOpened) {
               host::fileUrl(fs::canonical(dir / "tree" / "docs" / "privacy-en.html")));
 }
 
-} // namespace
+}  // namespace

@@ -14,8 +14,9 @@ namespace {
 // Bit i set: call i of the round reached its method (or, for the video, answered true).
 jint callRound(host::HostBridge& bridge) {
     jint reached = 0;
-    const char* const voidCalls[] = {"showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial",
-                                     "rateMe",          "privacy",             "shareApp"};
+    const char* const voidCalls[] = {
+        "showRewardVideo", "loadRewardedVideoAd", "loadIntestial", "showIntestial", "rateMe", "privacy",
+        "shareApp"};
     int bit = 0;
     for (const char* name : voidCalls) reached |= jint(bridge.callStaticVoidMethod(name)) << bit++;
     reached |= jint(bridge.callStaticBooleanMethod("WatchRewardVideo")) << bit++;

@@ -3,10 +3,10 @@
 // stdout and fails on them. The Java side: the game's host activity and the test's stand-ins
 // of Android's and SDL's classes, compiled together, so names and signatures are checked on
 // both sides.
+#include <SDL_hints.h>
+#include <gtest/gtest.h>
 #include <jni.h>
 #include <unistd.h>
-
-#include <SDL_hints.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/host/HostBridge.h"
 #include "platform/host/JniHost.h"
@@ -26,8 +24,8 @@ using host::JniHost;
 
 namespace {
 
-JavaVM* g_vm = nullptr;  // the process's one JVM, made by main
-JNIEnv* g_env = nullptr; // the main thread's
+JavaVM* g_vm = nullptr;   // the process's one JVM, made by main
+JNIEnv* g_env = nullptr;  // the main thread's
 
 JNIEnv* env() { return g_env; }
 
@@ -101,12 +99,14 @@ jclass uninitialisedClass(const char* dottedName) {
     Local<jclass> classClass(findClass("java/lang/Class"));
     Local<jclass> loaderClass(findClass("java/lang/ClassLoader"));
     Local<jobject> loader(env()->CallStaticObjectMethod(
-        loaderClass.get(), staticMethod(loaderClass.get(), "getSystemClassLoader", "()Ljava/lang/ClassLoader;")));
+        loaderClass.get(),
+        staticMethod(loaderClass.get(), "getSystemClassLoader", "()Ljava/lang/ClassLoader;")));
     if (env()->ExceptionCheck()) return env()->ExceptionClear(), nullptr;
     Local<jstring> name(env()->NewStringUTF(dottedName));
     jobject c = env()->CallStaticObjectMethod(
         classClass.get(),
-        staticMethod(classClass.get(), "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;"),
+        staticMethod(classClass.get(), "forName",
+                     "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;"),
         name.get(), JNI_FALSE, loader.get());
     if (env()->ExceptionCheck()) return env()->ExceptionClear(), nullptr;
     return static_cast<jclass>(c);
@@ -121,7 +121,8 @@ jmethodID staticMethod(jclass c, const char* name, const char* sig) {
 int calls(const std::string& name) {
     Local<jclass> c(findClass("org/bonbon/test/Calls"));
     Local<jstring> s(env()->NewStringUTF(name.c_str()));
-    jint n = env()->CallStaticIntMethod(c.get(), staticMethod(c.get(), "count", "(Ljava/lang/String;)I"), s.get());
+    jint n =
+        env()->CallStaticIntMethod(c.get(), staticMethod(c.get(), "count", "(Ljava/lang/String;)I"), s.get());
     return env()->ExceptionCheck() ? (env()->ExceptionClear(), -1) : n;
 }
 
@@ -193,7 +194,9 @@ protected:
         return capture_->stop();
     }
     static HostBridge& bridge() { return HostBridge::shared(); }
-    static Local<jclass> hostClass(const char* name = host::kHostClassName) { return Local<jclass>(findClass(name)); }
+    static Local<jclass> hostClass(const char* name = host::kHostClassName) {
+        return Local<jclass>(findClass(name));
+    }
 
     std::unique_ptr<StdoutCapture> capture_;
     bool warningExpected_ = false;
@@ -211,11 +214,13 @@ TEST_F(JniHostTest, EveryCallByNameAndSignatureReachesTheHostActivity) {
         EXPECT_TRUE(bridge().has(name, isBooleanCall(name) ? "()Z" : "()V")) << name;
 
     // Each call and the service it starts, with the running activity.
-    const std::pair<const char*, const char*> voidCalls[] = {
-        {"showRewardVideo", "showRewardedVideo"}, {"loadRewardedVideoAd", "loadRewardedVideo"},
-        {"loadIntestial", "loadInterstitial"},    {"showIntestial", "showInterstitial"},
-        {"rateMe", "openStorePage"},              {"privacy", "openPrivacyPage"},
-        {"shareApp", "shareApp"}};
+    const std::pair<const char*, const char*> voidCalls[] = {{"showRewardVideo", "showRewardedVideo"},
+                                                             {"loadRewardedVideoAd", "loadRewardedVideo"},
+                                                             {"loadIntestial", "loadInterstitial"},
+                                                             {"showIntestial", "showInterstitial"},
+                                                             {"rateMe", "openStorePage"},
+                                                             {"privacy", "openPrivacyPage"},
+                                                             {"shareApp", "shareApp"}};
     for (auto [call, service] : voidCalls) {
         EXPECT_TRUE(jni.callVoid(call)) << call;
         EXPECT_TRUE(bridge().callStaticVoidMethod(call)) << call;
@@ -263,11 +268,13 @@ TEST_F(JniHostTest, TheActivityLeavesPauseResumeToSdlAndTheBackKeyToTheGameAndPa
     EXPECT_TRUE(harnessAsks("backKeyLeavesTheActivityRunning"));
     // The game's own flags: progress in the files dir, the asset root copied next to it.
     Local<jclass> c(findClass("org/bonbon/test/Harness"));
-    Local<jstring> args(static_cast<jstring>(
-        env()->CallStaticObjectMethod(c.get(), staticMethod(c.get(), "mainArguments", "()Ljava/lang/String;"))));
+    Local<jstring> args(static_cast<jstring>(env()->CallStaticObjectMethod(
+        c.get(), staticMethod(c.get(), "mainArguments", "()Ljava/lang/String;"))));
     ASSERT_FALSE(env()->ExceptionCheck());
     const char* chars = env()->GetStringUTFChars(args.get(), nullptr);
-    EXPECT_STREQ(chars, "--data-dir /data/user/0/org.bonbon.game/files --assets /data/user/0/org.bonbon.game/files/assets");
+    EXPECT_STREQ(
+        chars,
+        "--data-dir /data/user/0/org.bonbon.game/files --assets /data/user/0/org.bonbon.game/files/assets");
     env()->ReleaseStringUTFChars(args.get(), chars);
     harness("stop", "()V");
 }
@@ -276,8 +283,8 @@ TEST_F(JniHostTest, TheActivityLeavesPauseResumeToSdlAndTheBackKeyToTheGameAndPa
 
 struct BrokenHostCase {
     const char* className;
-    std::vector<std::string> skipped;      // never reach Java
-    std::vector<std::string> threw;        // reach Java, then throw
+    std::vector<std::string> skipped;  // never reach Java
+    std::vector<std::string> threw;    // reach Java, then throw
 };
 
 TEST_F(JniHostTest, ABrokenCallIsSkippedWithNothingPendingAndTheOthersStillReachJava) {
@@ -351,7 +358,8 @@ TEST_F(JniHostTest, TheHostUnregistersItsCallsWhenItGoes) {
         jni.install(bridge());
         EXPECT_TRUE(bridge().has("closeApp", "()V"));
     }
-    for (const char* name : kGameCalls) EXPECT_FALSE(bridge().has(name, isBooleanCall(name) ? "()Z" : "()V")) << name;
+    for (const char* name : kGameCalls)
+        EXPECT_FALSE(bridge().has(name, isBooleanCall(name) ? "()Z" : "()V")) << name;
     EXPECT_FALSE(bridge().callStaticVoidMethod("rateMe"));
 }
 
@@ -409,7 +417,8 @@ TEST_F(JniHostTest, ThreadsMayCallAtOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 250; ++i) reached += bridge().callStaticVoidMethod("loadIntestial") && jni.callVoid("loadIntestial");
+            for (int i = 0; i < 250; ++i)
+                reached += bridge().callStaticVoidMethod("loadIntestial") && jni.callVoid("loadIntestial");
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(reached.load(), 1000);

@@ -16,8 +16,8 @@ struct BitmapGlyph {
 
 struct BitmapFontData {
     int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0;
-    std::vector<std::string> pages;          // file names relative to the .fnt
-    std::map<int, BitmapGlyph> glyphs;       // by code point
+    std::vector<std::string> pages;     // file names relative to the .fnt
+    std::map<int, BitmapGlyph> glyphs;  // by code point
     std::map<std::pair<int, int>, int> kernings;
 };
 
@@ -49,4 +49,4 @@ private:
     std::vector<PageRect> pageRects_;
 };
 
-} // namespace engine
+}  // namespace engine

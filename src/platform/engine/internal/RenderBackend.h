@@ -43,7 +43,8 @@ public:
     virtual void destroyTexture(uint32_t id) = 0;
     // Clears, draws the queue with `designToPixels` mapping world units to framebuffer
     // pixels (y up) into the target's game area.
-    virtual void render(const RenderQueue& queue, const AffineTransform& designToPixels, const FrameTarget& target) = 0;
+    virtual void render(const RenderQueue& queue, const AffineTransform& designToPixels,
+                        const FrameTarget& target) = 0;
     // Waits until the frames handed to the GPU are drawn (a software GL otherwise queues
     // frames without bound when nothing waits for the screen).
     virtual void finish() {}
@@ -77,4 +78,4 @@ private:
 // `programCache` names a file that keeps the linked programs between runs (none if empty).
 std::unique_ptr<RenderBackend> createGLRenderer(const std::string& programCache = {});
 
-} // namespace engine
+}  // namespace engine
