@@ -102,16 +102,19 @@ bool isFloor(int tileType) {
 
 }  // namespace
 
-std::vector<std::string> checkLevelFile(const std::string& path, int level) {
-    std::vector<std::string> problems;
+LevelFileResult readLevelStatics(const std::string& path, int level) {
     GameScene::currentLevelNumber = level;
     for (auto& tile : GameScene::tile_Array) tile.reset();
     GameScene::stones.fill(0);
     LevelReadFromJson::target_Values.fill(0);
     LevelReadFromJson::level_Array.fill(0);
     std::error_code ec;
-    const std::string full = std::filesystem::absolute(path, ec).string();
-    if (const LevelFileResult read = LevelReadFromJson::read_Json(full); !read.ok()) {
+    return LevelReadFromJson::read_Json(std::filesystem::absolute(path, ec).string());
+}
+
+std::vector<std::string> checkLevelFile(const std::string& path, int level) {
+    std::vector<std::string> problems;
+    if (const LevelFileResult read = readLevelStatics(path, level); !read.ok()) {
         problems.push_back(read.message);
         return problems;
     }

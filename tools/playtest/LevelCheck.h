@@ -13,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "board/LevelFileResult.h"
+
 namespace playbot {
+
+// Reads `path` as level `level` into level statics cleared first, so nothing of an earlier
+// file is left where this one has nothing.
+LevelFileResult readLevelStatics(const std::string& path, int level);
 
 // One line a broken rule, the reader's error first; empty when the file is sound.
 std::vector<std::string> checkLevelFile(const std::string& path, int level);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "LevelCheck.h"
 #include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
 #include "board/Tiles.h"
@@ -59,13 +60,7 @@ std::string mechanicsOf(const LevelLayout& l) {
 
 LevelLayout readLayout(const std::string& path, int level) {
     LevelLayout layout;
-    GameScene::currentLevelNumber = level;
-    for (auto& tile : GameScene::tile_Array) tile.reset();
-    GameScene::stones.fill(0);
-    LevelReadFromJson::target_Values.fill(0);
-    LevelReadFromJson::level_Array.fill(0);
-    std::error_code ec;
-    if (!LevelReadFromJson::read_Json(std::filesystem::absolute(path, ec).string()).ok()) return layout;
+    if (!readLevelStatics(path, level).ok()) return layout;
     layout.level = level;
     for (size_t slot = 0; slot < layout.tile.size(); ++slot)
         if (const Tiles* t = GameScene::tile_Array[slot].get()) layout.tile[slot] = t->tileType;
