@@ -11,29 +11,35 @@ namespace {
 
 void openInNewTab(const std::string& url) {
     ENGINE_LOG_INFO("host: opening %s", url.c_str());
+    // JavaScript: the C++ formatter would break its arrows and ===.
+    // clang-format off
     EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    // clang-format on
 }
 
 // The page's own address goes with the text, without its query: flags are for tests and
 // replays, not for the friends a player shares the game with.
 void share(const std::string& text) {
     ENGINE_LOG_INFO("host: sharing the page's address");
+    // JavaScript: the C++ formatter would break its arrows and ===.
+    // clang-format off
     EM_ASM(
         {
             const text = UTF8ToString($0);
             const url = window.location.origin + window.location.pathname;
-            const copy = () = > {
-                if (navigator.clipboard) navigator.clipboard.writeText(text + ' ' + url).catch(() = > {});
+            const copy = () => {
+                if (navigator.clipboard) navigator.clipboard.writeText(text + ' ' + url).catch(() => {});
             };
             // A dismissed share sheet rejects too: only a missing or refused one falls back.
             if (navigator.share)
-                navigator.share({title : 'Bonbon', text : text, url : url}).catch((e) = > {
-                    if (!e || e.name != = 'AbortError') copy();
+                navigator.share({title : 'Bonbon', text : text, url : url}).catch((e) => {
+                    if (!e || e.name !== 'AbortError') copy();
                 });
             else
                 copy();
         },
         text.c_str());
+    // clang-format on
 }
 
 }  // namespace

@@ -64,8 +64,11 @@ bool step(engine::Application& app, bool draw) {
 }
 
 void report(const Loop& loop) {
-    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3}); }, loop.frames,
-           loop.idle, loop.doubled, loop.last - loop.first);
+    // JavaScript: the C++ formatter would break its arrows and ===.
+    // clang-format off
+    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3}); }, loop.frames, loop.idle,
+           loop.doubled, loop.last - loop.first);
+    // clang-format on
 }
 
 // Steps follow the animation frame's own timestamp: the time the browser will show the
@@ -121,18 +124,23 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
         loop.hidden = true;
         loop.app->enterBackground();
         // SDL's audio runs on its own in the page; suspend the whole context.
+        // JavaScript: the C++ formatter would break its arrows and ===.
+        // clang-format off
         EM_ASM({
             const ctx = Module.SDL2 && Module.SDL2.audioContext;
-            if (ctx&& ctx.state == = 'running') {
+            if (ctx && ctx.state === 'running') {
                 Module.bonbonSuspendedAudio = true;
                 ctx.suspend();
             }
         });
+        // clang-format on
     } else {
         loop.hidden = false;
         loop.last = -1;
         loop.owed = 0;
         loop.app->enterForeground();
+        // JavaScript: the C++ formatter would break its arrows and ===.
+        // clang-format off
         EM_ASM({
             const ctx = Module.SDL2 && Module.SDL2.audioContext;
             if (ctx && Module.bonbonSuspendedAudio) {
@@ -140,6 +148,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
                 ctx.resume();
             }
         });
+        // clang-format on
     }
     return EM_FALSE;
 }
@@ -161,7 +170,10 @@ void runMainLoop(std::unique_ptr<engine::ApplicationDelegate> delegate,
         return end(loop);
     }
     emscripten_set_visibilitychange_callback(loop, EM_FALSE, onVisibility);
-    EM_ASM({ Module.bonbonBack = () = > Module._bonbon_back($0); }, loop);
+    // JavaScript: the C++ formatter would break its arrows and ===.
+    // clang-format off
+    EM_ASM({ Module.bonbonBack = () => Module._bonbon_back($0); }, loop);
+    // clang-format on
     emscripten_request_animation_frame_loop(tick, loop);
     // main() returns into the browser, which calls back on every animation frame.
     emscripten_exit_with_live_runtime();
