@@ -6,6 +6,8 @@
 // still be saved.
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,15 @@ std::optional<Parsed> expectedRecord(const std::string& file) {
         out.record[key] = v;
     }
     return out;
+}
+
+// rapidjson's == matches an object's members by name, so an object with a repeated key is
+// not equal to itself; the compact text compares members in order, repeats included.
+std::string compactText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 void checkHolds(const engine::UserSettings& settings, const std::map<std::string, Stored>& record,
@@ -154,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : parsed->others) {
             if (key == "unlockValue" || key == "StarValues" || key == half) continue;  // overwritten above
             auto it = reread->others.find(key);
-            FUZZ_CHECK(it != reread->others.end() && *it->second == *value,
+            FUZZ_CHECK(it != reread->others.end() && compactText(*it->second) == compactText(*value),
                        "\"%s\" was not written back as it was", key.c_str());
         }
     }

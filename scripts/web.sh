@@ -9,6 +9,8 @@
 #   scripts/web.sh --serve    the same, then serve build-web/site on 127.0.0.1 (PORT, default 8080),
 #                             compressed where the browser accepts it
 #   scripts/web.sh --deps     only install the packages and build the libraries
+# Exit status 3: the machine cannot have the toolchain or the sources (no emscripten package,
+# no deb-src mirror); any other failure is the build's own.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="$ROOT/build-web"
@@ -81,7 +83,7 @@ build_lib() {
   local stamp="$DEPS/stamps/$pkg"
   [[ -f "$stamp" ]] && return 0
   local src
-  src=$(fetch_source "$pkg")
+  src=$(fetch_source "$pkg") || { echo "web: no source package $pkg here" >&2; exit 3; }
   echo "web: building $pkg (from $src)"
   rm -rf "$DEPS/build/$pkg"
   emcmake cmake -S "$src" -B "$DEPS/build/$pkg" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -169,8 +171,8 @@ build_game() {
   python3 "$ROOT/scripts/web-site.py" "$OUT" "$ROOT/build/assets/res/loading_page_icon.png"
 }
 
-install_packages
-ensure_deb_src
+install_packages || { echo "web: the toolchain cannot be installed here" >&2; exit 3; }
+ensure_deb_src || { echo "web: no deb-src entries can be set up here" >&2; exit 3; }
 build_deps
 [[ $mode == deps ]] && exit 0
 build_native_assets
