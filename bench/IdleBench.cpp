@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "screens/MenuIdle.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,12 +45,16 @@ struct Screen {
 
 std::string script(const char* name) { return std::string(BONBON_BENCH_FIXTURES) + "/scripts/" + name; }
 
+// A menu's idle motion comes in bursts: it is watched for whole cycles of it, so its share
+// of the time is what a player leaving the menu there would see.
+constexpr double kMenuWatch = 2 * (screens::kIdleGap + screens::kIdleBurst);
+
 // Each screen's way there; a level opened directly has no script.
-const std::vector<Screen>& screens() {
+const std::vector<Screen>& watchedScreens() {
     static const std::vector<Screen> all = {
-        {"title", "MainPage", {"--input", script("title.txt")}},
-        {"world map", "IslandPageView", {"--input", script("worldmap.txt")}},
-        {"level page", "LevelPageView", {"--input", script("levelpage.txt")}},
+        {"title", "MainPage", {"--input", script("title.txt")}, 6, kMenuWatch},
+        {"world map", "IslandPageView", {"--input", script("worldmap.txt")}, 6, kMenuWatch},
+        {"level page", "LevelPageView", {"--input", script("levelpage.txt")}, 6, kMenuWatch},
         // A level is still from its opening panel's end (3.3 s, later on a busy machine)
         // until its hint starts to wiggle, 4 s after the first idle check (8 s); the wiggle
         // then runs until a touch.
@@ -141,7 +147,7 @@ long switchesSince(const std::map<std::string, long>& before, const std::map<std
 }
 
 void BM_AtRest(benchmark::State& state) {
-    const Screen& screen = screens()[size_t(state.range(0))];
+    const Screen& screen = watchedScreens()[size_t(state.range(0))];
     const bool window = state.range(1) != 0;
     if (!fs::exists(gameBinary())) {
         state.SkipWithError("no bonbon beside the baked assets");

@@ -19,9 +19,12 @@ struct CloudPlace {
 constexpr CloudPlace kClouds[] = {
     {0.18f, 0.93f, 0.9f, 220, 22}, {0.78f, 0.68f, 0.7f, 170, 16}, {0.42f, 0.57f, 0.55f, 140, 12}};
 
-std::shared_ptr<engine::Action> everyBurst(std::shared_ptr<engine::FiniteTimeAction> burst) {
+std::shared_ptr<engine::Action> everyBurst(std::shared_ptr<engine::ActionInterval> burst) {
+    // Every idle action starts with its screen, so their steps fall on the same frames and
+    // the frames in between draw nothing.
+    auto stepped = engine::EaseSteps::create(std::move(burst), kIdleStepsPerSecond);
     auto loop = engine::RepeatForever::create(
-        engine::Sequence::make(engine::DelayTime::create(kIdleGap), std::move(burst)));
+        engine::Sequence::make(engine::DelayTime::create(kIdleGap), std::move(stepped)));
     loop->setTag(kIdleTag);
     return loop;
 }

@@ -11,8 +11,11 @@ class Node;
 namespace screens {
 
 // Seconds between bursts, and the length of one.
-constexpr float kIdleGap = 11.0f;
+constexpr float kIdleGap = 14.0f;
 constexpr float kIdleBurst = 1.2f;
+// A burst's picture changes this often: slow drift needs no more, and each change is a
+// whole redraw.
+constexpr float kIdleStepsPerSecond = 30.0f;
 // Tag of the idle actions.
 constexpr int kIdleTag = 7401;
 

@@ -257,8 +257,8 @@ TEST_F(DesktopTitleTest, TheDesktopHostPutsTheTextOnSDLsClipboard) {
 
 }  // namespace
 
-// The title's idle life comes in short bursts with long still gaps, and the logo always
-// comes back to its own place.
+// The title's idle life comes in short bursts with long still gaps, changing the picture on
+// every other frame at most, and the logo always comes back to its own place.
 TEST_F(MainPageTest, TheTitleMovesInShortBurstsAndTheLogoReturnsToItsPlace) {
     show(MainPage::createScene());
     engine::Node* screen = StateDump::runningScreen();
@@ -281,16 +281,18 @@ TEST_F(MainPageTest, TheTitleMovesInShortBurstsAndTheLogoReturnsToItsPlace) {
     };
     auto last = positions();
     int moving = 0, frames = 0, stillRun = 0, longestStill = 0;
-    bool logoMoved = false;
+    bool logoMoved = false, movedBefore = false;
     for (; frames < 60 * 24; ++frames) {
         stepFrames(1);
         const auto now = positions();
         const bool moved = now != last;
+        EXPECT_FALSE(moved && movedBefore) << "the picture changed on two frames running at " << frames;
         moving += moved;
+        movedBefore = moved;
         stillRun = moved ? 0 : stillRun + 1;
         longestStill = std::max(longestStill, stillRun);
         logoMoved |= now[0] != last[0];
-        if (!moved) {
+        if (stillRun >= 30) {
             EXPECT_EQ(logo->getPosition(), rest) << "at frame " << frames;
         }
         last = now;

@@ -1,5 +1,6 @@
 #include "platform/engine/Easing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -75,6 +76,13 @@ float inOut(float t, float rate) {
     t *= 2;
     if (t < 1) return 0.5f * std::pow(t, rate);
     return 1 - 0.5f * std::pow(2 - t, rate);
+}
+
+float steps(float t, int count) {
+    float end;
+    if (atEnd(t, end)) return end;
+    if (count < 1) return t;
+    return std::floor(t * float(count)) / float(count);
 }
 
 }  // namespace ease
@@ -176,5 +184,16 @@ std::shared_ptr<EaseOut> EaseOut::create(std::shared_ptr<ActionInterval> inner, 
 ActionPtr EaseOut::clone() const { return tagged(create(cloneInner(inner_), rate_), tag_); }
 ActionPtr EaseOut::reverse() const { return tagged(EaseIn::create(reverseInner(inner_), rate_), tag_); }
 float EaseOut::curve(float t) const { return ease::out(t, rate_); }
+
+std::shared_ptr<EaseSteps> EaseSteps::create(std::shared_ptr<ActionInterval> inner, float perSecond) {
+    auto e = std::make_shared<EaseSteps>();
+    e->initWithAction(std::move(inner));
+    e->perSecond_ = perSecond;
+    e->count_ = std::max(1, int(std::lround(e->getDuration() * perSecond)));
+    return e;
+}
+ActionPtr EaseSteps::clone() const { return tagged(create(cloneInner(inner_), perSecond_), tag_); }
+ActionPtr EaseSteps::reverse() const { return tagged(create(reverseInner(inner_), perSecond_), tag_); }
+float EaseSteps::curve(float t) const { return ease::steps(t, count_); }
 
 }  // namespace engine

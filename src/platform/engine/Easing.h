@@ -17,6 +17,7 @@ float sineOut(float t);
 float in(float t, float rate);   // t^rate
 float out(float t, float rate);  // t^(1/rate)
 float inOut(float t, float rate);
+float steps(float t, int count);  // t held to the last of `count` even steps
 }  // namespace ease
 
 // Base: steps its inner action with an eased fraction of the same duration.
@@ -94,6 +95,20 @@ public:
 protected:
     float curve(float t) const override;
     float rate_ = 2;
+};
+
+// Holds its inner action still between `perSecond` even steps of its duration: motion that
+// changes the picture that often, not every frame, for cheap decoration.
+class EaseSteps : public EaseAction {
+public:
+    static std::shared_ptr<EaseSteps> create(std::shared_ptr<ActionInterval> inner, float perSecond);
+    ActionPtr clone() const override;
+    ActionPtr reverse() const override;
+
+protected:
+    float curve(float t) const override;
+    float perSecond_ = 30;
+    int count_ = 1;
 };
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "platform/engine/Actions.h"
 #include "platform/engine/Easing.h"
+#include "platform/engine/Node.h"
 
 using namespace engine;
 
@@ -28,6 +30,8 @@ const Curve kCurves[] = {
     {"in 3", [](float t) { return ease::in(t, 3); }, 0.125f},
     {"out 2", [](float t) { return ease::out(t, 2); }, std::numbers::sqrt2_v<float> / 2},
     {"inOut 2", [](float t) { return ease::inOut(t, 2); }, 0.5f},
+    {"steps 4", [](float t) { return ease::steps(t, 4); }, 0.5f},
+    {"steps 3", [](float t) { return ease::steps(t, 3); }, 1.0f / 3},
 };
 
 TEST(EasingTest, EveryCurveMapsItsEndsExactly) {
@@ -64,6 +68,36 @@ TEST(EasingTest, PowerCurvesAreInverses) {
         EXPECT_NEAR(ease::out(ease::in(t, 2), 2), t, 1e-5f);
         EXPECT_NEAR(ease::in(t, 2), t * t, 1e-6f);
     }
+}
+
+TEST(EasingTest, StepsHoldBetweenEvenSteps) {
+    struct Case {
+        float t, expected;
+    };
+    // Four steps: each value holds until the next quarter begins.
+    for (const Case c : {Case{0.1f, 0.0f}, Case{0.2499f, 0.0f}, Case{0.25f, 0.25f}, Case{0.74f, 0.5f},
+                         Case{0.9999f, 0.75f}}) {
+        EXPECT_FLOAT_EQ(ease::steps(c.t, 4), c.expected) << "t = " << c.t;
+    }
+    // No steps at all leaves time as it is.
+    EXPECT_FLOAT_EQ(ease::steps(0.3f, 0), 0.3f);
+}
+
+// A stepped move changes its node's place only on its steps: 0.5 s at 8 a second is four
+// steps, so of eight frames of 1/16 s every other one moves it.
+TEST(EasingTest, SteppedMoveChangesOnlyOnItsSteps) {
+    auto node = Node::create();
+    auto action = EaseSteps::create(MoveBy::create(0.5f, Vec2(80, 0)), 8);
+    EXPECT_FLOAT_EQ(action->getDuration(), 0.5f);
+    action->startWithTarget(node.get());
+    std::vector<float> xs;
+    for (int frame = 1; frame <= 8; ++frame) {
+        action->step(1.0f / 16);
+        xs.push_back(node->getPositionX());
+    }
+    EXPECT_EQ(xs, (std::vector<float>{0, 20, 20, 40, 40, 60, 60, 80}));
+    EXPECT_NE(std::dynamic_pointer_cast<EaseSteps>(action->clone()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<EaseSteps>(action->reverse()), nullptr);
 }
 
 TEST(EasingTest, EasedActionLastsAsLongAsItsInnerAction) {
