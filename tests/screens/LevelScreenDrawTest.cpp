@@ -29,14 +29,6 @@ namespace {
 
 using testsupport::Shot;
 
-int largestStep(const Shot& a, const Shot& b) {
-    if (a.pixels.size() != b.pixels.size()) return 255;
-    int most = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (i % 4 != 3) most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-    return most;
-}
-
 class LevelScreenDrawTest : public testsupport::OffscreenGameTest {
 protected:
     LevelScreenDrawTest() : OffscreenGameTest("bonbon-leveldraw-") {}
@@ -114,7 +106,7 @@ TEST_F(LevelScreenDrawTest, HudPicturesFromTheAtlasMatchTheirOwnFiles) {
     EXPECT_EQ(fromFiles.drawCalls, 5);
     // Scaled glyphs sample between texels, at coordinates rounded in a larger texture: a
     // few pixels may come out one step apart, none more.
-    EXPECT_LE(largestStep(fromAtlas, fromFiles), 1);
+    EXPECT_LE(testsupport::largestStep(fromAtlas, fromFiles), 1);
     EXPECT_LE(testsupport::differingPixels(fromAtlas, fromFiles), 40u);
 }
 

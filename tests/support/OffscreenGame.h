@@ -4,8 +4,10 @@
 // the frame on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,6 +54,15 @@ inline size_t differingPixels(const Shot& a, const Shot& b) {
             a.pixels[i + 2] != b.pixels[i + 2])
             ++n;
     return n;
+}
+
+// The largest difference of one colour channel between two shots (255: other sizes).
+inline int largestStep(const Shot& a, const Shot& b) {
+    if (a.pixels.size() != b.pixels.size()) return 255;
+    int most = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (i % 4 != 3) most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return most;
 }
 
 // A recorded input script of tests/fixtures/scripts; empty when it does not read.

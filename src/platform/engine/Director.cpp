@@ -13,6 +13,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/internal/RedrawRegions.h"
 #include "platform/engine/internal/RenderBackend.h"
 
 namespace engine {
@@ -52,7 +53,8 @@ struct Director::Impl {
     AffineTransform shownTransform;
     bool shownValid = false;
     bool lastDrawn = false;
-    uint64_t rendered = 0;
+    uint64_t rendered = 0, renderedInPart = 0;
+    bool partialRedraws = true;
     // The backdrop beside the game on a frame of another shape, and the picture it shows.
     RenderQueue backdropQueue;
     std::shared_ptr<Sprite> backdrop;
@@ -116,6 +118,7 @@ void Director::reset() {
     d.shownQueue.clear();
     d.shownValid = false;
     d.lastDrawn = false;
+    d.partialRedraws = true;
     design_ = Size(480, 800);
     frame_ = Size(480, 800);
     interval_ = 1.0 / 60.0;
@@ -333,6 +336,10 @@ bool Director::lastFrameDrawn() const { return impl_->lastDrawn; }
 
 uint64_t Director::framesRendered() const { return impl_->rendered; }
 
+uint64_t Director::framesRenderedInPart() const { return impl_->renderedInPart; }
+
+void Director::setPartialRedraws(bool on) { impl_->partialRedraws = on; }
+
 void Director::redrawNextFrame() { impl_->shownValid = false; }
 
 namespace {
@@ -388,14 +395,25 @@ void Director::composeFrame(bool render, bool always) {
     target.clear = Color4F{0, 0, 0, 1};
     target.bars = kBarColor;
     const AffineTransform transform = designToPixels();
+    const bool sameFrame = !always && d.shownValid && sameTarget(target, d.shownTarget) &&
+                           sameTransform(transform, d.shownTransform);
     // The same picture again: the screen keeps the one it shows, and its draw calls. The
     // backdrop follows from the screen's background, which is in the list.
-    if (!always && d.shownValid && sameTarget(target, d.shownTarget) &&
-        sameTransform(transform, d.shownTransform) && d.queue.sameDrawingAs(d.shownQueue))
-        return;
+    if (sameFrame && d.queue.sameDrawingAs(d.shownQueue)) return;
     const bool bars = x0 > 0 || y0 > 0 || x1 < target.width || y1 < target.height;
-    if (bars && shown && drawBackdrop(*shown)) target.keepOutside = true;
-    d.renderer->render(d.queue, transform, target);
+    // Only some quads changed (a hint's pieces, a drifting cloud): only where they were and
+    // are is drawn again. Beside bars the backdrop is drawn whole, so is the frame.
+    std::optional<std::vector<FrameTarget::Box>> regions;
+    std::vector<Rect> changed;
+    if (sameFrame && !bars && d.partialRedraws && d.queue.changedAreas(d.shownQueue, changed))
+        regions = redrawRegions(changed, transform, target.area);
+    if (regions) {
+        d.renderer->renderRegions(d.queue, transform, target, *regions);
+        ++d.renderedInPart;
+    } else {
+        if (bars && shown && drawBackdrop(*shown)) target.keepOutside = true;
+        d.renderer->render(d.queue, transform, target);
+    }
     d.lastDrawCalls = d.renderer->lastStats().drawCalls;
     d.lastDrawn = true;
     ++d.rendered;

@@ -105,8 +105,12 @@ public:
     uint64_t getTotalFrames() const { return frames_; }
     // Whether the last mainLoop handed a frame to the renderer (false for a still screen).
     bool lastFrameDrawn() const;
-    // Frames handed to the renderer so far (mainLoop's and drawScene's).
+    // Frames handed to the renderer so far (mainLoop's and drawScene's), and how many of
+    // them it was asked to draw again only where quads changed.
     uint64_t framesRendered() const;
+    uint64_t framesRenderedInPart() const;
+    // Off: every frame that changes is drawn whole (to compare the two pictures).
+    void setPartialRedraws(bool on);
     // The next frame is drawn even if nothing in it changed: what the screen shows may be
     // lost (a window uncovered, a texture id handed out again).
     void redrawNextFrame();

@@ -154,6 +154,8 @@ public:
     void destroyTexture(uint32_t id) override;
     void render(const RenderQueue& queue, const AffineTransform& designToPixels,
                 const FrameTarget& target) override;
+    void renderRegions(const RenderQueue& queue, const AffineTransform& designToPixels,
+                       const FrameTarget& target, const std::vector<FrameTarget::Box>& regions) override;
     void finish() override;
     bool readPixels(std::vector<uint8_t>& out, int& width, int& height) override;
 
@@ -166,10 +168,19 @@ private:
     Program linkProgram(const char* vs, const char* fs, ProgramCache& cache);
     void drawQuads(const RenderCommand& cmd);
     void applyContentTest();
+    // One frame's set-up (its matrix, state and vertices), then one pass over its commands:
+    // the whole frame, or only what lies inside `region`.
+    void prepare(const RenderQueue& queue, const AffineTransform& t, const FrameTarget& target);
+    void drawPass(const RenderQueue& queue, const FrameTarget& target, const FrameTarget::Box* region);
+    // The canvas: a framebuffer of our own that keeps the last frame, so a frame in which
+    // little changed is drawn again only there and then copied to the screen.
+    bool ensureCanvas(int width, int height);
+    void releaseCanvas();
+    void presentCanvas();
 
     Program normal_, mask_;
     const Program* current_ = nullptr;
-    GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
+    GLuint vbo_ = 0, ibo_ = 0, white_ = 0, presentVbo_ = 0;
     std::set<GLuint> textures_;
     GLfloat mvp_[16] = {};
     int fbWidth_ = 0, fbHeight_ = 0;
@@ -178,6 +189,12 @@ private:
     float threshold_ = 1.0f;
     GLuint boundTexture_ = 0;
     BlendFunc blend_{};
+    GLuint screenFramebuffer_ = 0;
+    GLuint canvasFramebuffer_ = 0, canvasColor_ = 0, canvasStencil_ = 0;
+    int canvasWidth_ = 0, canvasHeight_ = 0;
+    bool canvasHoldsLastFrame_ = false;
+    bool canvasUnavailable_ = false;
+    bool gles3_ = false;
     // Fences (GL ES 3) let one frame be drawn while the next is built; without them
     // finish() waits for everything.
     using FenceSyncFn = void* (*)(GLenum, GLbitfield);
@@ -241,7 +258,11 @@ void GLRenderer::finish() {
 bool GLRenderer::init(const std::string& programCache) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     // "OpenGL ES 3.x" or later has fences and program binaries, whatever version was asked for.
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    screenFramebuffer_ = GLuint(screen);
     if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3') {
+        gles3_ = true;
         fenceSync_ = reinterpret_cast<FenceSyncFn>(SDL_GL_GetProcAddress("glFenceSync"));
         clientWaitSync_ = reinterpret_cast<ClientWaitSyncFn>(SDL_GL_GetProcAddress("glClientWaitSync"));
         deleteSync_ = reinterpret_cast<DeleteSyncFn>(SDL_GL_GetProcAddress("glDeleteSync"));
@@ -298,9 +319,11 @@ bool GLRenderer::init(const std::string& programCache) {
 
 GLRenderer::~GLRenderer() {
     if (lastFence_ && deleteSync_) deleteSync_(lastFence_);
+    releaseCanvas();
     for (GLuint t : textures_) glDeleteTextures(1, &t);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (presentVbo_) glDeleteBuffers(1, &presentVbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (normal_.id) glDeleteProgram(normal_.id);
     if (mask_.id) glDeleteProgram(mask_.id);
@@ -388,12 +411,11 @@ void GLRenderer::drawQuads(const RenderCommand& cmd) {
     stats_.quads += static_cast<int>(cmd.quadCount);
 }
 
-void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, const FrameTarget& target) {
+void GLRenderer::prepare(const RenderQueue& queue, const AffineTransform& t, const FrameTarget& target) {
     const int fbWidth = target.width, fbHeight = target.height;
     stats_ = {};
     fbWidth_ = fbWidth;
     fbHeight_ = fbHeight;
-    if (fbWidth <= 0 || fbHeight <= 0) return;
 
     // World -> pixels -> clip space, as a column-major 4x4.
     float sx = 2.0f / fbWidth, sy = 2.0f / fbHeight;
@@ -402,12 +424,29 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, cons
     std::memcpy(mvp_, m, sizeof m);
     current_ = nullptr;
     boundTexture_ = 0;
-    levels_.clear();
-    inMask_ = false;
 
     glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+
+    const auto& vertices = queue.vertices();
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    // Orphan last frame's storage, then stream this frame's vertices in one go.
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+    if (!vertices.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertices.size() * sizeof(Vertex), vertices.data());
+    glEnableVertexAttribArray(kPos);
+    glEnableVertexAttribArray(kUV);
+    glEnableVertexAttribArray(kColor);
+}
+
+void GLRenderer::drawPass(const RenderQueue& queue, const FrameTarget& target,
+                          const FrameTarget::Box* region) {
+    const int fbWidth = target.width, fbHeight = target.height;
+    levels_.clear();
+    inMask_ = false;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -415,7 +454,11 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, cons
     glClearStencil(0);
     const FrameTarget::Box& area = target.area;
     const bool bars = area.x > 0 || area.y > 0 || area.width < fbWidth || area.height < fbHeight;
-    if (bars) {
+    if (region) {
+        // Clears and draws touch only the region; the rest of the frame stays as it was.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region->x, region->y, region->width, region->height);
+    } else if (bars) {
         if (!target.keepOutside) {
             glClearColor(target.bars.r, target.bars.g, target.bars.b, target.bars.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -429,19 +472,6 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, cons
     glEnable(GL_BLEND);
     blend_ = BlendFunc::alphaPremultiplied();
     glBlendFunc(blend_.src, blend_.dst);
-    glActiveTexture(GL_TEXTURE0);
-
-    const auto& vertices = queue.vertices();
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    // Orphan last frame's storage, then stream this frame's vertices in one go.
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-    if (!vertices.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vertices.size() * sizeof(Vertex), vertices.data());
-    glEnableVertexAttribArray(kPos);
-    glEnableVertexAttribArray(kUV);
-    glEnableVertexAttribArray(kColor);
-
     int skipped = 0;  // levels past the stencil bits: their clipping is dropped
     for (const RenderCommand& cmd : queue.commands()) {
         switch (cmd.type) {
@@ -457,9 +487,13 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, cons
                 }
                 GLuint bit = 1u << levels_.size();
                 levels_.push_back({cmd.inverted});
-                // Clear this level's bit everywhere, then set it where the mask draws.
+                // Clear this level's bit everywhere, then set it where the mask draws. The
+                // whole buffer, even in a region's pass: a clear under a scissor is no plain
+                // clear to a software GL, which finishes all drawing queued before it.
                 glStencilMask(bit);
+                if (region) glDisable(GL_SCISSOR_TEST);
                 glClear(GL_STENCIL_BUFFER_BIT);
+                if (region) glEnable(GL_SCISSOR_TEST);
                 glEnable(GL_STENCIL_TEST);
                 glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
@@ -491,6 +525,133 @@ void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, cons
     glDisable(GL_SCISSOR_TEST);
     glStencilMask(0xff);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) ENGINE_LOG_WARN("GL error 0x%x while drawing", err);
+}
+
+void GLRenderer::render(const RenderQueue& queue, const AffineTransform& t, const FrameTarget& target) {
+    canvasHoldsLastFrame_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    if (target.width <= 0 || target.height <= 0) {
+        stats_ = {};
+        fbWidth_ = target.width;
+        fbHeight_ = target.height;
+        return;
+    }
+    prepare(queue, t, target);
+    drawPass(queue, target, nullptr);
+}
+
+void GLRenderer::renderRegions(const RenderQueue& queue, const AffineTransform& t, const FrameTarget& target,
+                               const std::vector<FrameTarget::Box>& regions) {
+    if (target.width <= 0 || target.height <= 0 || !ensureCanvas(target.width, target.height)) {
+        render(queue, t, target);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, canvasFramebuffer_);
+    prepare(queue, t, target);
+    if (!canvasHoldsLastFrame_) {
+        drawPass(queue, target, nullptr);
+    } else {
+        for (const FrameTarget::Box& region : regions) {
+            stats_ = {};  // each pass makes the frame's calls again; count one
+            drawPass(queue, target, &region);
+        }
+    }
+    presentCanvas();
+    canvasHoldsLastFrame_ = true;
+}
+
+bool GLRenderer::ensureCanvas(int width, int height) {
+    if (canvasUnavailable_) return false;
+    if (canvasFramebuffer_ && canvasWidth_ == width && canvasHeight_ == height) return true;
+    releaseCanvas();
+    clearErrors();
+    glGenTextures(1, &canvasColor_);
+    glBindTexture(GL_TEXTURE_2D, canvasColor_);
+    boundTexture_ = canvasColor_;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &canvasStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, canvasStencil_);
+    glGenFramebuffers(1, &canvasFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, canvasFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasColor_, 0);
+    // Clipping needs a stencil: alone where the driver takes one, else packed with depth.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvasStencil_);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE && gles3_) {
+        constexpr GLenum kDepth24Stencil8 = 0x88F0, kDepthStencilAttachment = 0x821A;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glRenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, kDepthStencilAttachment, GL_RENDERBUFFER, canvasStencil_);
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    const GLenum error = glGetError();
+    if (status != GL_FRAMEBUFFER_COMPLETE || error != GL_NO_ERROR) {
+        ENGINE_LOG_INFO(
+            "GL renderer: no framebuffer of its own (status 0x%x, error 0x%x); every frame is drawn whole",
+            status, error);
+        releaseCanvas();
+        canvasUnavailable_ = true;
+        return false;
+    }
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    canvasHoldsLastFrame_ = false;
+    return true;
+}
+
+void GLRenderer::releaseCanvas() {
+    if (canvasFramebuffer_) glDeleteFramebuffers(1, &canvasFramebuffer_);
+    if (canvasStencil_) glDeleteRenderbuffers(1, &canvasStencil_);
+    if (canvasColor_) glDeleteTextures(1, &canvasColor_);
+    if (boundTexture_ == canvasColor_) boundTexture_ = 0;
+    canvasFramebuffer_ = canvasStencil_ = canvasColor_ = 0;
+    canvasWidth_ = canvasHeight_ = 0;
+    canvasHoldsLastFrame_ = false;
+}
+
+// The canvas onto the screen as it is: one quad over the whole framebuffer, no blending.
+void GLRenderer::presentCanvas() {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(mvp_, identity, sizeof identity);
+    current_ = nullptr;
+    use(normal_);
+    if (!presentVbo_) {
+        // The canvas's first row is the bottom of the frame. A buffer of its own: the frame's
+        // streamed one may still be in use by the drawing just queued.
+        const Vertex quad[4] = {{-1, -1, 0, 0, 255, 255, 255, 255},
+                                {1, -1, 1, 0, 255, 255, 255, 255},
+                                {1, 1, 1, 1, 255, 255, 255, 255},
+                                {-1, 1, 0, 1, 255, 255, 255, 255}};
+        glGenBuffers(1, &presentVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, presentVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, presentVbo_);
+    glBindTexture(GL_TEXTURE_2D, canvasColor_);
+    boundTexture_ = canvasColor_;
+    glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_BLEND);
+    glBlendFunc(blend_.src, blend_.dst);
+    current_ = nullptr;  // the next frame sets its own matrix
+    if (GLenum err = glGetError(); err != GL_NO_ERROR)
+        ENGINE_LOG_WARN("GL error 0x%x while showing a frame", err);
 }
 
 bool GLRenderer::readPixels(std::vector<uint8_t>& out, int& width, int& height) {

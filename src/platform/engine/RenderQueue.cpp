@@ -182,6 +182,20 @@ bool RenderQueue::sameDrawingAs(const RenderQueue& other) const {
            std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
 }
 
+bool RenderQueue::changedAreas(const RenderQueue& before, std::vector<Rect>& areas) const {
+    areas.clear();
+    if (commands_ != before.commands_ || vertices_.size() != before.vertices_.size()) return false;
+    auto add = [&areas](const Box& b) { areas.emplace_back(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0); };
+    for (size_t i = 0; i + 4 <= vertices_.size(); i += 4) {
+        const Vertex* now = &vertices_[i];
+        const Vertex* then = &before.vertices_[i];
+        if (std::memcmp(now, then, 4 * sizeof(Vertex)) == 0) continue;
+        add(boxOf(then));
+        add(boxOf(now));
+    }
+    return true;
+}
+
 int RenderQueue::drawCallCount() const {
     int n = 0;
     for (const RenderCommand& cmd : commands_)

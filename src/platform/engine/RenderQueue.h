@@ -76,6 +76,10 @@ public:
     // The same commands over the same vertices, bit for bit: the same picture from the same
     // textures.
     bool sameDrawingAs(const RenderQueue& other) const;
+    // Where this queue's picture can differ from `before`'s, in world units: the old and the
+    // new place of every quad that changed. False when the commands themselves differ (a
+    // quad added or gone, another batching): then any pixel may have changed.
+    bool changedAreas(const RenderQueue& before, std::vector<Rect>& areas) const;
     // Draw calls that submitting this queue costs (the batched quad commands).
     int drawCallCount() const;
     size_t quadCount() const { return vertices_.size() / 4; }

@@ -281,3 +281,53 @@ TEST(RenderQueueTest, AdditiveQuadsBatchAsPremultipliedOnesWithoutAlpha) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+void square(RenderQueue& q, uint32_t texture, float x, float y, float side, uint8_t alpha = 255) {
+    const Vertex v[4] = {{x, y, 0, 0, alpha, alpha, alpha, alpha},
+                         {x + side, y, 1, 0, alpha, alpha, alpha, alpha},
+                         {x + side, y + side, 1, 1, alpha, alpha, alpha, alpha},
+                         {x, y + side, 0, 1, alpha, alpha, alpha, alpha}};
+    q.addQuad(texture, BlendFunc::alphaPremultiplied(), v);
+}
+
+bool sameRect(const Rect& r, float x, float y, float w, float h) {
+    return r.minX() == x && r.minY() == y && r.size.width == w && r.size.height == h;
+}
+
+// Two frames of three squares: a moved square gives its old and its new place, a tinted one
+// its place twice; equal frames give nothing; another set of commands gives no areas at all.
+TEST(RenderQueueTest, ChangedAreasNameTheOldAndNewPlaceOfEveryChangedQuad) {
+    RenderQueue before, after;
+    square(before, 1, 0, 0, 10);
+    square(before, 1, 100, 0, 10);
+    square(before, 2, 200, 200, 20);
+    square(after, 1, 0, 0, 10);
+    square(after, 1, 105, 3, 10);         // moved
+    square(after, 2, 200, 200, 20, 128);  // tinted
+    std::vector<Rect> areas;
+    ASSERT_TRUE(after.changedAreas(before, areas));
+    ASSERT_EQ(areas.size(), 4u);
+    EXPECT_TRUE(sameRect(areas[0], 100, 0, 10, 10));
+    EXPECT_TRUE(sameRect(areas[1], 105, 3, 10, 10));
+    EXPECT_TRUE(sameRect(areas[2], 200, 200, 20, 20));
+    EXPECT_TRUE(sameRect(areas[3], 200, 200, 20, 20));
+
+    ASSERT_TRUE(before.changedAreas(before, areas));
+    EXPECT_TRUE(areas.empty());
+
+    RenderQueue more = before;
+    square(more, 3, 50, 50, 5);
+    EXPECT_FALSE(more.changedAreas(before, areas));
+    EXPECT_FALSE(before.changedAreas(more, areas));
+    RenderQueue otherTexture;
+    square(otherTexture, 1, 0, 0, 10);
+    square(otherTexture, 1, 100, 0, 10);
+    square(otherTexture, 3, 200, 200, 20);
+    EXPECT_FALSE(otherTexture.changedAreas(before, areas));
+}
+
+}  // namespace
+}  // namespace engine

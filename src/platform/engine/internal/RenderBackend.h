@@ -45,6 +45,14 @@ public:
     // pixels (y up) into the target's game area.
     virtual void render(const RenderQueue& queue, const AffineTransform& designToPixels,
                         const FrameTarget& target) = 0;
+    // The same picture as render(), drawn again only inside `regions` (pixels, y up) where
+    // the backend keeps the frame it drew last; `regions` must hold every pixel that can
+    // differ from that frame. A backend that keeps no frame draws it all.
+    virtual void renderRegions(const RenderQueue& queue, const AffineTransform& designToPixels,
+                               const FrameTarget& target, const std::vector<FrameTarget::Box>& regions) {
+        (void)regions;
+        render(queue, designToPixels, target);
+    }
     // Waits until the frames handed to the GPU are drawn (a software GL otherwise queues
     // frames without bound when nothing waits for the screen).
     virtual void finish() {}
