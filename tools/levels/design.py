@@ -55,7 +55,7 @@ L(19, "narrow7", "", "9=3 10=3")
 L(20, "cross", "diamond^-fourdots:i fourdots:c", "15 1=20")
 L(21, "full", "", "18=1")
 L(22, "hourglass", "", "1=20 5=20")
-L(23, "hshape", "dots:l", "2=26")
+L(23, "hshape", "dots:l", "2=26")                      # first locks
 L(24, "twin", "fourdots:i sixdots:i", "15")
 L(25, "octagon", "", "11=3")
 L(26, "vase", "", "")

@@ -35,6 +35,14 @@ uint64_t shapeOf(const LevelLayout& l) { return std::min(cellsOf(l, false), cell
 
 // The mechanics a player meets, as a sorted list of names.
 std::string mechanicsOf(const LevelLayout& l) {
+    std::string text;
+    for (const std::string& name : mechanicNames(l)) text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "score only" : text;
+}
+
+}  // namespace
+
+std::set<std::string> mechanicNames(const LevelLayout& l) {
     std::set<std::string> seen;
     for (size_t slot = 0; slot < l.tile.size(); ++slot) {
         const int t = l.tile[slot];
@@ -51,12 +59,8 @@ std::string mechanicsOf(const LevelLayout& l) {
     }
     for (size_t kind = 0; kind < l.target.size(); ++kind)
         if (l.target[kind] > 0) seen.insert(engine::format("target %d", static_cast<int>(kind) + 1));
-    std::string text;
-    for (const std::string& name : seen) text += (text.empty() ? "" : ", ") + name;
-    return text.empty() ? "score only" : text;
+    return seen;
 }
-
-}  // namespace
 
 LevelLayout readLayout(const std::string& path, int level) {
     LevelLayout layout;
