@@ -133,18 +133,36 @@ TEST(PlaytestPacingTest, VariantsAndPairingsAreNewThingsToo) {
                       "level 6: combination target 18 comes first beside ice"}));
 }
 
+// The casual player's games of levels 1.., of 20 games each: wins[i] of level i + 1.
+std::map<int, playbot::LevelSummary> casualGames(const std::vector<int>& wins) {
+    std::map<int, playbot::LevelSummary> games;
+    for (size_t i = 0; i < wins.size(); ++i) {
+        playbot::LevelSummary& s = games[static_cast<int>(i) + 1];
+        s.level = static_cast<int>(i) + 1;
+        s.policy = playbot::Policy::Casual;
+        s.runs = 20;
+        s.wins = wins[i];
+        s.winRate = s.wins / 20.0;
+        playbot::wilson(s.wins, s.runs, &s.winLow, &s.winHigh);
+    }
+    return games;
+}
+
 TEST(PlaytestPacingTest, ANewThingComesFirstOnALevelOfItsWorldsEasierHalf) {
+    // Chains first on level 2, ice on level 4; the world's median level is won 18 times in 20.
     const std::vector<LevelLayout> set = plainSet(5, {{2, level(2, "cc", kColour)}, {4, level(4, "ii", {{15, 2}})}});
-    std::map<int, double> wins = {{1, 0.9}, {2, 0.8}, {3, 0.7}, {4, 0.6}, {5, 0.5}};
-    const auto verdict = playbot::checkPacing(set, wins);
-    EXPECT_TRUE(begins(verdict.faults,
-              {"level 4: ice comes first on a level the casual player won in 60 % of the check's games, "
-                      "below the median 70 % of world 0: a new thing comes first on a gentle level"}));
-    wins[4] = 0.7;
-    EXPECT_TRUE(playbot::checkPacing(set, wins).faults.empty());
+    auto games = casualGames({20, 18, 19, 8, 18});
+    EXPECT_TRUE(begins(playbot::checkPacing(set, games).faults,
+                       {"level 4: ice comes first on a level the casual player won in 40 % of the check's 20 "
+                        "games (61 % at most), below the median 90 % of world 0"}));
+    // 15 of 20 may be luck, but is still clearly below; 16 of 20 is not (an interval up to 92 %).
+    games = casualGames({20, 18, 19, 15, 18});
+    EXPECT_TRUE(begins(playbot::checkPacing(set, games).faults, {"level 4: ice comes first"}));
+    games = casualGames({20, 18, 19, 16, 18});
+    EXPECT_TRUE(playbot::checkPacing(set, games).faults.empty());
     // Unplayed, it is judged on its layout and said so.
-    wins.erase(4);
-    const auto unplayed = playbot::checkPacing(set, wins);
+    games.erase(4);
+    const auto unplayed = playbot::checkPacing(set, games);
     EXPECT_TRUE(unplayed.faults.empty()) << joined(unplayed.faults);
     EXPECT_TRUE(says(unplayed.unjudged, "no casual games of level 4")) << joined(unplayed.unjudged);
 }

@@ -20,6 +20,11 @@ followed by a relief. Moves and score goals are tuned to it from the play-tester
 Floor layers never cover a whole board: the hint looks at plain cells only, and a board
 without plain moves opens on a shuffle (playtest --check refuses such a level).
 
+Mechanics are paced over the set (playtest --check judges it, tools/playtest/PacingCheck.h):
+a level brings at most one new thing (a mechanic, a stronger variant, two mechanics together
+for the first time), first alone and on one of its world's easier levels, and every
+mechanic comes back within 12 levels.
+
 Levels 1 to 12 are drawn by hand and kept as they are.
 """
 

@@ -70,7 +70,7 @@ int levelOfFile(const std::string& path) {
 
 int runCheck(const std::vector<std::string>& files, const CheckOptions& options) {
     int status = 0;
-    std::map<int, double> casualWins;
+    std::map<int, LevelSummary> casual;
     for (const std::string& file : files) {
         const int level = levelOfFile(file);
         const std::string verdict = inFreshProcess([&] {
@@ -138,15 +138,15 @@ int runCheck(const std::vector<std::string>& files, const CheckOptions& options)
         }
         const std::vector<LevelSummary> summaries = summarise(out.runs);
         for (const LevelSummary& s : summaries)
-            if (s.policy == Policy::Casual && s.rescue && s.runs > 0) casualWins[level] = s.winRate;
+            if (s.policy == Policy::Casual && s.rescue && s.runs > 0) casual[level] = s;
         std::fputs(reportTable(summaries).c_str(), stdout);
         std::fputs(speedLine(speed).c_str(), stdout);
     }
-    if (files.size() > 1 && !checkSet(files, casualWins)) status = 1;
+    if (files.size() > 1 && !checkSet(files, casual)) status = 1;
     return status;
 }
 
-bool checkSet(const std::vector<std::string>& files, const std::map<int, double>& casualWins) {
+bool checkSet(const std::vector<std::string>& files, const std::map<int, LevelSummary>& casual) {
     const std::string texts = inFreshProcess([&] {
         std::string out = "read\n";
         for (const std::string& file : files)
@@ -170,7 +170,7 @@ bool checkSet(const std::vector<std::string>& files, const std::map<int, double>
     std::printf("%s\n", verdict.faults.empty() ? "varied" : "refused");
     for (const std::string& fault : verdict.faults) std::printf("  %s\n", fault.c_str());
     for (const std::string& line : verdict.unjudged) std::printf("  not judged: %s\n", line.c_str());
-    const PacingVerdict pacing = checkPacing(layouts, casualWins);
+    const PacingVerdict pacing = checkPacing(layouts, casual);
     std::printf("the pacing of its mechanics: %s\n", pacing.faults.empty() ? "sound" : "refused");
     std::string news;
     for (const auto& [level, thing] : pacing.news) news += engine::format("%s%d %s", news.empty() ? "" : ", ", level, thing.c_str());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayReport.h"
 #include "Runner.h"
 
 namespace playbot {
@@ -23,9 +24,8 @@ struct CheckOptions {
 int runCheck(const std::vector<std::string>& files, const CheckOptions& options);
 
 // Of more than one file, the variety of the set and the pacing of its mechanics too
-// (VarietyCheck.h, PacingCheck.h; casualWins the casual player's win rate of each level in the
-// check's games): printed, and false when the set is refused.
-bool checkSet(const std::vector<std::string>& files, const std::map<int, double>& casualWins);
+// (VarietyCheck.h, PacingCheck.h; casual the casual player's games of each level in the check): printed, and false when the set is refused.
+bool checkSet(const std::vector<std::string>& files, const std::map<int, LevelSummary>& casual);
 
 // The level a file plays as.
 int levelOfFile(const std::string& path);

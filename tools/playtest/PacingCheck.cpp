@@ -94,7 +94,7 @@ struct NewThing {
 
 }  // namespace
 
-PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map<int, double>& casualWins) {
+PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map<int, LevelSummary>& casual) {
     PacingVerdict verdict;
     std::map<int, const LevelLayout*> byLevel;
     for (const LevelLayout& l : levels) byLevel[l.level] = &l;
@@ -112,8 +112,8 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
     std::map<int, double> median;
     {
         std::map<int, std::vector<double>> wins;
-        for (const auto& [level, share] : casualWins)
-            if (level <= last) wins[(level - 1) / kLevelsAWorld].push_back(share);
+        for (const auto& [level, games] : casual)
+            if (level <= last) wins[(level - 1) / kLevelsAWorld].push_back(games.winRate);
         for (auto& [world, shares] : wins) {
             std::sort(shares.begin(), shares.end());
             median[world] = shares[shares.size() / 2];
@@ -174,18 +174,18 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
                         "level %d: %s comes first with no target asking for it: a new thing is first the "
                         "main goal of its level",
                         level, thing.name.c_str()));
-            const auto wins = casualWins.find(level);
-            if (wins == casualWins.end()) {
+            const auto games = casual.find(level);
+            if (games == casual.end()) {
                 unmeasured.push_back(level);
                 continue;
             }
             const int world = (level - 1) / kLevelsAWorld;
-            if (wins->second < median[world])
+            if (games->second.winHigh < median[world])
                 verdict.faults.push_back(engine::format(
-                    "level %d: %s comes first on a level the casual player won in %s of the check's games, "
-                    "below the median %s of world %d: a new thing comes first on a gentle level",
-                    level, thing.name.c_str(), percent(wins->second).c_str(), percent(median[world]).c_str(),
-                    world));
+                    "level %d: %s comes first on a level the casual player won in %s of the check's %d games "
+                    "(%s at most), below the median %s of world %d: a new thing comes first on a gentle level",
+                    level, thing.name.c_str(), percent(games->second.winRate).c_str(), games->second.runs,
+                    percent(games->second.winHigh).c_str(), percent(median[world]).c_str(), world));
         }
     }
     if (!unmeasured.empty()) {

@@ -10,14 +10,16 @@
 //     kind), or two known mechanics together for the first time;
 //   - a new thing comes first as the main goal of a gentle level: nothing else is on the level
 //     but colour and score goals, a mechanic with a target of its own is asked for by it, and
-//     the casual player won the level at least as often as the median level of its world
-//     (the world's easier half) in the check's own games;
+//     the casual player's games of the level in the check do not show it harder than the
+//     median level of its world (the world's easier half): the top of the 95 % interval of
+//     its win rate reaches that median;
 //   - each world of 48 levels, where the set holds all of it, brings at least two new things;
 //   - every mechanic comes back within 12 levels of its last use, up to the set's last level.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "PlayReport.h"
 #include "VarietyCheck.h"
 
 namespace playbot {
@@ -29,8 +31,8 @@ struct PacingVerdict {
     std::vector<std::pair<int, std::string>> news;
 };
 
-// casualWins: a level's share of games won by the casual player (with the rescue) in the
-// check; a level not in it is judged gentle or not on its layout alone.
-PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map<int, double>& casualWins);
+// casual: the casual player's games (with the rescue) of each level in the check; a level
+// not in it is judged gentle or not on its layout alone.
+PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map<int, LevelSummary>& casual);
 
 }  // namespace playbot
