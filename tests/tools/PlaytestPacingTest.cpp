@@ -16,7 +16,8 @@ using playbot::LevelLayout;
 // `cells` along the bottom row: 'i' ice, 'c' chain, 'l' a lock of -3, 'L' of -4, '2' '3'
 // floors, 'x' 'X' stones of 1 and 2 hits, 'm' a marker, 'b' a bomb candy, 'f' an item start.
 // targets: {kind, count}.
-LevelLayout level(int number, const std::string& cells = "", const std::vector<std::pair<int, int>>& targets = {}) {
+LevelLayout level(int number, const std::string& cells = "",
+                  const std::vector<std::pair<int, int>>& targets = {}) {
     LevelLayout l;
     l.level = number;
     l.tile.fill(1);
@@ -55,11 +56,14 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Each fault begins with the expected text of its place; the reasons after it are the check's.
-::testing::AssertionResult begins(const std::vector<std::string>& faults, const std::vector<std::string>& expected) {
+::testing::AssertionResult begins(const std::vector<std::string>& faults,
+                                  const std::vector<std::string>& expected) {
     bool same = faults.size() == expected.size();
     for (size_t i = 0; same && i < faults.size(); ++i) same = faults[i].rfind(expected[i], 0) == 0;
     if (same) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "faults:\n" << joined(faults) << "expected:\n" << joined(expected);
+    return ::testing::AssertionFailure() << "faults:\n"
+                                         << joined(faults) << "expected:\n"
+                                         << joined(expected);
 }
 
 bool says(const std::vector<std::string>& lines, const std::string& part) {
@@ -87,9 +91,12 @@ TEST(PlaytestPacingTest, ANewThingComesAloneAsTheMainGoal) {
         {"a target kind is a mechanic of its own",
          {{2, level(2, "", {{10, 3}})}, {3, level(3, "ii", {{15, 2}, {9, 2}})}},
          {"level 3: ice comes first beside stripe target"}},
-        {"row and column stripes are one mechanic", {{2, level(2, "", {{10, 3}})}, {3, level(3, "", {{9, 3}})}}, {}},
+        {"row and column stripes are one mechanic",
+         {{2, level(2, "", {{10, 3}})}, {3, level(3, "", {{9, 3}})}},
+         {}},
         {"items of two kinds and their targets are one mechanic",
-         {{2, [] {
+         {{2,
+           [] {
                LevelLayout l = level(2, "f", {{6, 1}, {7, 1}});
                l.tile[70] = 7;
                return l;
@@ -104,14 +111,13 @@ TEST(PlaytestPacingTest, ANewThingComesAloneAsTheMainGoal) {
 
 TEST(PlaytestPacingTest, VariantsAndPairingsAreNewThingsToo) {
     // Levels 1..8: stones on 2, ice on 3, a stronger stone on 5, both together on 7.
-    const std::vector<LevelLayout> set =
-        plainSet(8, {{2, level(2, "x", {{14, 1}})},
-                     {3, level(3, "i", {{15, 1}})},
-                     {4, level(4, "x", {{14, 1}})},
-                     {5, level(5, "X", {{14, 1}})},
-                     {6, level(6, "i", {{15, 1}})},
-                     {7, level(7, "ix", {{15, 1}, {14, 1}})},
-                     {8, level(8, "ix", {{15, 1}, {14, 1}})}});
+    const std::vector<LevelLayout> set = plainSet(8, {{2, level(2, "x", {{14, 1}})},
+                                                      {3, level(3, "i", {{15, 1}})},
+                                                      {4, level(4, "x", {{14, 1}})},
+                                                      {5, level(5, "X", {{14, 1}})},
+                                                      {6, level(6, "i", {{15, 1}})},
+                                                      {7, level(7, "ix", {{15, 1}, {14, 1}})},
+                                                      {8, level(8, "ix", {{15, 1}, {14, 1}})}});
     const auto verdict = playbot::checkPacing(set, {});
     EXPECT_TRUE(verdict.faults.empty()) << joined(verdict.faults);
     const std::vector<std::pair<int, std::string>> news = {
@@ -125,12 +131,13 @@ TEST(PlaytestPacingTest, VariantsAndPairingsAreNewThingsToo) {
                                                            {5, level(5, "Li", {{15, 1}})},
                                                            {6, level(6, "i", {{15, 1}, {18, 1}})}}),
                                               {});
-    EXPECT_TRUE(begins(crowded.faults,
-              {"level 5 brings 2 new things at once (stronger lock of 3 hits, ice with lock): one a level",
-                      "level 5: stronger lock of 3 hits comes first beside ice",
-                      "level 6 brings 2 new things at once (combination target 18, combination target with "
-                      "ice): one a level",
-                      "level 6: combination target 18 comes first beside ice"}));
+    EXPECT_TRUE(
+        begins(crowded.faults,
+               {"level 5 brings 2 new things at once (stronger lock of 3 hits, ice with lock): one a level",
+                "level 5: stronger lock of 3 hits comes first beside ice",
+                "level 6 brings 2 new things at once (combination target 18, combination target with "
+                "ice): one a level",
+                "level 6: combination target 18 comes first beside ice"}));
 }
 
 // The casual player's games of levels 1.., of 20 games each: wins[i] of level i + 1.
@@ -150,7 +157,8 @@ std::map<int, playbot::LevelSummary> casualGames(const std::vector<int>& wins) {
 
 TEST(PlaytestPacingTest, ANewThingComesFirstOnALevelOfItsWorldsEasierHalf) {
     // Chains first on level 2, ice on level 4; the world's median level is won 18 times in 20.
-    const std::vector<LevelLayout> set = plainSet(5, {{2, level(2, "cc", kColour)}, {4, level(4, "ii", {{15, 2}})}});
+    const std::vector<LevelLayout> set =
+        plainSet(5, {{2, level(2, "cc", kColour)}, {4, level(4, "ii", {{15, 2}})}});
     auto games = casualGames({20, 18, 19, 8, 18});
     EXPECT_TRUE(begins(playbot::checkPacing(set, games).faults,
                        {"level 4: ice comes first on a level the casual player won in 40 % of the check's 20 "
@@ -178,7 +186,9 @@ TEST(PlaytestPacingTest, EveryMechanicComesBackWithinTwelveLevels) {
         {"back after 13",
          {2, 15, 27},
          {"chain: on level 2, then not until level 15: a mechanic comes back within 12 levels"}},
-        {"gone for good", {2, 14}, {"chain: last on level 14 of levels 1 to 30: a mechanic comes back within 12 levels"}},
+        {"gone for good",
+         {2, 14},
+         {"chain: last on level 14 of levels 1 to 30: a mechanic comes back within 12 levels"}},
     };
     for (const Case& c : cases) {
         std::map<int, LevelLayout> levels;

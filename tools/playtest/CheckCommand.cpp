@@ -173,7 +173,8 @@ bool checkSet(const std::vector<std::string>& files, const std::map<int, LevelSu
     const PacingVerdict pacing = checkPacing(layouts, casual);
     std::printf("the pacing of its mechanics: %s\n", pacing.faults.empty() ? "sound" : "refused");
     std::string news;
-    for (const auto& [level, thing] : pacing.news) news += engine::format("%s%d %s", news.empty() ? "" : ", ", level, thing.c_str());
+    for (const auto& [level, thing] : pacing.news)
+        news += engine::format("%s%d %s", news.empty() ? "" : ", ", level, thing.c_str());
     if (!news.empty()) std::printf("  new things: %s\n", news.c_str());
     for (const std::string& fault : pacing.faults) std::printf("  %s\n", fault.c_str());
     for (const std::string& line : pacing.unjudged) std::printf("  not judged: %s\n", line.c_str());

@@ -24,7 +24,8 @@ struct CheckOptions {
 int runCheck(const std::vector<std::string>& files, const CheckOptions& options);
 
 // Of more than one file, the variety of the set and the pacing of its mechanics too
-// (VarietyCheck.h, PacingCheck.h; casual the casual player's games of each level in the check): printed, and false when the set is refused.
+// (VarietyCheck.h, PacingCheck.h; `casual` holds the casual player's games of each level in
+// the check): printed, and false when the set is refused.
 bool checkSet(const std::vector<std::string>& files, const std::map<int, LevelSummary>& casual);
 
 // The level a file plays as.

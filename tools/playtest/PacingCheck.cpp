@@ -40,15 +40,24 @@ std::string mechanicOf(const std::string& name, bool* asked, int* kind) {
     if (t <= piece::kLastColour) return "";
     if (t <= piece::kLastItem) return "item";
     switch (t) {
-    case target::kRowEliminator:
-    case target::kColumnEliminator: return "stripe target";
-    case target::kTLBomb: return "wrapped target";
-    case target::kColourBomb: return "colour bomb target";
-    case target::kCollectMarker: return "marker";
-    case target::kStone: return "stone";
-    case target::kIce: return "ice";
-    case target::kFloor: return "floor";
-    default: *kind = t; return "combination target";
+        case target::kRowEliminator:
+        case target::kColumnEliminator:
+            return "stripe target";
+        case target::kTLBomb:
+            return "wrapped target";
+        case target::kColourBomb:
+            return "colour bomb target";
+        case target::kCollectMarker:
+            return "marker";
+        case target::kStone:
+            return "stone";
+        case target::kIce:
+            return "ice";
+        case target::kFloor:
+            return "floor";
+        default:
+            *kind = t;
+            return "combination target";
     }
 }
 
@@ -68,7 +77,8 @@ Uses usesOf(const LevelLayout& l) {
         if (t >= tile::kFirstFloorLayer && !piece::isItem(t) && t != tile::kBombStart)
             uses["floor"].strength = std::max(uses["floor"].strength, t - 1);
         if (t < tile::kChain) uses["lock"].strength = std::max(uses["lock"].strength, -t - 1);
-        if (t != 0 && s > 0 && s != stone::kCollectMarker) uses["stone"].strength = std::max(uses["stone"].strength, s);
+        if (t != 0 && s > 0 && s != stone::kCollectMarker)
+            uses["stone"].strength = std::max(uses["stone"].strength, s);
     }
     return uses;
 }
@@ -138,7 +148,8 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
             if (use.strength > before->second.strength)
                 news.push_back({"stronger " + variantName(mechanic, use.strength), {mechanic}});
             for (int kind : use.kinds)
-                if (!before->second.kinds.count(kind)) news.push_back({variantName(mechanic, kind), {mechanic}});
+                if (!before->second.kinds.count(kind))
+                    news.push_back({variantName(mechanic, kind), {mechanic}});
         }
         for (auto a = uses.begin(); a != uses.end(); ++a)
             for (auto b = std::next(a); b != uses.end(); ++b)
@@ -155,8 +166,9 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
         std::vector<std::string> names;
         for (const NewThing& thing : news) names.push_back(thing.name);
         if (news.size() > 1)
-            verdict.faults.push_back(engine::format("level %d brings %zu new things at once (%s): one a level",
-                                                    level, news.size(), listed(names).c_str()));
+            verdict.faults.push_back(
+                engine::format("level %d brings %zu new things at once (%s): one a level", level, news.size(),
+                               listed(names).c_str()));
         newInWorld[(level - 1) / kLevelsAWorld] += static_cast<int>(news.size());
         for (const NewThing& thing : news) {
             verdict.news.push_back({level, thing.name});
@@ -168,22 +180,23 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
                     "level %d: %s comes first beside %s: a new thing is first the main goal of a level "
                     "with nothing else on it",
                     level, thing.name.c_str(), listed(beside).c_str()));
-            for (const std::string& mechanic : thing.made)
-                if (thing.made.size() == 1 && hasOwnTarget(mechanic) && !uses.at(mechanic).asked)
-                    verdict.faults.push_back(engine::format(
-                        "level %d: %s comes first with no target asking for it: a new thing is first the "
-                        "main goal of its level",
-                        level, thing.name.c_str()));
+            if (const std::string& only = *thing.made.begin();
+                thing.made.size() == 1 && hasOwnTarget(only) && !uses.at(only).asked)
+                verdict.faults.push_back(engine::format(
+                    "level %d: %s comes first with no target asking for it: a new thing is first the "
+                    "main goal of its level",
+                    level, thing.name.c_str()));
             const auto games = casual.find(level);
             if (games == casual.end()) {
-                unmeasured.push_back(level);
+                if (unmeasured.empty() || unmeasured.back() != level) unmeasured.push_back(level);
                 continue;
             }
             const int world = (level - 1) / kLevelsAWorld;
             if (games->second.winHigh < median[world])
                 verdict.faults.push_back(engine::format(
                     "level %d: %s comes first on a level the casual player won in %s of the check's %d games "
-                    "(%s at most), below the median %s of world %d: a new thing comes first on a gentle level",
+                    "(%s at most), below the median %s of world %d: a new thing comes first on a gentle "
+                    "level",
                     level, thing.name.c_str(), percent(games->second.winRate).c_str(), games->second.runs,
                     percent(games->second.winHigh).c_str(), percent(median[world]).c_str(), world));
         }
@@ -191,16 +204,17 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
     if (!unmeasured.empty()) {
         std::vector<std::string> numbers;
         for (int level : unmeasured) numbers.push_back(std::to_string(level));
-        verdict.unjudged.push_back("no casual games of level" + std::string(unmeasured.size() > 1 ? "s " : " ") +
-                                   listed(numbers) + ": whether a new thing comes first on a gentle level");
+        verdict.unjudged.push_back("no casual games of level" +
+                                   std::string(unmeasured.size() > 1 ? "s " : " ") + listed(numbers) +
+                                   ": whether a new thing comes first on a gentle level");
     }
 
     for (int world = 0; (world + 1) * kLevelsAWorld <= last; ++world)
         if (newInWorld[world] < kNewThingsAWorld)
-            verdict.faults.push_back(engine::format(
-                "world %d (levels %d to %d) brings %d new thing%s: at least %d", world, world * kLevelsAWorld + 1,
-                (world + 1) * kLevelsAWorld, newInWorld[world], newInWorld[world] == 1 ? "" : "s",
-                kNewThingsAWorld));
+            verdict.faults.push_back(
+                engine::format("world %d (levels %d to %d) brings %d new thing%s: at least %d", world,
+                               world * kLevelsAWorld + 1, (world + 1) * kLevelsAWorld, newInWorld[world],
+                               newInWorld[world] == 1 ? "" : "s", kNewThingsAWorld));
 
     for (const auto& [mechanic, on] : used) {
         for (size_t i = 0; i + 1 < on.size(); ++i)
