@@ -21,6 +21,9 @@ namespace {
 constexpr int kWholeSet = 192;
 constexpr int kFewestShapes = 60;
 constexpr int kFullShareDivisor = 4;  // at most one level in this many
+// The cell values of the first levels are their opening colours: the game plays every cell
+// of them as a plain one.
+constexpr int kOpeningColourLevels = 4;
 
 uint64_t cellsOf(const LevelLayout& l, bool mirror) {
     uint64_t mask = 0;
@@ -68,6 +71,9 @@ LevelLayout readLayout(const std::string& path, int level) {
     layout.level = level;
     for (size_t slot = 0; slot < layout.tile.size(); ++slot)
         if (const Tiles* t = GameScene::tile_Array[slot].get()) layout.tile[slot] = t->tileType;
+    if (level <= kOpeningColourLevels)
+        for (size_t slot = 0; slot < layout.stone.size(); ++slot)
+            if (layout.tile[slot] != tile::kNoCell) layout.tile[slot] = tile::kPlain;
     for (size_t slot = 0; slot < layout.stone.size(); ++slot) layout.stone[slot] = GameScene::stones[slot];
     for (size_t kind = 0; kind < layout.target.size(); ++kind)
         layout.target[kind] = LevelReadFromJson::target_Values[kind];
