@@ -182,10 +182,12 @@ TEST_F(PlaytestLayoutTest, AFileReadsIntoItsLayout) {
 
     // One of the first levels, whose cell values are the opening colours: every cell is plain.
     const auto first = dir_.path() / "3.json";
-    std::ofstream(first) << "{\"target\": 1000, \"gap\": 0, \"move\": 20, \"a\": ["
-                         << std::string(a).replace(a.find("[0, -1, 2, 6,"), 13, "[0, 3, 2, 5,")
-                         << "], \"target_2\": [1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
-                            "\"b\": [" << b << "]}";
+    std::ofstream(first)
+        << "{\"target\": 1000, \"gap\": 0, \"move\": 20, \"a\": ["
+        << std::string(a).replace(a.find("[0, -1, 2, 6,"), 13, "[0, 3, 2, 5,")
+        << "], \"target_2\": [1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
+           "\"b\": ["
+        << b << "]}";
     const LevelLayout opening = playbot::readLayout(first.string(), 3);
     ASSERT_EQ(opening.level, 3);
     EXPECT_EQ(opening.tile[16], 0);
