@@ -837,6 +837,12 @@ def card_picture(kind):
         chained = lambda cid: candy(1, cid) + chains(0)
         out += [tray(50, 3), row_of(50, [c(1), chained, c(1)]), big_arrow(170, y), result_glow(300, y, 54),
                 put(c(1), 300, y, 1.1, "res")]
+    elif kind == "lock":
+        title = "A padlock takes one match more!"
+        locked = lambda cid: candy(1, cid) + chains(1)
+        chained = lambda cid: candy(1, cid) + chains(0)
+        out += [tray(50, 3), row_of(50, [c(1), locked, c(1)]), big_arrow(170, y), result_glow(300, y, 54),
+                put(chained, 300, y, 1.1, "res")]
     elif kind == "stone":
         title = "Match beside a stone to crack it!"
         out += [tray(50, 3), put(lambda cid: stone(2), 50, y - 2, 0.8, "st"), row_of(92, [c(5), c(5)], prefix="r"),
@@ -1042,7 +1048,7 @@ def build():
     emit("hint_4.png", 400, 170, hint_picture(4), "panelsnew,image")
     emit("hint_5.png", 400, 170, hint_picture(5), "panelsnew,image")
     emit("hint_tl.png", 400, 170, hint_picture("tl"), "panelsnew,image")
-    for kind in ("ice", "floor", "chain", "stone", "items", "bomb", "score", "combo"):
+    for kind in ("ice", "floor", "chain", "stone", "items", "bomb", "score", "combo", "lock"):
         emit(f"card_{kind}.png", 400, 170, card_picture(kind), "image")
     speaker = '<path d="M24,38 L34,38 L46,27 L46,63 L34,52 L24,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'
     emit("volume.png", 90, 90, round_button(90, "bluebtn", speaker +

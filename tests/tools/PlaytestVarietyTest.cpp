@@ -179,6 +179,19 @@ TEST_F(PlaytestLayoutTest, AFileReadsIntoItsLayout) {
     EXPECT_EQ(back.stone, read.stone);
     EXPECT_EQ(back.target, read.target);
     EXPECT_EQ(playbot::readLayout((dir_.path() / "none.json").string(), 58).level, 0);
+
+    // One of the first levels, whose cell values are the opening colours: every cell is plain.
+    const auto first = dir_.path() / "3.json";
+    std::ofstream(first)
+        << "{\"target\": 1000, \"gap\": 0, \"move\": 20, \"a\": ["
+        << std::string(a).replace(a.find("[0, -1, 2, 6,"), 13, "[0, 3, 2, 5,")
+        << "], \"target_2\": [1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
+           "\"b\": ["
+        << b << "]}";
+    const LevelLayout opening = playbot::readLayout(first.string(), 3);
+    ASSERT_EQ(opening.level, 3);
+    EXPECT_EQ(opening.tile[16], 0);
+    for (size_t slot : {17, 18, 19, 20}) EXPECT_EQ(opening.tile[slot], 1) << slot;
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ followed by a relief. Moves and score goals are tuned to it from the play-tester
 Floor layers never cover a whole board: the hint looks at plain cells only, and a board
 without plain moves opens on a shuffle (playtest --check refuses such a level).
 
+Mechanics are paced over the set (playtest --check judges it, tools/playtest/PacingCheck.h):
+a level brings at most one new thing (a mechanic, a stronger variant, two mechanics together
+for the first time), first alone and on one of its world's easier levels, and every
+mechanic comes back within 12 levels.
+
 Levels 1 to 12 are drawn by hand and kept as they are.
 """
 
@@ -55,7 +60,7 @@ L(19, "narrow7", "", "9=3 10=3")
 L(20, "cross", "diamond^-fourdots:i fourdots:c", "15 1=20")
 L(21, "full", "", "18=1")
 L(22, "hourglass", "", "1=20 5=20")
-L(23, "hshape", "dots:l", "2=26")
+L(23, "hshape", "dots:l", "2=26")                      # first locks
 L(24, "twin", "fourdots:i sixdots:i", "15")
 L(25, "octagon", "", "11=3")
 L(26, "vase", "", "")

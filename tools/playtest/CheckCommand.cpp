@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "LevelCheck.h"
 #include "OpeningCheck.h"
+#include "PacingCheck.h"
 #include "PlayReport.h"
 #include "VarietyCheck.h"
 #include "board/Constants.h"
@@ -68,6 +70,7 @@ int levelOfFile(const std::string& path) {
 
 int runCheck(const std::vector<std::string>& files, const CheckOptions& options) {
     int status = 0;
+    std::map<int, LevelSummary> casual;
     for (const std::string& file : files) {
         const int level = levelOfFile(file);
         const std::string verdict = inFreshProcess([&] {
@@ -133,14 +136,17 @@ int runCheck(const std::vector<std::string>& files, const CheckOptions& options)
                         policyName(run.policy), run.faultMove + 1, endName(run.end), run.fault.c_str(),
                         run.board.c_str());
         }
-        std::fputs(reportTable(summarise(out.runs)).c_str(), stdout);
+        const std::vector<LevelSummary> summaries = summarise(out.runs);
+        for (const LevelSummary& s : summaries)
+            if (s.policy == Policy::Casual && s.rescue && s.runs > 0) casual[level] = s;
+        std::fputs(reportTable(summaries).c_str(), stdout);
         std::fputs(speedLine(speed).c_str(), stdout);
     }
-    if (files.size() > 1 && !checkSet(files)) status = 1;
+    if (files.size() > 1 && !checkSet(files, casual)) status = 1;
     return status;
 }
 
-bool checkSet(const std::vector<std::string>& files) {
+bool checkSet(const std::vector<std::string>& files, const std::map<int, LevelSummary>& casual) {
     const std::string texts = inFreshProcess([&] {
         std::string out = "read\n";
         for (const std::string& file : files)
@@ -164,7 +170,15 @@ bool checkSet(const std::vector<std::string>& files) {
     std::printf("%s\n", verdict.faults.empty() ? "varied" : "refused");
     for (const std::string& fault : verdict.faults) std::printf("  %s\n", fault.c_str());
     for (const std::string& line : verdict.unjudged) std::printf("  not judged: %s\n", line.c_str());
-    return verdict.faults.empty();
+    const PacingVerdict pacing = checkPacing(layouts, casual);
+    std::printf("the pacing of its mechanics: %s\n", pacing.faults.empty() ? "sound" : "refused");
+    std::string news;
+    for (const auto& [level, thing] : pacing.news)
+        news += engine::format("%s%d %s", news.empty() ? "" : ", ", level, thing.c_str());
+    if (!news.empty()) std::printf("  new things: %s\n", news.c_str());
+    for (const std::string& fault : pacing.faults) std::printf("  %s\n", fault.c_str());
+    for (const std::string& line : pacing.unjudged) std::printf("  not judged: %s\n", line.c_str());
+    return verdict.faults.empty() && pacing.faults.empty();
 }
 
 }  // namespace playbot

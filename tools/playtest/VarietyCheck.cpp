@@ -21,6 +21,9 @@ namespace {
 constexpr int kWholeSet = 192;
 constexpr int kFewestShapes = 60;
 constexpr int kFullShareDivisor = 4;  // at most one level in this many
+// The cell values of the first levels are their opening colours: the game plays every cell
+// of them as a plain one.
+constexpr int kOpeningColourLevels = 4;
 
 uint64_t cellsOf(const LevelLayout& l, bool mirror) {
     uint64_t mask = 0;
@@ -35,6 +38,14 @@ uint64_t shapeOf(const LevelLayout& l) { return std::min(cellsOf(l, false), cell
 
 // The mechanics a player meets, as a sorted list of names.
 std::string mechanicsOf(const LevelLayout& l) {
+    std::string text;
+    for (const std::string& name : mechanicNames(l)) text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "score only" : text;
+}
+
+}  // namespace
+
+std::set<std::string> mechanicNames(const LevelLayout& l) {
     std::set<std::string> seen;
     for (size_t slot = 0; slot < l.tile.size(); ++slot) {
         const int t = l.tile[slot];
@@ -51,12 +62,8 @@ std::string mechanicsOf(const LevelLayout& l) {
     }
     for (size_t kind = 0; kind < l.target.size(); ++kind)
         if (l.target[kind] > 0) seen.insert(engine::format("target %d", static_cast<int>(kind) + 1));
-    std::string text;
-    for (const std::string& name : seen) text += (text.empty() ? "" : ", ") + name;
-    return text.empty() ? "score only" : text;
+    return seen;
 }
-
-}  // namespace
 
 LevelLayout readLayout(const std::string& path, int level) {
     LevelLayout layout;
@@ -64,6 +71,9 @@ LevelLayout readLayout(const std::string& path, int level) {
     layout.level = level;
     for (size_t slot = 0; slot < layout.tile.size(); ++slot)
         if (const Tiles* t = GameScene::tile_Array[slot].get()) layout.tile[slot] = t->tileType;
+    if (level <= kOpeningColourLevels)
+        for (size_t slot = 0; slot < layout.stone.size(); ++slot)
+            if (layout.tile[slot] != tile::kNoCell) layout.tile[slot] = tile::kPlain;
     for (size_t slot = 0; slot < layout.stone.size(); ++slot) layout.stone[slot] = GameScene::stones[slot];
     for (size_t kind = 0; kind < layout.target.size(); ++kind)
         layout.target[kind] = LevelReadFromJson::target_Values[kind];

@@ -6,6 +6,7 @@
 //     square, and there are at least 60 board shapes.
 // A shape and its mirror image count as one shape.
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct VarietyVerdict {
 LevelLayout readLayout(const std::string& path, int level);
 std::string layoutText(const LevelLayout& layout);
 LevelLayout layoutOfText(const std::string& text);
+
+// The mechanics a player meets on a level: "ice", "chain", "lock", "floor", "stone",
+// "marker", "bomb", "item 6".."item 8" and "target 1".."target 22"; none for a score-only level.
+std::set<std::string> mechanicNames(const LevelLayout& layout);
 
 VarietyVerdict checkVariety(const std::vector<LevelLayout>& levels);
 
