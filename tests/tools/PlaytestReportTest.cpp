@@ -359,6 +359,31 @@ TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldPersonaAndRescueAndItsPlotIsA
     EXPECT_FALSE(error.empty());
 }
 
+// A new report replaces the old file but keeps the level summary's section of it.
+TEST(PlaytestReportTest, KeepsTheLevelSummarySectionOfTheFileItReplaces) {
+    const std::string fresh = "# Level difficulty, measured\n\n| level |\n";
+    const std::string section =
+        "<!-- level-sheet: begin. Written by tools/levels/contact_sheet.py -->\n## Worlds\n\n"
+        "![sheet](levels-world-0.png)\n<!-- level-sheet: end -->";
+    struct Case {
+        const char* what;
+        std::string old;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no file before", "", fresh},
+        {"a report with no section", "# Level difficulty, measured\n\nold figures\n", fresh},
+        {"the section after old figures", "# old\n\nold figures\n\n" + section + "\n",
+         fresh + "\n" + section + "\n"},
+        {"text after the section is the old report's own", section + "\nstray\n", fresh + "\n" + section + "\n"},
+        {"an unfinished section", "# old\n<!-- level-sheet: begin\n## Worlds\n", fresh},
+    };
+    for (const Case& c : cases) EXPECT_EQ(playbot::withKeptSection(fresh, c.old), c.expected) << c.what;
+    // Run after run the file stays the same.
+    const std::string once = playbot::withKeptSection(fresh, section);
+    EXPECT_EQ(playbot::withKeptSection(fresh, once), once);
+}
+
 TEST(PlaytestLevelFilesTest, OnlyNumberedLevelFilesCountInNumberOrder) {
     testsupport::TempDir root;
     std::filesystem::create_directories(root.path() / "res/Level");
