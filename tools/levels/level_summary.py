@@ -233,7 +233,12 @@ def markdown(levels, names=None, pictures=None):
         "A shape is named as the designer's table names it (tools/levels/board.py), else by the first level "
         "drawn on it. Mechanics are named as `playtest --check`'s variety check names them: obstacle kinds "
         "(ice, chain, lock, floor, stone, marker), bomb candies and items on the board, and target kinds; "
-        "a variant is an obstacle's strength, a pairing two of these in one level.",
+        "a variant is an obstacle's strength, a pairing two of these in one level (targets of a colour, "
+        "an item or an obstacle pair with nothing: they name what the board already has). Each world's "
+        "picture is every level's opening board as the game draws it (seed 1).",
+        "",
+        "Written from assets/levels by `python3 tools/levels/contact_sheet.py --game build/bonbon` "
+        "(`--no-pictures` for the text alone); `playtest --report` keeps this section.",
         "",
     ]
     for world in worlds:
