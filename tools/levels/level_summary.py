@@ -265,6 +265,10 @@ def markdown(levels, names=None, pictures=None):
         for number, what, name in world_table(levels, world):
             overall = firsts[what][name]
             lines.append(f"| {name} | {what} | {number} | {'**' + str(overall) + '** (new)' if overall == number else overall} |")
+        new_things = [f"{', '.join(things)} ({what}, {n})" for n, what, things in intro.get(world, [])
+                      if what != "pairing"]
+        lines += ["", "New to the game in this world: " + ("; ".join(new_things) or "no mechanic, variant or "
+                                                             "target kind") + "."]
         new_pairs = [(n, things) for n, what, things in intro.get(world, []) if what == "pairing"]
         lines += ["", "New pairings (level: pairs first met together there): " +
                   ("; ".join(f"{n}: {', '.join(things)}" for n, things in new_pairs) or "none") + "."]
