@@ -238,7 +238,9 @@ def markdown(levels, names=None, pictures=None):
         "picture is every level's opening board as the game draws it (seed 1).",
         "",
         "Written from assets/levels by `python3 tools/levels/contact_sheet.py --game build/bonbon` "
-        "(`--no-pictures` for the text alone); `playtest --report` keeps this section.",
+        "(`--no-pictures` for the text alone); the report above, which keeps this section, by "
+        "`SDL_AUDIODRIVER=dummy build/tools/playtest/playtest --levels all --seeds 20 --policy all "
+        "--rescue both --jobs 5 --report docs/levels.md`.",
         "",
     ]
     for world in worlds:
