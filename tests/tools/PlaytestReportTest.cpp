@@ -421,7 +421,8 @@ TEST(PlaytestReportTest, KeepsTheLevelSummarySectionOfTheFileItReplaces) {
         {"a report with no section", "# Level difficulty, measured\n\nold figures\n", fresh},
         {"the section after old figures", "# old\n\nold figures\n\n" + section + "\n",
          fresh + "\n" + section + "\n"},
-        {"text after the section is the old report's own", section + "\nstray\n", fresh + "\n" + section + "\n"},
+        {"text after the section is the old report's own", section + "\nstray\n",
+         fresh + "\n" + section + "\n"},
         {"an unfinished section", "# old\n<!-- level-sheet: begin\n## Worlds\n", fresh},
     };
     for (const Case& c : cases) EXPECT_EQ(playbot::withKeptSection(fresh, c.old), c.expected) << c.what;

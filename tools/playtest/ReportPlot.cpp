@@ -227,11 +227,12 @@ bool drawPlot(const std::vector<LevelSummary>& levels, const std::string& path, 
         drawSawTooth(cr, levels, withRescue, first, xw, y);
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
         cairo_move_to(cr, kLeft, top - 8);
-        cairo_show_text(cr, engine::format("world %d, casual %s the rescue: shaded and \u25BC a climb (won less "
-                                           "often than the level before), \u25B2 a relief (15 points or more "
-                                           "above), \u2715 neither",
-                                           world, withRescue ? "with" : "without")
-                                .c_str());
+        cairo_show_text(cr,
+                        engine::format("world %d, casual %s the rescue: shaded and \u25BC a climb (won less "
+                                       "often than the level before), \u25B2 a relief (15 points or more "
+                                       "above), \u2715 neither",
+                                       world, withRescue ? "with" : "without")
+                            .c_str());
         cairo_set_font_size(cr, 10);
         for (int level = first; level < first + kLevelsAWorld; ++level) {
             const std::string label = std::to_string(level);

@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
             previous.assign(std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>());
         std::ofstream file(report, std::ios::binary);
         file << playbot::withKeptSection(
-            playbot::reportMarkdown(summaries, speed, curve, drawn ? plot.filename().string() : ""), previous);
+            playbot::reportMarkdown(summaries, speed, curve, drawn ? plot.filename().string() : ""),
+            previous);
         if (!file.flush()) {
             std::fprintf(stderr, "playtest: cannot write %s\n", reportPath.c_str());
             return 2;
