@@ -1,5 +1,6 @@
 // The play-tester's own pieces: results sent between processes, the figures it reports, the
 // curve rules, the level list and the casual player's choices.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -357,6 +358,77 @@ TEST(PlaytestReportTest, ReportHasAWorldRowPerWorldPersonaAndRescueAndItsPlotIsA
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_FALSE(playbot::drawPlot(levels, (dir.path() / "no/such/dir/x.png").string(), &error));
     EXPECT_FALSE(error.empty());
+}
+
+// The saw-tooth panels mark each level against the one before: a relief in green, a level
+// neither harder nor a relief with a red cross. Read back from the PNG, by colour.
+TEST(PlaytestReportTest, SawToothPanelsMarkReliefsAndLevelsThatAreNeither) {
+    struct Marks {
+        int green = 0, red = 0;
+    };
+    auto marksOf = [](const std::vector<double>& rates) {
+        std::vector<LevelSummary> levels;
+        for (size_t i = 0; i < rates.size(); ++i) levels.push_back(level(9 + static_cast<int>(i), rates[i]));
+        testsupport::TempDir dir;
+        const std::string png = (dir.path() / "plot.png").string();
+        std::string error;
+        const testsupport::LibraryLeaksIgnored fontconfigCaches;
+        EXPECT_TRUE(playbot::drawPlot(levels, png, &error)) << error;
+        cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+        Marks marks;
+        if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+            const unsigned char* data = cairo_image_surface_get_data(image);
+            const int stride = cairo_image_surface_get_stride(image);
+            for (int row = 0; row < cairo_image_surface_get_height(image); ++row)
+                for (int column = 0; column < cairo_image_surface_get_width(image); ++column) {
+                    const unsigned char* p = data + row * stride + column * 4;  // B, G, R, unused
+                    const int b = p[0], g = p[1], r = p[2];
+                    marks.green += r < 60 && g > 130 && b < 100;
+                    marks.red += r > 180 && g < 40 && b < 40;
+                }
+        } else {
+            ADD_FAILURE() << "cannot read " << png;
+        }
+        cairo_surface_destroy(image);
+        return marks;
+    };
+    const Marks climbs = marksOf({0.9, 0.8, 0.7, 0.6, 0.5});
+    EXPECT_EQ(climbs.green, 0);
+    EXPECT_EQ(climbs.red, 0);
+    // 0.6 to 0.8 is a relief of 20 points; 0.8 to 0.85 neither harder nor a relief.
+    const Marks both = marksOf({0.9, 0.7, 0.6, 0.8, 0.85});
+    EXPECT_GT(both.green, 0);
+    EXPECT_GT(both.red, 0);
+    // A 10-point rise is no relief.
+    const Marks small = marksOf({0.9, 0.7, 0.6, 0.7, 0.5});
+    EXPECT_EQ(small.green, 0);
+    EXPECT_GT(small.red, 0);
+}
+
+// A new report replaces the old file but keeps the level summary's section of it.
+TEST(PlaytestReportTest, KeepsTheLevelSummarySectionOfTheFileItReplaces) {
+    const std::string fresh = "# Level difficulty, measured\n\n| level |\n";
+    const std::string section =
+        "<!-- level-sheet: begin. Written by tools/levels/contact_sheet.py -->\n## Worlds\n\n"
+        "![sheet](levels-world-0.png)\n<!-- level-sheet: end -->";
+    struct Case {
+        const char* what;
+        std::string old;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no file before", "", fresh},
+        {"a report with no section", "# Level difficulty, measured\n\nold figures\n", fresh},
+        {"the section after old figures", "# old\n\nold figures\n\n" + section + "\n",
+         fresh + "\n" + section + "\n"},
+        {"text after the section is the old report's own", section + "\nstray\n",
+         fresh + "\n" + section + "\n"},
+        {"an unfinished section", "# old\n<!-- level-sheet: begin\n## Worlds\n", fresh},
+    };
+    for (const Case& c : cases) EXPECT_EQ(playbot::withKeptSection(fresh, c.old), c.expected) << c.what;
+    // Run after run the file stays the same.
+    const std::string once = playbot::withKeptSection(fresh, section);
+    EXPECT_EQ(playbot::withKeptSection(fresh, once), once);
 }
 
 TEST(PlaytestLevelFilesTest, OnlyNumberedLevelFilesCountInNumberOrder) {

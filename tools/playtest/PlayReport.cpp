@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "platform/engine/Log.h"
@@ -298,6 +299,18 @@ std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed&
                                    : engine::format("%.1f %%", 100 * casual->second->bestMovesLeft).c_str());
     }
     return text;
+}
+
+std::string withKeptSection(const std::string& fresh, const std::string& old) {
+    const size_t begin = old.find(kKeptSectionBegin);
+    if (begin == std::string::npos) return fresh;
+    const size_t end = old.find(kKeptSectionEnd, begin);
+    if (end == std::string::npos) return fresh;
+    std::string text = fresh;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    text += "\n\n";
+    text.append(old, begin, end + std::string_view(kKeptSectionEnd).size() - begin);
+    return text + "\n";
 }
 
 }  // namespace playbot

@@ -67,4 +67,11 @@ std::string reportJson(const std::vector<LevelSummary>& levels, const std::vecto
 std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed& speed,
                            const CurveVerdict& curve, const std::string& plotName);
 
+// The report file holds one section written by another tool (tools/levels/contact_sheet.py),
+// between these markers; a new report keeps it from the file it replaces.
+inline constexpr const char* kKeptSectionBegin = "<!-- level-sheet: begin";
+inline constexpr const char* kKeptSectionEnd = "<!-- level-sheet: end -->";
+// `fresh`, then the kept section of `old` when it has a whole one.
+std::string withKeptSection(const std::string& fresh, const std::string& old);
+
 }  // namespace playbot

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,8 +255,13 @@ int main(int argc, char** argv) {
         const bool drawn = playbot::drawPlot(summaries, plot.string(), &error);
         if (!drawn)
             std::fprintf(stderr, "playtest: no plot at %s: %s\n", plot.string().c_str(), error.c_str());
+        std::string previous;
+        if (std::ifstream before(report, std::ios::binary); before)
+            previous.assign(std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>());
         std::ofstream file(report, std::ios::binary);
-        file << playbot::reportMarkdown(summaries, speed, curve, drawn ? plot.filename().string() : "");
+        file << playbot::withKeptSection(
+            playbot::reportMarkdown(summaries, speed, curve, drawn ? plot.filename().string() : ""),
+            previous);
         if (!file.flush()) {
             std::fprintf(stderr, "playtest: cannot write %s\n", reportPath.c_str());
             return 2;
