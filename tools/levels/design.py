@@ -235,8 +235,16 @@ L(190, "full", "corners3-bombs2-items3:2 bombs2:b items3:h", "8=4 16")
 L(191, "gate", "", "")
 L(192, "shore", "shore.2:2 shore.X:X shore.Z:Z shore.b:b shore.c:c shore.f:f shore.g:g shore.h:h shore.i:i shore.l:l shore.m:m", "16 13 14")
 
-# The world finales (finales.py) are each world's hardest level, the end of its last climb.
-FINALE_AIM = 0.22
+# The world finales (finales.py) end each world's last climb as its hardest level: below the
+# hardest of the others (the first world's is won about one game in five) and above the 15 %
+# that no level goes below.
+FINALE_AIM = {48: 0.18, 96: 0.24, 144: 0.25, 192: 0.24}
+_climb_aim = aim
+
+
+def aim(number):
+    return FINALE_AIM.get(number, _climb_aim(number))
+
+
 for _entry in LEVELS:
-    if _entry["number"] % 48 == 0:
-        _entry["aim"] = FINALE_AIM
+    _entry["aim"] = aim(_entry["number"])
