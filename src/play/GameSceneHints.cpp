@@ -11,6 +11,7 @@
 #include "board/Utility.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Easing.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
@@ -158,12 +159,16 @@ bool colourForAMove(const std::vector<Candy*>& pool) {
     return false;
 }
 
+// A hint may wiggle for as long as the player thinks: its pieces turn 30 times a second,
+// both on the same frames, so every other frame draws nothing.
+constexpr float kWiggleStepsPerSecond = 30.0f;
+
 std::shared_ptr<engine::FiniteTimeAction> wiggle(float firstAngle) {
     auto out =
         engine::Spawn::make(engine::RotateTo::create(1.0f, firstAngle), engine::ScaleTo::create(1.0f, 1.1f));
     auto back =
         engine::Spawn::make(engine::RotateTo::create(1.0f, -firstAngle), engine::ScaleTo::create(1.0f, 0.7f));
-    return engine::Sequence::make(out, back);
+    return engine::EaseSteps::create(engine::Sequence::make(out, back), kWiggleStepsPerSecond);
 }
 
 }  // namespace

@@ -10,20 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/BakedAssets.h"
-#include "../support/GameStatics.h"
-#include "../support/LibraryLeaksIgnored.h"
-#include "../support/TempDir.h"
+#include "../support/OffscreenGame.h"
 #include "../support/VirtualClock.h"
 #include "app/StateDump.h"
 #include "board/Utility.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/UserSettings.h"
-#include "platform/engine/internal/RenderBackend.h"
-#include "platform/host/HostBridge.h"
 #include "play/Controller.h"
 #include "play/GameScene.h"
 #include "play/PlayFeel.h"
@@ -32,29 +24,7 @@
 namespace {
 
 using testsupport::events;
-
-struct Shot {
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
-};
-
-Shot draw() {
-    engine::Director& director = engine::Director::getInstance();
-    director.drawScene();
-    Shot shot;
-    director.getRenderer().readPixels(shot.pixels, shot.width, shot.height);
-    return shot;
-}
-
-size_t differing(const Shot& a, const Shot& b) {
-    if (a.pixels.size() != b.pixels.size()) return a.pixels.size() + b.pixels.size();
-    size_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4)
-        if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
-            a.pixels[i + 2] != b.pixels[i + 2])
-            ++n;
-    return n;
-}
+using testsupport::Shot;
 
 // Mean colour of the square of `half` pixels about a design point (480 wide, y up).
 std::array<double, 3> meanAround(const Shot& shot, engine::Vec2 p, int half) {
@@ -80,34 +50,9 @@ double farthest(const std::array<double, 3>& a, const std::array<double, 3>& b) 
     return most;
 }
 
-class FeelDrawTest : public ::testing::Test {
+class FeelDrawTest : public testsupport::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        engine::Director::getInstance().reset();
-        testsupport::useBakedAssetRoot();
-        if (!std::ifstream(std::string(BONBON_TEST_ASSETS) + "/res/assests/panelplist.plist"))
-            GTEST_SKIP() << "no baked asset root";
-        engine::UserSettings::getInstance().open(data_.string());
-        engine::UserSettings::getInstance().clear();
-        testsupport::resetGameStatics();
-        host::HostBridge::shared().clear();
-    }
-    void TearDown() override {
-        app_.reset();
-        game_.reset();
-        GameScene::clearBoardStatics();
-        engine::Director::getInstance().reset();
-        engine::UserSettings::getInstance().clear();
-    }
-    bool start(int level) {
-        engine::Random::shared().seed(5);
-        game_ = std::make_unique<GameApplication>(level);
-        engine::RunOptions options;
-        options.video = engine::RunOptions::Video::Offscreen;
-        options.fast = true;
-        app_ = std::make_unique<engine::Application>(*game_, options);
-        return app_->start();
-    }
+    FeelDrawTest() : OffscreenGameTest("bonbon-feeldraw-") {}
     bool reach(const std::string& name, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             if (StateDump::screenName(StateDump::runningScreen()) == name &&
@@ -117,31 +62,23 @@ protected:
         }
         return false;
     }
-    void step(int frames) {
-        for (int i = 0; i < frames; ++i) app_->stepFrame();
-    }
-
-    testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;  // Mesa's software driver
-    testsupport::TempDir data_{"bonbon-feeldraw-"};
-    std::unique_ptr<GameApplication> game_;
-    std::unique_ptr<engine::Application> app_;
 };
 
 TEST_F(FeelDrawTest, HeldButtonsChangeTheirPixelsAndLookTheSameOnceLetGo) {
     if (!start(0)) GTEST_SKIP() << "no GL context";
     ASSERT_TRUE(reach("MainPage"));
     step(2);
-    const Shot still = draw();
+    const Shot still = testsupport::drawShot();
     const engine::Vec2 play(240, 0.4f * engine::Director::getInstance().getVisibleSize().height);
     events().touchBegan(0, play);
     step(1);
-    const Shot held = draw();
-    EXPECT_GT(differing(still, held), 1000u);
+    const Shot held = testsupport::drawShot();
+    EXPECT_GT(testsupport::differingPixels(still, held), 1000u);
     // Let go away from the button: no click, and the button looks as before.
     events().touchMoved(0, engine::Vec2(20, 20));
     events().touchEnded(0, engine::Vec2(20, 20));
     step(1);
-    EXPECT_EQ(differing(still, draw()), 0u);
+    EXPECT_EQ(testsupport::differingPixels(still, testsupport::drawShot()), 0u);
     EXPECT_EQ(StateDump::screenName(StateDump::runningScreen()), "MainPage");
 
     // A world, whose pressed picture is its normal one, answers too.
@@ -149,11 +86,11 @@ TEST_F(FeelDrawTest, HeldButtonsChangeTheirPixelsAndLookTheSameOnceLetGo) {
     events().touchEnded(0, play);
     ASSERT_TRUE(reach("IslandPageView"));
     step(2);
-    const Shot map = draw();
+    const Shot map = testsupport::drawShot();
     const engine::Size centre = engine::Director::getInstance().getVisibleSize() * 0.5f;
     events().touchBegan(0, engine::Vec2(centre.width, centre.height));
     step(1);
-    EXPECT_GT(differing(map, draw()), 1000u);
+    EXPECT_GT(testsupport::differingPixels(map, testsupport::drawShot()), 1000u);
 }
 
 TEST_F(FeelDrawTest, AHeldPieceKeepsItsColoursLiftedOverItsGlow) {
@@ -161,21 +98,21 @@ TEST_F(FeelDrawTest, AHeldPieceKeepsItsColoursLiftedOverItsGlow) {
     ASSERT_TRUE(reach("Controller"));
     step(300);  // the opening target panel has gone
     const engine::Vec2 cell = Utility::get_X_and_Y(3, 2);
-    const Shot still = draw();
+    const Shot still = testsupport::drawShot();
     events().touchBegan(0, cell);
     step(1);
     ASSERT_NE(GameScene::touchedRow, nullptr);
     auto* host = dynamic_cast<Controller*>(StateDump::runningScreen());
     ASSERT_TRUE(host && host->scene && host->scene->feel);
     ASSERT_NE(host->scene->feel->lift(), nullptr);
-    const Shot held = draw();
+    const Shot held = testsupport::drawShot();
     const auto before = meanAround(still, cell, 6), lifted = meanAround(held, cell, 6);
     EXPECT_LT(farthest(before, lifted), 45.0) << "the held piece keeps its colours";
-    EXPECT_GT(differing(still, held), 500u) << "and shows that it is held";
+    EXPECT_GT(testsupport::differingPixels(still, held), 500u) << "and shows that it is held";
 
     // Without the lift the glow alone saturates the piece: the check above can fail.
     host->scene->feel->layer()->setVisible(false);
-    EXPECT_GT(farthest(before, meanAround(draw(), cell, 6)), 60.0);
+    EXPECT_GT(farthest(before, meanAround(testsupport::drawShot(), cell, 6)), 60.0);
     host->scene->feel->layer()->setVisible(true);
 
     // The first move of the touch ends the glow, and the lift with it.

@@ -8,68 +8,26 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../support/BakedAssets.h"
-#include "../support/GameStatics.h"
-#include "../support/LibraryLeaksIgnored.h"
-#include "../support/TempDir.h"
+#include "../support/OffscreenGame.h"
 #include "app/StateDump.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ProgressBar.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
-#include "platform/engine/UserSettings.h"
 #include "platform/engine/internal/BitmapFont.h"
-#include "platform/engine/internal/RenderBackend.h"
-#include "platform/host/HostBridge.h"
 #include "play/GameScene.h"
 #include "screens/GameApplication.h"
 
 namespace {
 
-std::vector<engine::ScriptEvent> script(const std::string& name) {
-    std::ifstream in(std::string(BONBON_TEST_FIXTURES) + "/scripts/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    engine::ScriptError error;
-    auto events = engine::parseInputScript(text.str(), &error);
-    return events ? *events : std::vector<engine::ScriptEvent>{};
-}
-
-struct Shot {
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0, drawCalls = 0;
-};
-
-Shot draw() {
-    engine::Director& director = engine::Director::getInstance();
-    director.drawScene();
-    Shot shot;
-    shot.drawCalls = director.lastDrawCalls();
-    director.getRenderer().readPixels(shot.pixels, shot.width, shot.height);
-    return shot;
-}
-
-size_t differing(const Shot& a, const Shot& b) {
-    if (a.pixels.size() != b.pixels.size()) return a.pixels.size() + b.pixels.size();
-    size_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4)
-        for (size_t c = 0; c < 3; ++c)
-            if (a.pixels[i + c] != b.pixels[i + c]) {
-                ++n;
-                break;
-            }
-    return n;
-}
+using testsupport::Shot;
 
 int largestStep(const Shot& a, const Shot& b) {
     if (a.pixels.size() != b.pixels.size()) return 255;
@@ -79,45 +37,17 @@ int largestStep(const Shot& a, const Shot& b) {
     return most;
 }
 
-class LevelScreenDrawTest : public ::testing::Test {
+class LevelScreenDrawTest : public testsupport::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        engine::Director::getInstance().reset();
-        testsupport::useBakedAssetRoot();
-        if (!std::ifstream(std::string(BONBON_TEST_ASSETS) + "/res/assests/panelplist.plist"))
-            GTEST_SKIP() << "no baked asset root";
-        engine::UserSettings::getInstance().open(data_.string());
-        engine::UserSettings::getInstance().clear();
-        testsupport::resetGameStatics();
-        host::HostBridge::shared().clear();
-    }
-    void TearDown() override {
-        app_.reset();
-        game_.reset();
-        GameScene::clearBoardStatics();
-        engine::Director::getInstance().reset();
-        engine::UserSettings::getInstance().clear();
-    }
-    // Starts the game offscreen on the script as it was recorded (seed 5); false without GL.
+    LevelScreenDrawTest() : OffscreenGameTest("bonbon-leveldraw-") {}
+    // Starts the game offscreen on the script as it was recorded; false without GL.
     bool start(const std::string& name) {
-        engine::Random::shared().seed(5);
-        game_ = std::make_unique<GameApplication>(0);
-        engine::RunOptions options;
-        options.video = engine::RunOptions::Video::Offscreen;
-        options.fast = true;
-        options.input = script(name);
-        app_ = std::make_unique<engine::Application>(*game_, options);
-        return app_->start();
+        return OffscreenGameTest::start(0, testsupport::fixtureScript(name));
     }
     void stepTo(int64_t frame) {
         while (app_->frame() < frame && app_->stepFrame()) {
         }
     }
-
-    testsupport::LibraryLeaksIgnored ignoreDriverLeaks_;  // Mesa's software driver
-    testsupport::TempDir data_{"bonbon-leveldraw-"};
-    std::unique_ptr<GameApplication> game_;
-    std::unique_ptr<engine::Application> app_;
 };
 
 TEST_F(LevelScreenDrawTest, MergedBatchesDrawTheSamePictureInFewerCalls) {
@@ -132,11 +62,11 @@ TEST_F(LevelScreenDrawTest, MergedBatchesDrawTheSamePictureInFewerCalls) {
         stepTo(c.frame);
         ASSERT_EQ(StateDump::screenName(StateDump::runningScreen()), "Controller") << c.what;
         engine::Director::getInstance().setBatchMerging(false);
-        const Shot strict = draw();
+        const Shot strict = testsupport::drawShot();
         engine::Director::getInstance().setBatchMerging(true);
-        const Shot merged = draw();
+        const Shot merged = testsupport::drawShot();
         ASSERT_FALSE(strict.pixels.empty());
-        EXPECT_EQ(differing(strict, merged), 0u) << c.what;
+        EXPECT_EQ(testsupport::differingPixels(strict, merged), 0u) << c.what;
         EXPECT_LE(merged.drawCalls, c.mostCalls) << c.what;
         EXPECT_LT(merged.drawCalls, strict.drawCalls) << c.what;
     }
@@ -173,19 +103,19 @@ TEST_F(LevelScreenDrawTest, HudPicturesFromTheAtlasMatchTheirOwnFiles) {
     ASSERT_NE(engine::SpriteFrameCache::getInstance().getImageFrame("res/bar_base.png"), nullptr);
     director.replaceScene(build());
     app_->stepFrame();
-    const Shot fromAtlas = draw();
+    const Shot fromAtlas = testsupport::drawShot();
     EXPECT_EQ(fromAtlas.drawCalls, 3);  // the bar and score from panelplist, the count from worlds, the sweep
 
     engine::SpriteFrameCache::getInstance().removeAll();
     engine::BitmapFont::purgeCache();
     director.replaceScene(build());
     app_->stepFrame();
-    const Shot fromFiles = draw();
+    const Shot fromFiles = testsupport::drawShot();
     EXPECT_EQ(fromFiles.drawCalls, 5);
     // Scaled glyphs sample between texels, at coordinates rounded in a larger texture: a
     // few pixels may come out one step apart, none more.
     EXPECT_LE(largestStep(fromAtlas, fromFiles), 1);
-    EXPECT_LE(differing(fromAtlas, fromFiles), 40u);
+    EXPECT_LE(testsupport::differingPixels(fromAtlas, fromFiles), 40u);
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (assets.empty() || !std::filesystem::is_directory(std::filesystem::path(assets) / "res", ec))
         return usage(("no asset root at '" + assets + "' (pass --assets DIR)").c_str());
+    // The game resolves file names against its asset root from other directories than ours.
+    assets = std::filesystem::absolute(assets, ec).lexically_normal().string();
     if (!checkFiles.empty()) {
         playbot::CheckOptions check;
         check.runner.assetRoot = assets;
