@@ -143,6 +143,52 @@ TEST(PlaytestVarietyTest, ShapesAreCountedMirrorImagesOnce) {
         << joined(verdict.faults);
 }
 
+// A world in small: a finale judged against the levels of its world that the set holds.
+TEST(PlaytestVarietyTest, AWorldFinaleHasAShapeOfItsOwnAndEveryMechanicOfItsWorld) {
+    const std::vector<std::string> crown = {"#..##..#", "########", "########", "########",
+                                            "########", "########", "########", "########"};
+    const LevelLayout iced = layout(5, with(kFull, 3, 3, 'i'));
+    const LevelLayout marked = layout(9, with(with(kFull, 2, 2, 'm'), 0, 4, '6'));
+    const LevelLayout bombed = layout(60, with(kLeftNotch, 4, 4, 'b'));  // world 1: not asked of 48
+    const std::vector<std::string> whole = with(with(with(crown, 3, 3, 'i'), 2, 2, 'm'), 0, 4, '6');
+    struct Case {
+        const char* what;
+        std::vector<LevelLayout> set;
+        std::vector<std::string> faults;  // empty: the finale is sound
+    };
+    const std::vector<Case> cases = {
+        {"every mechanic on a shape of its own", {iced, marked, bombed, layout(48, whole, {1})}, {}},
+        {"mechanics missing are named with the level that brought them",
+         {iced, marked, layout(48, with(crown, 3, 3, 'i'), {1})},
+         {"level 48, the finale of world 0, lacks mechanics of its world: item 6 (level 9), marker (level "
+          "9)"}},
+        {"a target kind is no mechanic a finale must carry",
+         {iced, layout(7, kFull, {0, 0, 0, 0, 0, 0, 0, 0, 1}), layout(48, with(crown, 3, 3, 'i'), {1})},
+         {}},
+        {"the mirror image of another level's shape is that shape",
+         {layout(30, {"#..##.#.", "########", "########", "########", "########", "########", "########",
+                      "########"}),
+          layout(96, {".#.##..#", "########", "########", "########", "########", "########", "########",
+                      "########"})},
+         {"level 96, the finale of world 1, is on the board shape of level 30: a finale needs a shape of its "
+          "own"}},
+        {"both faults of the last world",
+         {layout(150, with(kFull, 1, 1, 'c')), layout(192, kFull, {1})},
+         {"level 192, the finale of world 3, is on the board shape of level 150",
+          "level 192, the finale of world 3, lacks mechanics of its world: chain (level 150)"}},
+    };
+    for (const Case& c : cases) {
+        const auto verdict = playbot::checkVariety(c.set);
+        std::vector<std::string> finaleFaults;
+        for (const auto& line : verdict.faults)
+            if (line.find("finale") != std::string::npos) finaleFaults.push_back(line);
+        EXPECT_EQ(finaleFaults.size(), c.faults.size()) << c.what << ": " << joined(verdict.faults);
+        for (const auto& fault : c.faults)
+            EXPECT_TRUE(says(finaleFaults, fault)) << c.what << ": " << joined(verdict.faults);
+        EXPECT_TRUE(says(verdict.unjudged, "other 47 levels in the set")) << c.what;
+    }
+}
+
 class PlaytestLayoutTest : public ::testing::Test {
 protected:
     void TearDown() override {

@@ -3,6 +3,7 @@
 A board is 8 rows by 8 columns, row 0 at the bottom. Shapes and patterns are drawn as text
 with the top row first, the way the board looks on screen: '#' a cell, '.' no cell.
 """
+import finales
 
 SHAPES_TEXT = {
     "full": """
@@ -985,6 +986,12 @@ def parse(text):
 
 SHAPES = {name: parse(text) for name, text in SHAPES_TEXT.items()}
 PATTERNS = {name: parse(text) for name, text in PATTERNS_TEXT.items()}
+
+# The finales are drawn whole (finales.py): a shape each and a pattern for each kind on it.
+for _name, _text in finales.FINALES_TEXT.items():
+    _shape, _kinds = finales.layers(_text)
+    SHAPES[_name] = parse(_shape)
+    PATTERNS.update({f"{_name}.{kind}": parse(drawing) for kind, drawing in _kinds.items()})
 
 
 def mirrored(grid):

@@ -85,7 +85,7 @@ L(44, "square7", "", "18=1")
 L(45, "twin", "", "1=16 3=16 5=16")
 L(46, "notch2", "xcross-fourdots:i fourdots:L", "15")
 L(47, "e_shape", "", "")
-L(48, "full", "pairs:i", "17=1 15")
+L(48, "crown", "crown.2:2 crown.b:b crown.c:c crown.f:f crown.g:g crown.i:i crown.l:l crown.m:m crown.x:x", "15 13 17=1")
 
 # ---------------------------------------------------------------- world 1: Choco Hills
 # Floor layers and stones, with the ice and chains of the first world.
@@ -136,7 +136,7 @@ L(92, "cross", "lower:3", "16")
 L(93, "window", "sixdots:Y", "14")
 L(94, "twin", "bottom2:2 fourdots^:x", "16 14")
 L(95, "full", "", "20=1 11=2")
-L(96, "full", "corners3-fourdots:3 fourdots:Z", "16 14")
+L(96, "hills", "hills.2:2 hills.3:3 hills.X:X hills.Y:Y hills.c:c hills.i:i", "16 14 15")
 
 # ---------------------------------------------------------------- world 2: Frosty Peaks
 # Collect markers, items brought down to the bottom row, bomb candies.
@@ -187,7 +187,7 @@ L(140, "pillars", "", "")
 L(141, "staircase_down", "checker-bombs2:m bombs2:b", "13")
 L(142, "notch2", "items3:h lowdots:x", "8=4 14")
 L(143, "corners", "border:m pairs:i", "13 15")
-L(144, "full", "bombs3:b corners3-bombs3-items2:3 items2:f", "6=4 16")
+L(144, "peaks", "peaks.2:2 peaks.b:b peaks.c:c peaks.f:f peaks.g:g peaks.h:h peaks.i:i peaks.m:m peaks.x:x", "13 6=3 15")
 
 # ---------------------------------------------------------------- world 3: Jelly Shore
 # Everything together on boards of every shape.
@@ -238,4 +238,18 @@ L(188, "cross", "xcross^-centre2:Y centre2:i", "14 15")
 L(189, "twin", "", "17=1 9=2")
 L(190, "full", "corners3-bombs2-items3:2 bombs2:b items3:h", "8=4 16")
 L(191, "gate", "", "")
-L(192, "full", "checker-lower-centre2:m lower-centre2:3 centre2:Z", "13 16 14")
+L(192, "shore", "shore.2:2 shore.X:X shore.Z:Z shore.b:b shore.c:c shore.f:f shore.g:g shore.h:h shore.i:i shore.l:l shore.m:m", "16 13 14")
+
+# The world finales (finales.py) end each world's last climb as its hardest level: below the
+# hardest of the others (the first world's is won about one game in five) and above the 15 %
+# that no level goes below.
+FINALE_AIM = {48: 0.18, 96: 0.24, 144: 0.25, 192: 0.24}
+_climb_aim = aim
+
+
+def aim(number):
+    return FINALE_AIM.get(number, _climb_aim(number))
+
+
+for _entry in LEVELS:
+    _entry["aim"] = aim(_entry["number"])

@@ -36,11 +36,65 @@ uint64_t cellsOf(const LevelLayout& l, bool mirror) {
 
 uint64_t shapeOf(const LevelLayout& l) { return std::min(cellsOf(l, false), cellsOf(l, true)); }
 
+constexpr int kLevelsAWorld = 48;
+constexpr const char* kTargetPrefix = "target ";
+
 // The mechanics a player meets, as a sorted list of names.
 std::string mechanicsOf(const LevelLayout& l) {
     std::string text;
     for (const std::string& name : mechanicNames(l)) text += (text.empty() ? "" : ", ") + name;
     return text.empty() ? "score only" : text;
+}
+
+std::string listed(const std::vector<int>& levels) {
+    std::string list;
+    for (int level : levels) list += (list.empty() ? "" : ", ") + std::to_string(level);
+    return list;
+}
+
+// Each world's last level is its set piece: on a board shape no other level of the set uses,
+// with every obstacle, bomb and item met in its world. Targets are left out: a level shows
+// at most three, and a world asks for many more kinds.
+void checkFinales(const std::vector<LevelLayout>& levels, VarietyVerdict& verdict) {
+    std::map<uint64_t, std::vector<int>> byShape;
+    for (const LevelLayout& l : levels) byShape[shapeOf(l)].push_back(l.level);
+    for (const LevelLayout& finale : levels) {
+        if (finale.level <= 0 || finale.level % kLevelsAWorld != 0) continue;
+        const int world = finale.level / kLevelsAWorld - 1, first = finale.level - kLevelsAWorld + 1;
+        std::vector<int> same;
+        for (int level : byShape[shapeOf(finale)])
+            if (level != finale.level) same.push_back(level);
+        if (!same.empty())
+            verdict.faults.push_back(
+                engine::format("level %d, the finale of world %d, is on the board shape of "
+                               "level%s %s: a finale needs a shape of its own",
+                               finale.level, world, same.size() == 1 ? "" : "s", listed(same).c_str()));
+        const std::set<std::string> has = mechanicNames(finale);
+        std::map<std::string, int> firstMet;  // mechanic -> the first level of the world with it
+        int present = 0;
+        for (const LevelLayout& l : levels) {
+            if (l.level < first || l.level >= finale.level) continue;
+            ++present;
+            for (const std::string& name : mechanicNames(l))
+                if (name.rfind(kTargetPrefix, 0) != 0 && !has.count(name) && !firstMet.count(name))
+                    firstMet[name] = l.level;
+        }
+        if (!firstMet.empty()) {
+            std::string missing;
+            for (const auto& [name, level] : firstMet)
+                missing +=
+                    (missing.empty() ? "" : ", ") + engine::format("%s (level %d)", name.c_str(), level);
+            verdict.faults.push_back(
+                engine::format("level %d, the finale of world %d, lacks mechanics of its "
+                               "world: %s",
+                               finale.level, world, missing.c_str()));
+        }
+        if (present < kLevelsAWorld - 1)
+            verdict.unjudged.push_back(
+                engine::format("level %d, the finale of world %d, is judged against the "
+                               "%d of its world's other %d levels in the set",
+                               finale.level, world, present, kLevelsAWorld - 1));
+    }
 }
 
 }  // namespace
@@ -61,7 +115,7 @@ std::set<std::string> mechanicNames(const LevelLayout& l) {
         if (t != 0 && s > 0 && s != stone::kCollectMarker) seen.insert("stone");
     }
     for (size_t kind = 0; kind < l.target.size(); ++kind)
-        if (l.target[kind] > 0) seen.insert(engine::format("target %d", static_cast<int>(kind) + 1));
+        if (l.target[kind] > 0) seen.insert(kTargetPrefix + std::to_string(kind + 1));
     return seen;
 }
 
@@ -115,11 +169,10 @@ VarietyVerdict checkVariety(const std::vector<LevelLayout>& levels) {
     }
     for (const auto& [key, same] : alike) {
         if (same.size() < 2) continue;
-        std::string list;
-        for (int level : same) list += (list.empty() ? "" : ", ") + std::to_string(level);
-        verdict.faults.push_back("levels " + list + " share the board shape and the mechanics (" +
+        verdict.faults.push_back("levels " + listed(same) + " share the board shape and the mechanics (" +
                                  key.second + ")");
     }
+    checkFinales(levels, verdict);
     const int count = static_cast<int>(levels.size());
     const bool whole = numbers.size() >= kWholeSet && *numbers.begin() == 1 && *numbers.rbegin() == kWholeSet;
     if (!whole) {

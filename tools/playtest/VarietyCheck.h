@@ -3,7 +3,9 @@
 //   - no two levels share both the board shape and the mechanics (the kinds of obstacle on
 //     the board, the target kinds, bomb candies and items);
 //   - of the whole set of levels 1 to 192, at most one level in four is the full 8 x 8
-//     square, and there are at least 60 board shapes.
+//     square, and there are at least 60 board shapes;
+//   - each world's last level (48, 96, ...) is on a shape no other level of the set uses and
+//     holds every kind of obstacle, bomb candy and item that the set's levels of its world do.
 // A shape and its mirror image count as one shape.
 #include <array>
 #include <set>
