@@ -5,6 +5,7 @@
 // draw calls a real backend would make.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Geometry.h"
