@@ -82,9 +82,10 @@ std::optional<std::vector<FrameTarget::Box>> redrawRegions(const std::vector<Rec
     }
     long pixels = 0;
     for (const Span& s : spans) pixels += s.area();
-    // Redrawing a part costs a copy of the whole frame to the screen besides (and, on a
-    // software GL, a second round of its threads): past a quarter of the frame it is no gain.
-    if (4 * pixels > long(area.width) * long(area.height)) return std::nullopt;
+    // Redrawing a part costs a copy of the whole frame to the screen besides, and a software
+    // GL finishes the part's drawing before it, waking all its threads once more: past an
+    // eighth of the frame that costs more than it saves.
+    if (8 * pixels > long(area.width) * long(area.height)) return std::nullopt;
     std::vector<FrameTarget::Box> boxes;
     for (const Span& s : spans) boxes.push_back({int(s.x0), int(s.y0), int(s.x1 - s.x0), int(s.y1 - s.y0)});
     return boxes;

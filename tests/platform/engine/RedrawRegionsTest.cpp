@@ -80,8 +80,8 @@ TEST(RedrawRegionsTest, ManyPlacesBecomeAFewBoxesThatCoverThemAll) {
 }
 
 TEST(RedrawRegionsTest, ALargeChangeOrABrokenPlaceDrawsTheWholeFrame) {
-    EXPECT_FALSE(redrawRegions({Rect(0, 0, 480, 300)}, {}, kArea));
-    EXPECT_TRUE(redrawRegions({Rect(0, 0, 480, 150)}, {}, kArea));
+    EXPECT_FALSE(redrawRegions({Rect(0, 0, 480, 120)}, {}, kArea));
+    EXPECT_TRUE(redrawRegions({Rect(0, 0, 480, 90)}, {}, kArea));
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(redrawRegions({Rect(0, 0, inf, 10)}, {}, kArea));
     EXPECT_FALSE(redrawRegions({Rect(std::nanf(""), 0, 10, 10)}, {}, kArea));
