@@ -4,13 +4,14 @@
 #include <map>
 #include <string>
 
+#include "board/ProgressRecord.h"
 #include "platform/engine/Log.h"
 
 namespace playbot {
 
 namespace {
 
-constexpr int kLevelsAWorld = 48;
+constexpr int kLevelsAWorld = ProgressRecord::kLevelsPerWorld;
 constexpr int kGentleLevels = 8;
 constexpr double kGentleWins = 0.95;
 constexpr double kFewestWins = 0.15;

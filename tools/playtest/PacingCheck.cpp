@@ -4,13 +4,14 @@
 #include <set>
 
 #include "board/Codes.h"
+#include "board/ProgressRecord.h"
 #include "platform/engine/Log.h"
 
 namespace playbot {
 
 namespace {
 
-constexpr int kLevelsAWorld = 48;
+constexpr int kLevelsAWorld = ProgressRecord::kLevelsPerWorld;
 constexpr int kNewThingsAWorld = 2;
 constexpr int kLongestAbsence = 12;
 

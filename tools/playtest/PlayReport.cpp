@@ -7,13 +7,14 @@
 #include <string_view>
 #include <tuple>
 
+#include "board/ProgressRecord.h"
 #include "platform/engine/Log.h"
 
 namespace playbot {
 
 namespace {
 
-constexpr int kLevelsAWorld = 48;
+constexpr int kLevelsAWorld = ProgressRecord::kLevelsPerWorld;
 constexpr double kBestShare = 0.05;
 
 std::string escaped(const std::string& text) {

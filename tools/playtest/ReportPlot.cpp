@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "board/ProgressRecord.h"
 #include "platform/engine/Log.h"
 
 namespace playbot {
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kWidth = 1400, kPanelHeight = 230;
 constexpr double kLeft = 60, kRight = 20, kTop = 40, kGap = 30, kBottom = 50;
-constexpr int kLevelsAWorld = 48;
+constexpr int kLevelsAWorld = ProgressRecord::kLevelsPerWorld;
 // The saw-tooth panel: the curve check's climbs and reliefs of the casual player.
 constexpr int kGentleLevels = 8;
 constexpr double kRelief = 0.15;

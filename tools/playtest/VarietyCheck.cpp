@@ -10,6 +10,7 @@
 #include "LevelCheck.h"
 #include "board/Codes.h"
 #include "board/LevelReadFromJson.h"
+#include "board/ProgressRecord.h"
 #include "board/Tiles.h"
 #include "platform/engine/Log.h"
 #include "play/GameScene.h"
@@ -36,7 +37,7 @@ uint64_t cellsOf(const LevelLayout& l, bool mirror) {
 
 uint64_t shapeOf(const LevelLayout& l) { return std::min(cellsOf(l, false), cellsOf(l, true)); }
 
-constexpr int kLevelsAWorld = 48;
+constexpr int kLevelsAWorld = ProgressRecord::kLevelsPerWorld;
 constexpr const char* kTargetPrefix = "target ";
 
 // The mechanics a player meets, as a sorted list of names.
