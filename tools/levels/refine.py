@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Refines the moves and score goals of the shipped levels from a sweep of the casual player.
 
-    build/tools/playtest/playtest --levels all --seeds 200 --policy casual --jobs 8 --json > runs.json
+    build/tools/playtest/playtest --levels all --seeds 200 --policy casual --rescue on --jobs 8 --json > runs.json
     python3 tools/levels/refine.py runs.json [--levels 13-192] [--dry-run]
 
 A level is won when its targets are collected and the score has reached the goal. From each

@@ -54,9 +54,11 @@ def write_levels(root, terms):
 
 
 def play(playtest, root, levels, seeds, jobs, first_seed=1, policy="casual"):
-    """Runs of every level by one policy, {level: [run, ...]}."""
+    """Runs of every level by one policy, {level: [run, ...]}, with the rescue taken as a
+    player on the desktop takes it: the curve's figures are those."""
     out = subprocess.run([playtest, "--assets", root, "--levels", ",".join(map(str, levels)), "--seeds", str(seeds),
-                          "--first-seed", str(first_seed), "--policy", policy, "--jobs", str(jobs), "--json"],
+                          "--first-seed", str(first_seed), "--policy", policy, "--rescue", "on", "--jobs", str(jobs),
+                          "--json"],
                          capture_output=True, text=True)
     text = out.stdout
     if "{" not in text:
