@@ -55,6 +55,7 @@ struct Director::Impl {
     bool lastDrawn = false;
     uint64_t rendered = 0, renderedInPart = 0;
     bool partialRedraws = true;
+    std::vector<Rect> changedPlaces;  // kept between frames for its storage
     // The backdrop beside the game on a frame of another shape, and the picture it shows.
     RenderQueue backdropQueue;
     std::shared_ptr<Sprite> backdrop;
@@ -404,9 +405,9 @@ void Director::composeFrame(bool render, bool always) {
     // Only some quads changed (a hint's pieces, a drifting cloud): only where they were and
     // are is drawn again. Beside bars the backdrop is drawn whole, so is the frame.
     std::optional<std::vector<FrameTarget::Box>> regions;
-    std::vector<Rect> changed;
-    if (sameFrame && !bars && d.partialRedraws && d.queue.changedAreas(d.shownQueue, changed))
-        regions = redrawRegions(changed, transform, target.area);
+    if (sameFrame && !bars && d.partialRedraws &&
+        d.queue.changedAreas(d.shownQueue, d.changedPlaces, kMostChangedPlaces))
+        regions = redrawRegions(d.changedPlaces, transform, target.area);
     if (regions) {
         d.renderer->renderRegions(d.queue, transform, target, *regions);
         ++d.renderedInPart;

@@ -182,7 +182,7 @@ bool RenderQueue::sameDrawingAs(const RenderQueue& other) const {
            std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
 }
 
-bool RenderQueue::changedAreas(const RenderQueue& before, std::vector<Rect>& areas) const {
+bool RenderQueue::changedAreas(const RenderQueue& before, std::vector<Rect>& areas, size_t most) const {
     areas.clear();
     if (commands_ != before.commands_ || vertices_.size() != before.vertices_.size()) return false;
     auto add = [&areas](const Box& b) { areas.emplace_back(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0); };
@@ -190,6 +190,7 @@ bool RenderQueue::changedAreas(const RenderQueue& before, std::vector<Rect>& are
         const Vertex* now = &vertices_[i];
         const Vertex* then = &before.vertices_[i];
         if (std::memcmp(now, then, 4 * sizeof(Vertex)) == 0) continue;
+        if (areas.size() + 2 > most) return false;
         add(boxOf(then));
         add(boxOf(now));
     }

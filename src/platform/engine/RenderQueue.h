@@ -8,6 +8,7 @@
 // several textures interleave a lot without touching. Additive quads are drawn with the
 // normal premultiplied blend and a zero alpha (src + dst either way, the framebuffer's
 // alpha stays 1), so glows and sparkles batch with the pictures around them.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -78,8 +79,9 @@ public:
     bool sameDrawingAs(const RenderQueue& other) const;
     // Where this queue's picture can differ from `before`'s, in world units: the old and the
     // new place of every quad that changed. False when the commands themselves differ (a
-    // quad added or gone, another batching): then any pixel may have changed.
-    bool changedAreas(const RenderQueue& before, std::vector<Rect>& areas) const;
+    // quad added or gone, another batching), or when more than `most` places changed: then
+    // the whole picture is to be drawn, and counting further is wasted.
+    bool changedAreas(const RenderQueue& before, std::vector<Rect>& areas, size_t most) const;
     // Draw calls that submitting this queue costs (the batched quad commands).
     int drawCallCount() const;
     size_t quadCount() const { return vertices_.size() / 4; }

@@ -308,25 +308,28 @@ TEST(RenderQueueTest, ChangedAreasNameTheOldAndNewPlaceOfEveryChangedQuad) {
     square(after, 1, 105, 3, 10);         // moved
     square(after, 2, 200, 200, 20, 128);  // tinted
     std::vector<Rect> areas;
-    ASSERT_TRUE(after.changedAreas(before, areas));
+    ASSERT_TRUE(after.changedAreas(before, areas, 64));
     ASSERT_EQ(areas.size(), 4u);
     EXPECT_TRUE(sameRect(areas[0], 100, 0, 10, 10));
     EXPECT_TRUE(sameRect(areas[1], 105, 3, 10, 10));
     EXPECT_TRUE(sameRect(areas[2], 200, 200, 20, 20));
     EXPECT_TRUE(sameRect(areas[3], 200, 200, 20, 20));
 
-    ASSERT_TRUE(before.changedAreas(before, areas));
+    ASSERT_TRUE(before.changedAreas(before, areas, 64));
     EXPECT_TRUE(areas.empty());
 
     RenderQueue more = before;
     square(more, 3, 50, 50, 5);
-    EXPECT_FALSE(more.changedAreas(before, areas));
-    EXPECT_FALSE(before.changedAreas(more, areas));
+    EXPECT_FALSE(more.changedAreas(before, areas, 64));
+    EXPECT_FALSE(before.changedAreas(more, areas, 64));
     RenderQueue otherTexture;
     square(otherTexture, 1, 0, 0, 10);
     square(otherTexture, 1, 100, 0, 10);
     square(otherTexture, 3, 200, 200, 20);
-    EXPECT_FALSE(otherTexture.changedAreas(before, areas));
+    EXPECT_FALSE(otherTexture.changedAreas(before, areas, 64));
+    // Two changed quads are four places: fewer allowed than that gives up.
+    EXPECT_TRUE(after.changedAreas(before, areas, 4));
+    EXPECT_FALSE(after.changedAreas(before, areas, 3));
 }
 
 }  // namespace

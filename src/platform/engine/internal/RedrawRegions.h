@@ -12,6 +12,9 @@
 namespace engine {
 
 constexpr size_t kMaxRedrawRegions = 4;
+// Past this many changed places (a cascade, a scroll) the frame is drawn whole: joining
+// them costs more than it could save.
+constexpr size_t kMostChangedPlaces = 64;
 
 // `changed` in world units, `toPixels` as the frame draws them, `area` the game's part of the
 // framebuffer. nullopt: draw the whole frame.
