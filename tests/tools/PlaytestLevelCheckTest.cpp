@@ -181,7 +181,7 @@ TEST_F(PlaytestLevelCheckTest, ABoardOpeningWithoutAPlainMoveIsRefused) {
     playbot::CheckOptions options;
     options.runner.assetRoot = BONBON_TEST_ASSETS;
     options.runner.jobs = 1;
-    options.seeds = 1;
+    options.seeds.fallback = 1;
     options.policies = {playbot::Policy::Greedy};
     struct Case {
         std::filesystem::path file;

@@ -18,6 +18,7 @@
 #include "Policy.h"
 #include "ReportPlot.h"
 #include "RunCodec.h"
+#include "SeedCounts.h"
 
 namespace {
 
@@ -487,6 +488,47 @@ TEST(PlaytestPolicyTest, NamesAndListsReadBack) {
           Case{"casual,casual", std::nullopt}, Case{"both,greedy", std::nullopt},
           Case{"casual,", std::nullopt}, Case{"", std::nullopt}, Case{"lazy", std::nullopt}})
         EXPECT_EQ(playbot::policiesFromList(c.text), c.list) << c.text;
+}
+
+// The casual player's seeds apart from the slower personas': counts by name, a bare count for
+// the rest, and every malformed list refused rather than read as something else.
+TEST(PlaytestPolicyTest, SeedCountsByPersonaReadBack) {
+    struct Case {
+        const char* text;
+        // greedy, casual, thinker, random; empty: refused
+        std::vector<long long> counts;
+    };
+    for (const Case& c :
+         {Case{"20", {20, 20, 20, 20}}, Case{"casual=400,20", {20, 400, 20, 20}},
+          Case{"20,casual=400", {20, 400, 20, 20}}, Case{"casual=400", {7, 400, 7, 7}},
+          Case{"thinker=40,random=1000,casual=400", {7, 400, 40, 1000}}, Case{"casual=400,casual=20", {}},
+          Case{"20,30", {}}, Case{"lazy=40", {}}, Case{"casual=0", {}}, Case{"casual=", {}}, Case{"=40", {}},
+          Case{"0", {}}, Case{"-5", {}}, Case{"casual=40x", {}}, Case{"", {}}, Case{"20,", {}},
+          Case{"99999999999999999999", {}}}) {
+        const auto counts = playbot::seedCountsFromList(c.text, 7);
+        if (c.counts.empty()) {
+            EXPECT_FALSE(counts) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(counts) << c.text;
+        std::vector<long long> got;
+        for (Policy p : playbot::kAllPolicies) got.push_back(counts->forPolicy(p));
+        EXPECT_EQ(got, c.counts) << c.text;
+    }
+}
+
+// The report says how many games each persona played a level, so a reader knows what the
+// curve was judged on.
+TEST(PlaytestReportTest, ReportNamesEachPersonasGamesALevel) {
+    std::vector<LevelSummary> levels;
+    for (int n = 1; n <= 3; ++n) {
+        levels.push_back(level(n, 0.9, Policy::Casual, 400));
+        levels.push_back(level(n, 0.9, Policy::Thinker, n == 2 ? 19 : 20));
+    }
+    const std::string report = playbot::reportMarkdown(levels, {}, {}, "");
+    EXPECT_NE(report.find("Games a level and rescue setting: casual 400, thinker 19 to 20.\n"),
+              std::string::npos)
+        << report.substr(0, 1200);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ int runCheck(const std::vector<std::string>& files, const CheckOptions& options)
         std::printf("sound\n");
         std::vector<Game> games;
         for (Policy policy : options.policies)
-            for (long long s = 0; s < options.seeds; ++s)
+            for (long long s = 0; s < options.seeds.forPolicy(policy); ++s)
                 games.push_back({level, static_cast<uint64_t>(options.firstSeed + s), policy});
         RunnerOptions runner = options.runner;
         runner.assetRoot = root.path();

@@ -10,12 +10,13 @@
 
 #include "PlayReport.h"
 #include "Runner.h"
+#include "SeedCounts.h"
 
 namespace playbot {
 
 struct CheckOptions {
     RunnerOptions runner;
-    long long seeds = 20;
+    SeedCounts seeds;
     long long firstSeed = 1;
     std::vector<Policy> policies;
 };

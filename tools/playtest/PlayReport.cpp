@@ -86,6 +86,22 @@ std::vector<Policy> personasIn(const std::vector<LevelSummary>& levels) {
     return out;
 }
 
+// "casual 400, greedy 20": how many games each persona played a level and rescue setting.
+std::string gamesALevel(const std::vector<LevelSummary>& levels) {
+    std::string text;
+    for (Policy p : personasIn(levels)) {
+        int fewest = 0, most = 0;
+        for (const LevelSummary& s : levels) {
+            if (s.policy != p) continue;
+            fewest = fewest == 0 ? s.runs : std::min(fewest, s.runs);
+            most = std::max(most, s.runs);
+        }
+        text += engine::format("%s%s %d", text.empty() ? "" : ", ", policyName(p), fewest);
+        if (most != fewest) text += engine::format(" to %d", most);
+    }
+    return text;
+}
+
 }  // namespace
 
 void wilson(int wins, int n, double* low, double* high) {
@@ -249,6 +265,7 @@ std::string reportMarkdown(const std::vector<LevelSummary>& levels, const Speed&
         "move limit left over the best 5 % of the casual games (a lost game leaves none), which follows how "
         "hard people find a level.\n\n";
     text += "Run: " + speedLine(speed) + "\n";
+    if (!levels.empty()) text += "Games a level and rescue setting: " + gamesALevel(levels) + ".\n\n";
     if (!plotName.empty()) text += "![Win rate against level, per persona](" + plotName + ")\n\n";
 
     text +=

@@ -1,9 +1,11 @@
 // playtest: plays real levels with bots and reports how hard they are.
-//   playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed N]
+//   playtest [--levels 1-12|all] [--seeds 20|casual=400,20 | --games N] [--first-seed N]
 //            [--policy greedy,casual,thinker,random|both|all] [--rescue on|off|both | --no-rescue]
 //            [--jobs N] [--chunk N] [--assets DIR] [--frame-cap N] [--game-timeout S]
 //            [--json] [--report FILE.md] [--check-curve] [--verbose]
 //   playtest --check FILE... [--seeds N] [--policy ...]: validates level files and plays them
+// --seeds takes a count for every persona, or counts by persona (SeedCounts.h): the casual
+// player judges the curve on many games while the slower personas play fewer.
 // Exit status 1 when a board invariant broke, play got stuck, a game reached the frame cap or
 // a worker died (each is printed with its level, seed, persona, move and board), or with
 // --check-curve when the curve breaks a rule; 2 for bad options.
@@ -25,6 +27,7 @@
 #include "PlayReport.h"
 #include "ReportPlot.h"
 #include "Runner.h"
+#include "SeedCounts.h"
 #include "platform/engine/Log.h"
 
 #ifndef BONBON_DEFAULT_ASSETS
@@ -68,7 +71,7 @@ int usage(const char* message) {
     std::fprintf(stderr, "playtest: %s\n", message);
     std::fprintf(
         stderr,
-        "usage: playtest [--levels 1-12|all] [--seeds 20 | --games N] [--first-seed 1] "
+        "usage: playtest [--levels 1-12|all] [--seeds 20|casual=400,20 | --games N] [--first-seed 1] "
         "[--policy greedy,casual,thinker,random|both|all] [--rescue on|off|both | --no-rescue] [--jobs N] "
         "[--chunk 8] [--assets DIR] [--frame-cap FRAMES] [--game-timeout SECONDS] [--json] "
         "[--report FILE.md] [--check-curve] [--verbose]\n"
@@ -83,10 +86,11 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 int main(int argc, char** argv) {
     std::vector<int> levels;
     bool allLevels = false;
-    long long seeds = 20, games = 0, firstSeed = 1, frameCap = 0, chunk = 8, gameTimeout = 900;
+    long long games = 0, firstSeed = 1, frameCap = 0, chunk = 8, gameTimeout = 900;
     long long jobs = std::max(1u, std::thread::hardware_concurrency());
     std::vector<playbot::Policy> policies = {playbot::Policy::Greedy, playbot::Policy::Casual};
     std::vector<bool> rescues = {true};
+    playbot::SeedCounts seeds;
     std::string assets = BONBON_DEFAULT_ASSETS, reportPath;
     bool json = false, verbose = false, checkCurve = false;
     std::vector<std::string> checkFiles;
@@ -109,7 +113,10 @@ int main(int argc, char** argv) {
             if (!allLevels && !parseLevels(list, &levels))
                 return usage("--levels takes all or a list like 1-12 or 1,3,5-7");
         } else if (arg == "--seeds" && hasValue) {
-            if (!parseCount(argv[++i], 1, &seeds)) return usage("--seeds takes a count of 1 or more");
+            const auto counts = playbot::seedCountsFromList(argv[++i], seeds.fallback);
+            if (!counts)
+                return usage("--seeds takes a count of 1 or more, or counts by persona like casual=400,20");
+            seeds = *counts;
         } else if (arg == "--games" && hasValue) {
             if (!parseCount(argv[++i], 1, &games)) return usage("--games takes a count of 1 or more");
         } else if (arg == "--first-seed" && hasValue) {
@@ -180,15 +187,18 @@ int main(int argc, char** argv) {
     if (levels.empty()) levels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     // At least that many games in all, spread evenly over levels and policies.
     const long long perSeed = static_cast<long long>(levels.size() * policies.size() * rescues.size());
-    if (games > 0) seeds = (games + perSeed - 1) / perSeed;
-    if (seeds * perSeed > 100000000) return usage("too many games");
+    if (games > 0) seeds = playbot::SeedCounts{(games + perSeed - 1) / perSeed, {}};
+    long long total = 0;
+    for (playbot::Policy policy : policies)
+        total += seeds.forPolicy(policy) * static_cast<long long>(levels.size() * rescues.size());
+    if (total > 100000000) return usage("too many games");
 
     // Level by level, each persona's seeds in a row: a worker's chunk stays on one level.
     std::vector<playbot::Game> list;
     for (int level : levels)
         for (bool rescue : rescues)
             for (playbot::Policy policy : policies)
-                for (long long s = 0; s < seeds; ++s)
+                for (long long s = 0; s < seeds.forPolicy(policy); ++s)
                     list.push_back({level, static_cast<uint64_t>(firstSeed + s), policy, rescue});
 
     playbot::RunnerOptions options;
