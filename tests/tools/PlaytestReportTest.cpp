@@ -259,8 +259,11 @@ TEST(PlaytestCurveTest, EachRuleNamesTheLevelsThatBreakIt) {
          {level(30, 0.5), level(30, 0.05, Policy::Greedy)},
          ""},
         {"a time trap",
-         {level(30, 0.6), level(30, 0.29, thinker)},
-         "level 30: the thinker won 29.0 %, below half the casual player's 60.0 % (a time trap)"},
+         {level(30, 0.6), level(30, 0.25, thinker)},
+         "level 30: the thinker won 25.0 %, below half the casual player's 60.0 % (a time trap)"},
+        {"a time trap on few thinker games",
+         {level(30, 0.6, Policy::Casual, 400), level(30, 0.05, thinker, 20)},
+         "level 30: the thinker won 5.0 %"},
         {"exactly half is no trap", {level(30, 0.6), level(30, 0.3, thinker)}, ""},
         {"a thinker better than casual", {level(30, 0.4), level(30, 0.9, thinker)}, ""},
         {"the time trap is judged on each rescue setting",
@@ -308,6 +311,10 @@ TEST(PlaytestCurveTest, TooFewGamesAreNotJudgedAsFaults) {
          "no random games before level 25"},
         {"no thinker games", {level(5, 0.99), level(5, 0.2, Policy::Random)}, "time traps are not judged"},
         {"no casual games", {level(5, 0.99, Policy::Greedy)}, "no casual games: the curve is not judged"},
+        {"a thinker below half in few games",
+         {level(144, 0.2, Policy::Casual, 400), level(144, 0.05, Policy::Thinker, 20)},
+         "level 144: the thinker won 5.0 % of 20 games, below half the casual player's 20.0 % but within the "
+         "chance of so few"},
     };
     for (const Case& c : cases) {
         const auto verdict = playbot::checkCurve(c.levels);

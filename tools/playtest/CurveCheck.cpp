@@ -126,12 +126,22 @@ CurveVerdict checkCurve(const std::vector<LevelSummary>& levels) {
         for (const auto& [level, t] : thinker) {
             const auto c = casual.find(level);
             if (c == casual.end()) continue;
-            if (t->winRate < kThinkerShare * c->second->winRate)
+            const double half = kThinkerShare * c->second->winRate;
+            if (t->winRate >= half) continue;
+            // A few thinker games below half may be chance: a trap is one the interval shows.
+            if (t->winHigh < half)
                 verdict.faults.push_back(setting +
                                          engine::format("level %d: the thinker won %s, below half the casual "
                                                         "player's %s (a time trap)",
                                                         level, percent(t->winRate).c_str(),
                                                         percent(c->second->winRate).c_str()));
+            else
+                verdict.unjudged.push_back(
+                    setting + engine::format("level %d: the thinker won %s of %d games, below half the casual "
+                                             "player's %s but within the chance of so few: whether it is a time "
+                                             "trap is not judged",
+                                             level, percent(t->winRate).c_str(), t->runs,
+                                             percent(c->second->winRate).c_str()));
         }
 
         bool randomEarly = false;

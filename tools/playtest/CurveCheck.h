@@ -9,7 +9,8 @@
 //   - each world opens easier than the one before it ended, and ends harder than it began.
 // Across players:
 //   - no level is won by the thinker less than half as often as by the casual player (a
-//     level that punishes looking at the board is a time trap);
+//     level that punishes looking at the board is a time trap): judged where the top of the
+//     95 % interval of the thinker's win rate is below that half;
 //   - before level 25 the random player wins each level at least once in 1,000 games.
 // No game of any player may break. A rule the figures are too few for is named as not judged.
 #include <vector>
