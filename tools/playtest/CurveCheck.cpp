@@ -137,11 +137,12 @@ CurveVerdict checkCurve(const std::vector<LevelSummary>& levels) {
                                                         percent(c->second->winRate).c_str()));
             else
                 verdict.unjudged.push_back(
-                    setting + engine::format("level %d: the thinker won %s of %d games, below half the casual "
-                                             "player's %s but within the chance of so few: whether it is a time "
-                                             "trap is not judged",
-                                             level, percent(t->winRate).c_str(), t->runs,
-                                             percent(c->second->winRate).c_str()));
+                    setting +
+                    engine::format("level %d: the thinker won %s of %d games, below half the casual "
+                                   "player's %s but within the chance of so few: whether it is a time "
+                                   "trap is not judged",
+                                   level, percent(t->winRate).c_str(), t->runs,
+                                   percent(c->second->winRate).c_str()));
         }
 
         bool randomEarly = false;
