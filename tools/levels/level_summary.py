@@ -239,7 +239,7 @@ def markdown(levels, names=None, pictures=None):
         "",
         "Written from assets/levels by `python3 tools/levels/contact_sheet.py --game build/bonbon` "
         "(`--no-pictures` for the text alone); the report above, which keeps this section, by "
-        "`SDL_AUDIODRIVER=dummy build/tools/playtest/playtest --levels all --seeds 20 --policy all "
+        "`SDL_AUDIODRIVER=dummy build/tools/playtest/playtest --levels all --seeds casual=400,20 --policy all "
         "--rescue both --jobs 5 --report docs/levels.md`.",
         "",
     ]
