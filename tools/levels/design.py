@@ -15,7 +15,8 @@ targets    "kind=count ..."; a bare 15, 16, 14 or 13 asks for every ice block, f
 Each level is meant to be won by the play-tester's casual player in the share of games
 that aim() gives: every world starts easy and ends hard, in climbs of four levels each
 followed by a relief. Moves and score goals are tuned to it from the play-tester's figures
-(tune.py writes tuning.json).
+(tune.py writes a first cut into tuning.json; sawtooth.py sets the limits that keep the
+curve's rules, bending an aim where whole moves or the rules ask it).
 
 Floor layers never cover a whole board: the hint looks at plain cells only, and a board
 without plain moves opens on a shuffle (playtest --check refuses such a level).

@@ -59,7 +59,10 @@ STEP = 0.005
 ROOM = 0.005
 # A level after the first eight is won at least this much less often than always.
 NOT_ALWAYS = 0.005
-FEWEST_MOVES = 5
+# Fewer moves than this make a puzzle, not a level: a level won too often on them asks for
+# a higher score instead.
+FEWEST_MOVES = 8
+GOAL_STEPS = (1.5, 2, 3, 4, 6)
 # A hand-drawn level keeps its limit unless no curve can be had with it.
 HAND_DRAWN_CHANGE = 10.0
 
@@ -274,17 +277,18 @@ def curve_faults(rates, runs):
 
 
 # ------------------------------------------------------------------ measuring, with a cache
-def measure(args, levels, tuning, cache):
-    """{level: Level} from the open games, playing only what the cache does not hold."""
-    texts = {n: level_text(n, OPEN_MOVES, terms_of(n, tuning)[1], tuning) for n in levels}
-    key = {n: hashlib.sha1(texts[n].encode()).hexdigest()[:16] for n in levels}
+def measure(args, goals, tuning, cache):
+    """{level: Level} from the open games on these goals ({level: goal}), playing only what
+    the cache does not hold. The cache keeps games by the file they were played on."""
+    texts = {n: level_text(n, OPEN_MOVES, goal, tuning) for n, goal in goals.items()}
+    key = {n: hashlib.sha1(texts[n].encode()).hexdigest()[:16] for n in goals}
     seeds = [args.first_seed + s for s in range(args.seeds)]
 
     def held(n):
-        entry = cache.get(str(n))
-        return entry and entry["file"] == key[n] and all(str(s) in entry["wonAt"] for s in seeds)
+        entry = cache.get(key[n])
+        return entry and all(str(s) in entry["wonAt"] for s in seeds)
 
-    todo = [n for n in levels if not held(n)]
+    todo = [n for n in sorted(goals) if not held(n)]
     if todo:
         print(f"playing {len(todo)} levels on {OPEN_MOVES} moves, {args.seeds} seeds each", flush=True)
         root = scratch_root(args.assets)
@@ -294,15 +298,40 @@ def measure(args, levels, tuning, cache):
         finally:
             shutil.rmtree(root, ignore_errors=True)
         for n in todo:
-            entry = cache.get(str(n))
-            if not entry or entry["file"] != key[n]:
-                entry = cache[str(n)] = {"file": key[n], "wonAt": {}}
+            entry = cache.setdefault(key[n], {"level": n, "goal": goals[n], "wonAt": {}})
             for s in seeds:
                 run = runs.get((n, s, False))
                 if run is None or run["end"] not in ("won", "lost"):
                     raise RuntimeError(f"level {n} seed {s}: the open game broke: {run and run['fault']}")
                 entry["wonAt"][str(s)] = run["movesUsed"] if run["end"] == "won" else None
-    return {n: Level(n, [cache[str(n)]["wonAt"][str(s)] for s in seeds]) for n in levels}
+    return {n: Level(n, [cache[key[n]]["wonAt"][str(s)] for s in seeds]) for n in goals}
+
+
+def raise_goals(args, goals, measured, tuning, cache):
+    """A level won more often than its aim even on FEWEST_MOVES asks for a higher score:
+    the least of GOAL_STEPS times its goal that brings it to its aim there."""
+    easy = [n for n in goals if n >= FIRST_TUNED and measured[n].rate(FEWEST_MOVES, True) > design.aim(n) + ROOM]
+    if not easy:
+        return
+    variants = {}
+    for factor in GOAL_STEPS:
+        trial = {n: make_levels_goal(goals[n] * factor) for n in easy}
+        variants[factor] = measure(args, trial, tuning, cache), trial
+    for n in easy:
+        for factor in GOAL_STEPS:
+            got, trial = variants[factor]
+            if got[n].rate(FEWEST_MOVES, True) <= design.aim(n) or factor == GOAL_STEPS[-1]:
+                print(f"level {n}: won {100 * measured[n].rate(FEWEST_MOVES, True):.1f} % on {FEWEST_MOVES} moves "
+                      f"with the rescue, aim {100 * design.aim(n):.0f} %: goal {goals[n]} -> {trial[n]} "
+                      f"({100 * got[n].rate(FEWEST_MOVES, True):.1f} %)")
+                goals[n] = trial[n]
+                measured[n] = got[n]
+                break
+
+
+def make_levels_goal(score):
+    step = 50 if score < 5000 else 100
+    return int(min(999999, max(step, round(score / step) * step)))
 
 
 def load_cache(path):
@@ -321,11 +350,11 @@ def save_cache(path, cache):
 
 
 def verify(args, measured, terms, tuning):
-    """Plays `terms` ({level: moves}) for real; prints the games the model got wrong.
+    """Plays `terms` ({level: (moves, goal)}) for real; prints the games the model got wrong.
     Returns {(level, rescue): wins}."""
     root = scratch_root(args.assets)
     try:
-        write_files(root, {n: level_text(n, m, terms_of(n, tuning)[1], tuning) for n, m in terms.items()})
+        write_files(root, {n: level_text(n, m, g, tuning) for n, (m, g) in terms.items()})
         runs = play(args.playtest, root, list(terms), args.seeds, args.first_seed, args.jobs, "both")
     finally:
         shutil.rmtree(root, ignore_errors=True)
@@ -335,11 +364,11 @@ def verify(args, measured, terms, tuning):
         won = run["end"] == "won"
         wins[(n, rescue)] = wins.get((n, rescue), 0) + won
         at = measured[n].won_at[seed - args.first_seed]
-        limit = terms[n] + (RESCUE_MOVES if rescue else 0)
+        limit = terms[n][0] + (RESCUE_MOVES if rescue else 0)
         predicted = at is not None and at <= limit
         if won != predicted:
             wrong += 1
-            print(f"level {n} seed {seed} {'with' if rescue else 'without'} the rescue on {terms[n]} moves: "
+            print(f"level {n} seed {seed} {'with' if rescue else 'without'} the rescue on {terms[n][0]} moves: "
                   f"{run['end']} after {run['movesUsed']} moves, the open game {'won after ' + str(at) if at else 'lost'}")
     print(f"{len(runs)} games played, {wrong} ended otherwise than predicted")
     return wins
@@ -364,13 +393,20 @@ def choose_all(measured, tuning):
         options = []
         for n in numbers:
             current = terms_of(n, tuning)[0]
-            options.append(choices(n, measured[n], design.aim(n) if n >= FIRST_TUNED else hand_aim(n, measured[n], current),
-                                   current, n < FIRST_TUNED))
+            aim = design.aim(n) if n >= FIRST_TUNED else measured[n].rate(current, True)
+            options.append(choices(n, measured[n], aim, current, n < FIRST_TUNED))
             if not options[-1]:
                 lv = measured[n]
                 raise SystemExit(f"level {n}: no move limit keeps its own rules: won {100 * lv.rate(FEWEST_MOVES, True):.1f} % "
                                  f"with the rescue on {FEWEST_MOVES} moves, {100 * lv.rate(OPEN_MOVES - RESCUE_MOVES, True):.1f} % "
                                  f"on {OPEN_MOVES - RESCUE_MOVES}; its goal or layout must change")
+        # The finale is the world's hardest level with the rescue (the setting of the aims):
+        # its limit first, the others above it.
+        finale = first + LEVELS_A_WORLD - 1
+        if finale in numbers and numbers[-1] == finale:
+            best = min(options[-1], key=lambda c: c.cost)
+            options[-1] = [best]
+            options[:-1] = [[c for c in o if c.rates[1] > best.rates[1] + ROOM] for o in options[:-1]]
         picks, stuck = choose_world(numbers, options, opens_above)
         if picks is None:
             raise SystemExit(f"world {(first - 1) // LEVELS_A_WORLD}: no move limits give a curve past level {numbers[stuck]}")
@@ -379,10 +415,6 @@ def choose_all(measured, tuning):
         opens_above = picks[-1].rates
     return picked
 
-
-def hand_aim(n, level, current):
-    """A hand-drawn level aims at the rate it has."""
-    return level.rate(current, True)
 
 
 def main():
@@ -405,8 +437,10 @@ def main():
     tuning_path = os.path.join(HERE, "tuning.json")
     tuning = json.load(open(tuning_path))
     cache = load_cache(args.cache)
+    goals = {n: terms_of(n, tuning)[1] for n in levels}
     try:
-        measured = measure(args, levels, tuning, cache)
+        measured = measure(args, goals, tuning, cache)
+        raise_goals(args, goals, measured, tuning, cache)
     finally:
         save_cache(args.cache, cache)
     picked = choose_all(measured, tuning)
@@ -422,6 +456,9 @@ def main():
         if n < FIRST_TUNED and c.moves != old:
             changed_hand.append(n)
     rates = {(n, rescue): picked[n].rates[rescue] for n in levels for rescue in (False, True)}
+    aimed = [abs(picked[n].rates[1] - design.aim(n)) for n in levels if n >= FIRST_TUNED]
+    print(f"levels {FIRST_TUNED} to {levels[-1]} with the rescue: {100 * sum(aimed) / len(aimed):.1f} points from their "
+          f"aims on average, {sum(a <= 0.05 for a in aimed)} within 5, at most {100 * max(aimed):.1f}")
     faults = curve_faults(rates, args.seeds)
     print(f"predicted on seeds {args.first_seed} to {args.first_seed + args.seeds - 1}: {len(faults)} rules broken")
     for fault in faults:
@@ -432,7 +469,7 @@ def main():
     if not args.dry_run:
         for n in levels:
             if n >= FIRST_TUNED:
-                tuning[str(n)] = {"moves": picked[n].moves, "goal": terms_of(n, tuning)[1]}
+                tuning[str(n)] = {"moves": picked[n].moves, "goal": goals[n]}
             elif n in changed_hand:
                 write_hand_level(n, picked[n].moves)
         with open(tuning_path, "w") as f:
@@ -441,7 +478,7 @@ def main():
         print(f"wrote {tuning_path}; run make_levels.py to write the level files")
 
     if args.verify:
-        wins = verify(args, measured, {n: picked[n].moves for n in levels}, tuning)
+        wins = verify(args, measured, {n: (picked[n].moves, goals[n]) for n in levels}, tuning)
         real = {key: w / args.seeds for key, w in wins.items()}
         faults = curve_faults(real, args.seeds)
         print(f"played: {len(faults)} rules broken")
@@ -453,7 +490,7 @@ def main():
         fresh.first_seed = args.first_seed + args.seeds
         fresh.seeds = args.fresh
         try:
-            other = measure(fresh, levels, tuning, cache)
+            other = measure(fresh, goals, tuning, cache)
         finally:
             save_cache(args.cache, cache)
         rates = {(n, rescue): other[n].rate(picked[n].moves, rescue) for n in levels for rescue in (False, True)}
