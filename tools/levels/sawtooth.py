@@ -3,7 +3,7 @@
 
     python3 tools/levels/sawtooth.py --playtest build/tools/playtest/playtest --assets build/assets
            [--seeds 400] [--first-seed 1] [--jobs 5] [--levels 1-192] [--cache FILE]
-           [--verify] [--dry-run]
+           [--gentle 10,11,25,...] [--verify] [--fresh 400] [--dry-run]
 
 1. Measure: each level is played by the casual player with its score goal and an open move
    limit (99, the most a level file takes), without the rescue, one game a seed. A game's
@@ -12,7 +12,9 @@
    moves. The share of games won within M is the win rate without the rescue; with the
    rescue (five more moves, once) it is the share won within M + 5. The measured games are
    kept in the cache (by the level file they were played on), so a second run plays only the
-   levels whose layout or goal changed.
+   levels whose layout or goal changed. A level won more often than its aim even on
+   FEWEST_MOVES gets a higher goal instead (the least of GOAL_STEPS times its goal that
+   brings it down to its aim there).
 2. Choose: world by world, a dynamic programme over the levels and their candidate limits
    finds the limits whose rates keep every rule of the curve check (tools/playtest/
    CurveCheck.h) both with and without the rescue, as near the aims (design.aim, the rate
@@ -20,10 +22,14 @@
    than the one before by at least STEP, then a relief RELIEF above the climb's end; the
    first eight levels keep at least GENTLE; with the rescue no level falls below FEWEST; none
    after level 8 is won every time; each world opens easier than the last one ended and ends
-   harder than it began. Levels 1 to 12 are drawn by hand: their limits stay as they are.
+   harder than it began; each finale is its world's hardest level with the rescue, and a
+   level named by --gentle (one that brings a new thing) is won more often than its world's
+   median aim. Levels 1 to 12 are drawn by hand: their limits stay as they are unless no
+   curve can be had with them (a level won every time, say).
 3. --verify plays the chosen terms for real at the same seeds, with and without the rescue,
    and prints every game whose end differs from the prediction and the rules the real rates
-   break.
+   break. --fresh N measures N further seeds the choice never saw and counts the rules the
+   chosen terms break on them: what the curve's figures are worth on other games.
 
 Writes tuning.json (levels 13 to 192); run make_levels.py afterwards. --dry-run writes
 nothing. The report (docs/levels.md) judges the curve on the same seeds (1 to 400).
@@ -63,6 +69,9 @@ NOT_ALWAYS = 0.005
 # a higher score instead.
 FEWEST_MOVES = 8
 GOAL_STEPS = (1.5, 2, 3, 4, 6)
+# A level that brings a new thing is won this much more often than its world's median aim
+# with the rescue, so the check's few games still show it among the easier half.
+GENTLE_ROOM = 0.05
 # A hand-drawn level keeps its limit unless no curve can be had with it.
 HAND_DRAWN_CHANGE = 10.0
 
@@ -383,8 +392,9 @@ def write_hand_level(n, moves):
         f.write(re.sub(r'("move"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{moves}", text, count=1))
 
 
-def choose_all(measured, tuning):
-    """{level: Choice} for every level, world by world; raises when a world has no curve."""
+def choose_all(measured, tuning, gentle=()):
+    """{level: Choice} for every level, world by world; raises when a world has no curve.
+    gentle: levels that bring a new thing, won at least as often as their world's median aim."""
     last = max(measured)
     picked = {}
     opens_above = None
@@ -395,6 +405,10 @@ def choose_all(measured, tuning):
             current = terms_of(n, tuning)[0]
             aim = design.aim(n) if n >= FIRST_TUNED else measured[n].rate(current, True)
             options.append(choices(n, measured[n], aim, current, n < FIRST_TUNED))
+            if n in gentle and n > GENTLE_LEVELS:
+                median = sorted(design.aim(k) for k in range(max(first, FIRST_TUNED), first + LEVELS_A_WORLD))[
+                    (LEVELS_A_WORLD - 1) // 2]
+                options[-1] = [c for c in options[-1] if c.rates[1] >= median + GENTLE_ROOM]
             if not options[-1]:
                 lv = measured[n]
                 raise SystemExit(f"level {n}: no move limit keeps its own rules: won {100 * lv.rate(FEWEST_MOVES, True):.1f} % "
@@ -429,6 +443,7 @@ def main():
     parser.add_argument("--verify", action="store_true")
     parser.add_argument("--fresh", type=int, default=0, metavar="N",
                         help="then count the rules broken on N seeds the tuning never saw")
+    parser.add_argument("--gentle", default="", help="levels that bring a new thing (playtest --check names them)")
     parser.add_argument("--dry-run", action="store_true")
     args = parser.parse_args()
     args.playtest = os.path.abspath(args.playtest)
@@ -443,7 +458,7 @@ def main():
         raise_goals(args, goals, measured, tuning, cache)
     finally:
         save_cache(args.cache, cache)
-    picked = choose_all(measured, tuning)
+    picked = choose_all(measured, tuning, parse_levels(args.gentle) if args.gentle else ())
 
     print("level   aim  moves        without  with (the rescue)")
     changed_hand = []
