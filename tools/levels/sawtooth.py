@@ -10,7 +10,12 @@
    seed fixes both the board's and the player's draws, so on a limit of M moves the same game
    plays the same up to its M-th move: it is won exactly when the open game was won within M
    moves. The share of games won within M is the win rate without the rescue; with the
-   rescue (five more moves, once) it is the share won within M + 5. The measured games are
+   rescue (five more moves, once) it is the share won within M + 5. Played for real, about
+   one game in a thousand ends otherwise: the limited game's last move settles before the
+   end is judged where the open game's player already swipes again, the offer of the rescue
+   lets the board come to rest before the sixth-last move, and a game's course can depend
+   on the other games of its worker process (level 88, seed 313 plays otherwise alone than
+   with a second game). The rules are kept with room for that. The measured games are
    kept in the cache (by the level file they were played on), so a second run plays only the
    levels whose layout or goal changed. A level won more often than its aim even on
    FEWEST_MOVES gets a higher goal instead (the least of GOAL_STEPS times its goal that
@@ -55,16 +60,16 @@ RESCUE_MOVES = 5
 FIRST_TUNED = 13
 LEVELS_A_WORLD = 48
 GENTLE_LEVELS = 8
-# The curve check's thresholds (tools/playtest/CurveCheck.cpp) with a little room, so that a
-# rule holds by more than a single game.
+# The curve check's thresholds (tools/playtest/CurveCheck.cpp) with room for the few games
+# the model gets wrong (about one in a thousand, never more than four of a level's 400).
 GENTLE = 0.95
 FEWEST = 0.15
 RELIEF = 0.15
 SHORTEST_CLIMB, LONGEST_CLIMB = 3, 6
-STEP = 0.005
-ROOM = 0.005
+STEP = 0.01
+ROOM = 0.01
 # A level after the first eight is won at least this much less often than always.
-NOT_ALWAYS = 0.005
+NOT_ALWAYS = 0.01
 # Fewer moves than this make a puzzle, not a level: a level won too often on them asks for
 # a higher score instead.
 FEWEST_MOVES = 8
