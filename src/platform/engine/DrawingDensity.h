@@ -1,0 +1,61 @@
+#pragma once
+// How many canvas pixels a browser page draws per CSS pixel. A device that keeps up draws at
+// its own ratio; one whose frames come late (the GPU cannot fill that many pixels in time)
+// draws one step lower, down to one canvas pixel per CSS pixel, rather than drop frames. It
+// steps back up only after a long calm run, a longer one after each step up that failed, so it
+// never swings to and fro; a step down that did not make the frames come sooner is undone and
+// not tried again (the browser holds them back for another reason: a 30 Hz power saver)
+// unless the frames get much slower still.
+// Only frames that drew count: a still screen costs nothing and tells nothing.
+#include <vector>
+
+namespace engine {
+
+class DrawingDensity {
+public:
+    // `pinned` > 0: that ratio (at most the device's), never adapted.
+    explicit DrawingDensity(float deviceRatio, float pinned = 0, double frameMs = 1000.0 / 60.0);
+
+    float ratio() const { return ladder_[level_]; }
+    float deviceRatio() const { return ladder_.front(); }
+    bool pinned() const { return pinned_; }
+    // One animation frame: the time since the one before (ms) and whether it drew. True
+    // when the ratio changed: the next frame is drawn at it.
+    bool frame(double sinceLastMs, bool drew);
+
+    // The ratios tried, from the device's own down: 2, 1.5 and 1 below it.
+    static std::vector<float> ladder(float deviceRatio);
+
+    // Drawn frames judged at a time; late ones in a window that step down; windows in a row
+    // with at most one late frame before the first step up (doubled after each failed one).
+    static constexpr int kWindow = 30;
+    static constexpr int kLateToLower = 10;
+    static constexpr int kCalmWindows = 20;
+    static constexpr int kMaxCalmWindows = 320;
+    // Drawn frames not judged after a change (the new canvas is drawn whole).
+    static constexpr int kSettle = 10;
+    // A step down must shorten the mean frame time by this share, or it is undone.
+    static constexpr double kGain = 0.1;
+
+private:
+    void change(int level);
+
+    std::vector<float> ladder_;
+    bool pinned_ = false;
+    double frameMs_;
+    int level_ = 0;
+    int lowest_ = 0;  // deepest level still to be tried
+    int settle_ = 0;
+    int drawn_ = 0, late_ = 0;
+    double spent_ = 0;  // ms of this window's frames
+    int calm_ = 0;
+    int calmNeeded_ = kCalmWindows;
+    // Windows since the last step up; one that goes late this soon makes the step up a failure.
+    int sinceUp_ = -1;
+    // The mean frame time of the window that stepped down; -1: no step down to judge.
+    double meanBeforeLowering_ = -1;
+    // The mean frame time a step down did not shorten; -1: none.
+    double meanWithoutGain_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+// The density a page draws at, fed animation frames of made-up cost.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/engine/DrawingDensity.h"
+
+namespace engine {
+namespace {
+
+constexpr double kOnTime = 1000.0 / 60.0;
+
+struct Changes {
+    std::vector<float> ratios;  // after each change
+    std::vector<int> at;        // the frame of each change
+    int framesAt(float ratio, const std::vector<float>& each) const {
+        int n = 0;
+        for (float r : each) n += r == ratio;
+        return n;
+    }
+};
+
+// `frames` drawn animation frames, each as long as `cost` says at the ratio in effect.
+Changes feed(DrawingDensity& d, int frames, const std::function<double(float)>& cost,
+         std::vector<float>* each = nullptr) {
+    Changes run;
+    for (int i = 0; i < frames; ++i) {
+        if (d.frame(cost(d.ratio()), true)) {
+            run.ratios.push_back(d.ratio());
+            run.at.push_back(i);
+        }
+        if (each) each->push_back(d.ratio());
+    }
+    return run;
+}
+
+// A GPU that fills pixels at a fixed rate: 3x takes 81 ms, 2x 36 ms, 1.5x 20 ms (on time).
+double fillBound(float ratio) { return 9.0 * ratio * ratio; }
+
+TEST(DrawingDensityTest, TheLadderStepsFromTheDevicesRatioDownToOnePixel) {
+    const struct {
+        float device;
+        std::vector<float> ladder;
+    } cases[] = {
+        {3.0f, {3.0f, 2.0f, 1.5f, 1.0f}}, {2.625f, {2.625f, 2.0f, 1.5f, 1.0f}},
+        {2.0f, {2.0f, 1.5f, 1.0f}},       {2.04f, {2.04f, 1.5f, 1.0f}},
+        {1.5f, {1.5f, 1.0f}},             {1.0f, {1.0f}},
+        {0.75f, {0.75f}},                 {0.0f, {1.0f}},
+        {std::nanf(""), {1.0f}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DrawingDensity::ladder(c.device), c.ladder) << c.device;
+}
+
+TEST(DrawingDensityTest, ADeviceThatKeepsUpStaysAtFullDensity) {
+    DrawingDensity d(3.0f);
+    // On time with the jitter of real refreshes, and a rare long frame (a screen's pictures
+    // being loaded).
+    int i = 0;
+    const Changes run = feed(d, 20000, [&i](float) {
+        ++i;
+        if (i % 97 == 0) return 60.0;
+        return kOnTime + (i % 3 == 0 ? 3.0 : -2.0);
+    });
+    EXPECT_TRUE(run.ratios.empty());
+    EXPECT_EQ(d.ratio(), 3.0f);
+}
+
+TEST(DrawingDensityTest, LateFramesStepDownUntilTheyComeOnTime) {
+    DrawingDensity d(3.0f);
+    const Changes run = feed(d, 200, fillBound);
+    EXPECT_EQ(run.ratios, (std::vector<float>{2.0f, 1.5f}));
+    // A window to see it, then the new canvas's settling and another window.
+    EXPECT_EQ(run.at.front(), DrawingDensity::kWindow - 1);
+    EXPECT_EQ(run.at.back() - run.at.front(), DrawingDensity::kSettle + DrawingDensity::kWindow);
+}
+
+TEST(DrawingDensityTest, AThirdOfAWindowLateStepsDownLessDoesNot) {
+    for (int late : {0, 1, 5, DrawingDensity::kLateToLower - 1, DrawingDensity::kLateToLower,
+                     DrawingDensity::kWindow}) {
+        DrawingDensity d(2.0f);
+        int i = 0;
+        // The same window over and over: `late` frames of 40 ms, the rest on time.
+        const Changes run = feed(d, DrawingDensity::kWindow, [&](float) { return i++ < late ? 40.0 : kOnTime; });
+        EXPECT_EQ(run.ratios, late >= DrawingDensity::kLateToLower ? std::vector<float>{1.5f} : std::vector<float>{})
+            << late << " late a window";
+    }
+}
+
+TEST(DrawingDensityTest, StillFramesAndStallsAreNotTheDrawingsCost) {
+    DrawingDensity d(3.0f);
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(d.frame(100.0, false));  // nothing drawn
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(d.frame(400.0, true));   // a hidden tab, a debugger
+    EXPECT_FALSE(d.frame(0.0, true));
+    EXPECT_FALSE(d.frame(-5.0, true));
+    EXPECT_EQ(d.ratio(), 3.0f);
+}
+
+TEST(DrawingDensityTest, StepsBackUpOnlyAfterALongCalmRun) {
+    DrawingDensity d(3.0f);
+    while (d.ratio() > 1.5f) d.frame(fillBound(d.ratio()), true);
+    // The device is fast now (another app stopped drawing).
+    const Changes run = feed(d, 5000, [](float) { return kOnTime; });
+    ASSERT_EQ(run.ratios, (std::vector<float>{2.0f, 3.0f}));
+    const int calmRun = DrawingDensity::kCalmWindows * DrawingDensity::kWindow;
+    EXPECT_GE(run.at[0], calmRun - 1);
+    EXPECT_GE(run.at[1] - run.at[0], calmRun);
+}
+
+TEST(DrawingDensityTest, AFillBoundDeviceDoesNotSwingToAndFro) {
+    DrawingDensity d(3.0f);
+    std::vector<float> each;
+    // Some five minutes of drawn frames at 60 Hz.
+    const Changes run = feed(d, 20000, fillBound, &each);
+    // Each step up to 2 is tried and given up again, each time after a longer calm run.
+    int ups = 0;
+    std::vector<int> upAt;
+    for (size_t i = 1; i < run.ratios.size(); ++i)
+        if (run.ratios[i] > run.ratios[i - 1]) upAt.push_back(run.at[i]);
+    ups = int(upAt.size());
+    EXPECT_GE(ups, 1);
+    EXPECT_LE(ups, 6);
+    for (size_t i = 2; i < upAt.size(); ++i) EXPECT_GT(upAt[i] - upAt[i - 1], upAt[i - 1] - upAt[i - 2]);
+    EXPECT_GT(run.framesAt(1.5f, each), 19000);
+    EXPECT_EQ(d.ratio(), 1.5f);
+}
+
+TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndNotTriedAgain) {
+    // A browser that gives 30 frames a second whatever is drawn (a power saver).
+    DrawingDensity d(3.0f);
+    std::vector<float> each;
+    const Changes run = feed(d, 20000, [](float) { return 2 * kOnTime; }, &each);
+    EXPECT_EQ(run.ratios, (std::vector<float>{2.0f, 3.0f}));
+    EXPECT_EQ(d.ratio(), 3.0f);
+    EXPECT_GT(run.framesAt(3.0f, each), 19900);
+    // Frames that get much slower later (the drawing's cost now) step down after all.
+    DrawingDensity e(3.0f);
+    int i = 0;
+    const Changes later = feed(e, 400, [&i](float r) { return ++i < 100 ? 2 * kOnTime : fillBound(r); });
+    EXPECT_EQ(later.ratios, (std::vector<float>{2.0f, 3.0f, 2.0f, 1.5f}));
+}
+
+TEST(DrawingDensityTest, APinnedDensityNeverChanges) {
+    const struct {
+        float device, pinned, ratio;
+    } cases[] = {{3.0f, 1.5f, 1.5f}, {3.0f, 3.0f, 3.0f}, {3.0f, 5.0f, 3.0f}, {3.0f, 0.5f, 1.0f}, {0.75f, 1.0f, 0.75f}};
+    for (const auto& c : cases) {
+        DrawingDensity d(c.device, c.pinned);
+        EXPECT_TRUE(d.pinned());
+        EXPECT_EQ(d.ratio(), c.ratio) << c.device << " pinned at " << c.pinned;
+        EXPECT_TRUE(feed(d, 1000, fillBound).ratios.empty());
+        EXPECT_EQ(d.ratio(), c.ratio);
+    }
+}
+
+}  // namespace
+}  // namespace engine
