@@ -26,7 +26,7 @@ std::vector<float> DrawingDensity::ladder(float deviceRatio) {
 }
 
 DrawingDensity::DrawingDensity(float deviceRatio, float pinned, double frameMs)
-    : ladder_(ladder(deviceRatio)), frameMs_(frameMs) {
+    : ladder_(ladder(deviceRatio)), device_(ladder_.front()), frameMs_(frameMs) {
     if (pinned > 0) {
         pinned_ = true;
         ladder_ = {std::clamp(pinned, std::min(1.0f, ladder_.front()), ladder_.front())};

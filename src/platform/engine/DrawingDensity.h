@@ -17,7 +17,7 @@ public:
     explicit DrawingDensity(float deviceRatio, float pinned = 0, double frameMs = 1000.0 / 60.0);
 
     float ratio() const { return ladder_[level_]; }
-    float deviceRatio() const { return ladder_.front(); }
+    float deviceRatio() const { return device_; }
     bool pinned() const { return pinned_; }
     // One animation frame: the time since the one before (ms) and whether it drew. True
     // when the ratio changed: the next frame is drawn at it.
@@ -41,6 +41,7 @@ private:
     void change(int level);
 
     std::vector<float> ladder_;
+    float device_;
     bool pinned_ = false;
     double frameMs_;
     int level_ = 0;

@@ -148,6 +148,7 @@ TEST(DrawingDensityTest, APinnedDensityNeverChanges) {
     for (const auto& c : cases) {
         DrawingDensity d(c.device, c.pinned);
         EXPECT_TRUE(d.pinned());
+        EXPECT_EQ(d.deviceRatio(), c.device);
         EXPECT_EQ(d.ratio(), c.ratio) << c.device << " pinned at " << c.pinned;
         EXPECT_TRUE(feed(d, 1000, fillBound).ratios.empty());
         EXPECT_EQ(d.ratio(), c.ratio);
