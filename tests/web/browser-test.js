@@ -621,23 +621,65 @@ async function storedRecord(context) {
     });
   }
 
-  // At 3x SwiftShader draws a few frames a second: game time must keep up all the same. At
-  // 1x the page can hold 60 Hz: how often a frame runs no step or two is the hitch rate.
-  for (const scale of [3, 1]) {
-    await test(`frame pacing of a replay in real time at 390x844, ${scale}x (figures, not checks)`, async () => {
+  // At 3x SwiftShader cannot fill the canvas 60 times a second: the page draws at a lower
+  // density instead, and game time keeps up. How often a frame runs no step or two is the
+  // hitch rate. BONBON_PACING="390x844x3 412x915x3 ..." measures other phones, and
+  // BONBON_DENSITY=R pins the density (the figures without adapting).
+  const phones = (process.env.BONBON_PACING || '390x844x3 390x844x1').split(/\s+/).filter(Boolean)
+    .map((p) => p.split('x').map(Number));
+  for (const [width, height, scale] of phones) {
+    await test(`frame pacing of a replay in real time at ${width}x${height}, ${scale}x (figures, not checks)`, async () => {
       const page = await freshPage();
-      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+      await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
       const t0 = Date.now();
-      await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500'], 'win-level1.txt');
+      const pin = process.env.BONBON_DENSITY ? ['--density', process.env.BONBON_DENSITY] : [];
+      await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500', ...pin], 'win-level1.txt');
       const p = await page.evaluate(() => Module.bonbonPacing);
+      const log = await page.evaluate(() => Module.bonbonDensityLog || []);
       const seconds = p.ms / 1000;
       console.log(`     1,500 game frames in ${seconds.toFixed(1)} s (page load to exit ${((Date.now() - t0) / 1000).toFixed(1)} s);` +
-                  ` ${p.frames} animation frames (${(p.frames / seconds).toFixed(1)} a second), ${p.idle} without a step,` +
+                  ` ${p.frames} animation frames (${(p.frames / seconds).toFixed(1)} a second, ${p.drawn} drawn), ${p.idle} without a step,` +
                   ` ${p.doubled} with several: ${((p.idle + p.doubled) / seconds).toFixed(2)} hitches a second;` +
+                  ` density ${p.density} at the end (${[scale, ...log].join(' -> ')});` +
                   ` load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
       await page.browserContext().close();
     });
   }
+
+  // Made-up frame times (a GPU that takes 9 ms per squared density: 81 ms at 3x, 36 at 2x,
+  // 20 at 1.5x), so the steps do not hang on the machine's speed.
+  await test('drawing density: late frames lower it, frames on time raise it again; the picture fills the page and a tap lands', async () => {
+    const page = await freshPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.evaluateOnNewDocument(() => { window.bonbonFrameTime = (ratio) => 9 * ratio * ratio; });
+    await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
+    const density = () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { ...Module.bonbonDensity, log: Module.bonbonDensityLog || [], canvas: [c.width, c.height, c.clientWidth, c.clientHeight],
+               screen: window.bonbonState && Module.calledRun ? window.bonbonState().screen : null };
+    });
+    await page.waitForFunction(() => window.Module && Module.bonbonDensity && Module.bonbonDensity.ratio === 1.5, { timeout: 60000 })
+      .catch(async () => { throw new Error('the density did not come down to 1.5: ' + JSON.stringify(await density())); });
+    let d = await density();
+    expectEqual(d.log.join(' '), '2 1.5', 'the densities stepped through');
+    // The canvas has 1.5 pixels a CSS pixel, the game draws on all of them, the page shows it whole.
+    expectEqual(d.canvas.join(' '), '585 1266 390 844', 'the canvas (pixels, then CSS pixels)');
+    expectEqual(`${d.width} ${d.height}`, '585 1266', "the game's frame");
+    fs.writeFileSync(path.join(work, 'density-1.5.png'), await page.screenshot());
+    // On time from here: a long calm run steps it up once (not straight back to 3).
+    await page.evaluate(() => { window.bonbonFrameTime = () => 1000 / 60; });
+    await page.waitForFunction(() => Module.bonbonDensity.ratio === 2, { timeout: 90000 })
+      .catch(async () => { throw new Error('the density did not go back up to 2: ' + JSON.stringify(await density())); });
+    d = await density();
+    expectEqual(d.log.join(' '), '2 1.5 2', 'the densities stepped through');
+    expectEqual(d.canvas.join(' '), '780 1688 390 844', 'the canvas (pixels, then CSS pixels)');
+    expectEqual(d.screen, 'MainPage', 'the screen');
+    // Design 480 x 800, y up, laid out in 390 x 844: PLAY at (240, 320) is 487 CSS pixels down.
+    await page.touchscreen.tap(195, 487);
+    await page.waitForFunction(() => window.bonbonState().screen === 'IslandPageView', { timeout: 10000 })
+      .catch(async () => { throw new Error('the tap on PLAY at density 2 missed: ' + JSON.stringify(await density())); });
+    await page.browserContext().close();
+  });
 
   await browser.close();
 

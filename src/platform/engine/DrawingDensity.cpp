@@ -37,25 +37,34 @@ DrawingDensity::DrawingDensity(float deviceRatio, float pinned, double frameMs)
 void DrawingDensity::change(int level) {
     level_ = level;
     settle_ = kSettle;
-    drawn_ = late_ = calm_ = 0;
+    drawn_ = late_ = calm_ = still_ = 0;
     spent_ = 0;
     sinceUp_ = -1;
 }
 
 bool DrawingDensity::frame(double sinceLastMs, bool drew) {
-    if (pinned_ || ladder_.size() < 2 || !drew) return false;
+    if (pinned_ || ladder_.size() < 2) return false;
     if (!(sinceLastMs > 0) || sinceLastMs > kStallMs) return false;
+    const bool late = sinceLastMs > kLateIntervals * frameMs_;
+    if (!drew) {
+        // A still screen on time is headroom too (else a still title would never step up);
+        // a late one says nothing of the drawing.
+        if (late) return false;
+        if (++still_ < kWindow) return false;
+        still_ = 0;
+        return calmWindow();
+    }
     if (settle_ > 0) {
         --settle_;
         return false;
     }
     ++drawn_;
     spent_ += sinceLastMs;
-    if (sinceLastMs > kLateIntervals * frameMs_) ++late_;
+    if (late) ++late_;
     if (drawn_ < kWindow) return false;
 
     const double mean = spent_ / drawn_;
-    const int late = late_;
+    const int lateFrames = late_;
     drawn_ = late_ = 0;
     spent_ = 0;
     if (sinceUp_ >= 0 && ++sinceUp_ > kProbationWindows) sinceUp_ = -1;
@@ -70,7 +79,7 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
             return true;
         }
     }
-    if (late >= kLateToLower) {
+    if (lateFrames >= kLateToLower) {
         calm_ = 0;
         // Frames much slower than those that lowering did not help: a new cause, worth a try.
         if (meanWithoutGain_ > 0 && mean > kNewCause * meanWithoutGain_) {
@@ -83,16 +92,18 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         meanBeforeLowering_ = mean;
         return true;
     }
-    if (late > 1) {
+    if (lateFrames > 1) {
         calm_ = 0;
         return false;
     }
-    if (++calm_ >= calmNeeded_ && level_ > 0) {
-        change(level_ - 1);
-        sinceUp_ = 0;
-        return true;
-    }
-    return false;
+    return calmWindow();
+}
+
+bool DrawingDensity::calmWindow() {
+    if (++calm_ < calmNeeded_ || level_ == 0) return false;
+    change(level_ - 1);
+    sinceUp_ = 0;
+    return true;
 }
 
 }  // namespace engine

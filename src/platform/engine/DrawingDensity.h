@@ -6,7 +6,7 @@
 // never swings to and fro; a step down that did not make the frames come sooner is undone and
 // not tried again (the browser holds them back for another reason: a 30 Hz power saver)
 // unless the frames get much slower still.
-// Only frames that drew count: a still screen costs nothing and tells nothing.
+// Only frames that drew tell lateness; a still screen on time is headroom.
 #include <vector>
 
 namespace engine {
@@ -39,6 +39,8 @@ public:
 
 private:
     void change(int level);
+    // One more window without late frames; true when that steps up.
+    bool calmWindow();
 
     std::vector<float> ladder_;
     float device_;
@@ -48,6 +50,7 @@ private:
     int lowest_ = 0;  // deepest level still to be tried
     int settle_ = 0;
     int drawn_ = 0, late_ = 0;
+    int still_ = 0;  // on-time frames that drew nothing, since the last window of them
     double spent_ = 0;  // ms of this window's frames
     int calm_ = 0;
     int calmNeeded_ = kCalmWindows;

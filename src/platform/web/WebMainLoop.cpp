@@ -36,7 +36,7 @@ struct Loop {
     int rc = 0;
     // For the page (tests, the record): animation frames, and those that ran no step or more
     // than one (at 60 Hz both show as a stutter).
-    long frames = 0, idle = 0, doubled = 0;
+    long frames = 0, idle = 0, doubled = 0, drawn = 0;
     double first = -1;  // timestamp of the first animation frame (ms)
     int backs = 0;      // back presses from the page (the phone's back gesture), for the next frame
     std::unique_ptr<engine::DrawingDensity> density{};
@@ -141,8 +141,9 @@ bool step(engine::Application& app, bool draw) {
 void report(const Loop& loop) {
     // JavaScript: the C++ formatter would break its arrows and ===.
     // clang-format off
-    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3, density : $4, changes : $5}); },
-           loop.frames, loop.idle, loop.doubled, loop.last - loop.first, loop.density->ratio(), loop.densityChanges);
+    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3, density : $4, changes : $5, drawn : $6}); },
+           loop.frames, loop.idle, loop.doubled, loop.last - loop.first, loop.density->ratio(), loop.densityChanges,
+           loop.drawn);
     // clang-format on
 }
 
@@ -191,7 +192,10 @@ EM_BOOL tick(double now, void* arg) {
             report(loop);
             return stop(loop, app.finish());
         }
-    if (steps > 0) judgeDensity(loop, since);
+    if (steps > 0) {
+        if (engine::Director::getInstance().lastFrameDrawn()) ++loop.drawn;
+        judgeDensity(loop, since);
+    }
     return EM_TRUE;
 }
 

@@ -90,11 +90,23 @@ TEST(DrawingDensityTest, AThirdOfAWindowLateStepsDownLessDoesNot) {
 
 TEST(DrawingDensityTest, StillFramesAndStallsAreNotTheDrawingsCost) {
     DrawingDensity d(3.0f);
-    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(d.frame(100.0, false));  // nothing drawn
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(d.frame(100.0, false));  // nothing drawn, late
     for (int i = 0; i < 1000; ++i) EXPECT_FALSE(d.frame(400.0, true));   // a hidden tab, a debugger
     EXPECT_FALSE(d.frame(0.0, true));
     EXPECT_FALSE(d.frame(-5.0, true));
     EXPECT_EQ(d.ratio(), 3.0f);
+}
+
+TEST(DrawingDensityTest, AStillScreenOnTimeIsACalmRunToo) {
+    DrawingDensity d(3.0f);
+    while (d.ratio() > 1.5f) d.frame(fillBound(d.ratio()), true);
+    const int calmRun = DrawingDensity::kCalmWindows * DrawingDensity::kWindow;
+    // Still frames that come late say nothing either way.
+    for (int i = 0; i < 2 * calmRun; ++i) EXPECT_FALSE(d.frame(100.0, false));
+    int i = 0;
+    while (!d.frame(kOnTime, false)) ASSERT_LT(++i, 10 * calmRun);
+    EXPECT_EQ(d.ratio(), 2.0f);
+    EXPECT_GE(i, calmRun - 1);
 }
 
 TEST(DrawingDensityTest, StepsBackUpOnlyAfterALongCalmRun) {
