@@ -362,6 +362,46 @@ async function storedRecord(context) {
     });
   }
 
+  // Old browsers and plain http on a LAN address have no Web Locks: two tabs play at once, and
+  // a stale one's save keeps what the other stored. A's own record has 3 stars on level 6.
+  for (const aSaves of [false, true]) {
+    await test(`without Web Locks a stale tab${aSaves ? ' with a star of its own' : ''} keeps the other's newer win`, async () => {
+      const context = await browser.createBrowserContext();
+      const won = JSON.parse(wonRecord);
+      const own = { ...won, unlockValue: 1, StarValues: won.StarValues.split(',').map((v, i) => (i === 5 ? '3' : '0')).join(',') };
+      try {
+        const open = async () => {
+          const page = await context.newPage();
+          await page.setViewport({ width: 480, height: 800 });
+          await page.evaluateOnNewDocument(() => {
+            Object.defineProperty(Navigator.prototype, 'locks', { configurable: true, get: () => undefined });
+          });
+          await page.goto(pageBase + '/bonbon.html');
+          await started(page);
+          return page;
+        };
+        const a = await open();
+        const b = await open();
+        expectEqual(await a.evaluate(() => window.bonbonStore), 'unshared', 'the store without locks');
+        if (aSaves) await save(a, JSON.stringify(own, null, 4));
+        await save(b, wonRecord);
+        await b.close();
+        await hide(a);
+        await a.close();
+        const text = await storedRecord(context);
+        if (!text) throw new Error('nothing is stored any more');
+        const stored = JSON.parse(text);
+        const stars = won.StarValues.split(',');
+        if (aSaves) stars[5] = '3';
+        expectEqual(stored.unlockValue, won.unlockValue, 'the stored unlocked level');
+        expectEqual(stored.StarValues, stars.join(','), 'the stored stars');
+        expectEqual(stored.BestScores, won.BestScores, 'the stored best scores');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
   await test('the store closed under an open page (site data cleared): its next save is kept', async () => {
     const context = await browser.createBrowserContext();
     try {
@@ -593,18 +633,22 @@ async function storedRecord(context) {
   });
 
   // The page's canvas fills the window; the game lays the design out in it as the native
-  // game does in a window of that size.
-  for (const [width, height] of [[480, 800], [390, 844], [900, 600]]) {
-    await test(`the title in a ${width}x${height} window looks like the native one`, async () => {
+  // game does in a window of that size. Drawn at a pinned density, the canvas has that many
+  // pixels a CSS pixel, laid out as a native window of that many pixels.
+  for (const [width, height, scale, density] of [[480, 800, 1], [390, 844, 1], [900, 600, 1], [390, 844, 3, 1.5]]) {
+    const pixels = density ? `${Math.round(width * density)}x${Math.round(height * density)}` : `${width}x${height}`;
+    const name = density ? `${width}x${height} ${scale}x window drawn at density ${density}` : `${width}x${height} window`;
+    await test(`the title in a ${name} looks like the native one`, async () => {
       const flags = ['--seed', '5', '--no-ads', '--fast', '--frames', '200'];
-      const nativePng = path.join(work, `title-native-${width}x${height}.png`);
-      nativeRun(['--offscreen', '--size', `${width}x${height}`, ...flags], ['--screenshot', nativePng]);
+      const nativePng = path.join(work, `title-native-${pixels}.png`);
+      nativeRun(['--offscreen', '--size', pixels, ...flags], ['--screenshot', nativePng]);
       const page = await freshPage();
-      await page.setViewport({ width, height });
+      await page.setViewport({ width, height, deviceScaleFactor: scale });
       // The page reads the frame back from WebGL itself, as the native game does from GLES.
-      const state = JSON.parse(await webRun(page, base, [...flags, '--screenshot', '/tmp/title.png']));
+      const pin = density ? ['--density', String(density)] : [];
+      const state = JSON.parse(await webRun(page, base, [...flags, ...pin, '--screenshot', '/tmp/title.png']));
       expectEqual(state.screen, 'MainPage', 'the screen');
-      const webPng = path.join(work, `title-web-${width}x${height}.png`);
+      const webPng = path.join(work, `title-web-${width}x${height}-${scale}x.png`);
       const png = await page.waitForFunction(() => window.bonbonScreenshot, { timeout: 10000 });
       fs.writeFileSync(webPng, Buffer.from(await png.jsonValue(), 'base64'));
       let psnr;
@@ -679,6 +723,21 @@ async function storedRecord(context) {
     await page.waitForFunction(() => window.bonbonState().screen === 'IslandPageView', { timeout: 10000 })
       .catch(async () => { throw new Error('the tap on PLAY at density 2 missed: ' + JSON.stringify(await density())); });
     await page.browserContext().close();
+  });
+
+  await test('?density= pins the density on the player\'s own page; a bad one is said and the page adapts', async () => {
+    for (const [value, ratio, pinned, said] of [['1.5', 1.5, true, ''], ['9', 3, false, 'density=9 is not a ratio from 1 to 4'],
+                                                ['2;x', 3, false, 'is not a ratio']]) {
+      const page = await freshPage();
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await page.goto(base + '/bonbon.html?density=' + encodeURIComponent(value));
+      await page.waitForFunction(() => window.Module && Module.bonbonDensity && window.bonbonStore === 'held', { timeout: 30000 });
+      const d = await page.evaluate(() => ({ ...Module.bonbonDensity, note: window.bonbonNote() }));
+      // An adapting page may have stepped down already: its device ratio is the one to see.
+      expectEqual(`${pinned ? d.ratio : d.device} ${d.pinned}`, `${ratio} ${pinned}`, `the density for ?density=${value}`);
+      if (said ? !d.note.includes(said) : d.note !== '') throw new Error(`?density=${value}: the note says "${d.note}"`);
+      await page.browserContext().close();
+    }
   });
 
   await browser.close();

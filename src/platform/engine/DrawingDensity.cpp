@@ -61,7 +61,8 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
     ++drawn_;
     spent_ += sinceLastMs;
     if (late) ++late_;
-    if (drawn_ < kWindow) return false;
+    // Frames this late need not wait for the window's end.
+    if (drawn_ < kWindow && late_ < kLateToLower) return false;
 
     const double mean = spent_ / drawn_;
     const int lateFrames = late_;

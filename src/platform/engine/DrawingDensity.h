@@ -26,12 +26,13 @@ public:
     // The ratios tried, from the device's own down: 2, 1.5 and 1 below it.
     static std::vector<float> ladder(float deviceRatio);
 
-    // Drawn frames judged at a time; late ones in a window that step down; windows in a row
-    // with at most one late frame before the first step up (doubled after each failed one).
-    static constexpr int kWindow = 30;
-    static constexpr int kLateToLower = 10;
-    static constexpr int kCalmWindows = 20;
-    static constexpr int kMaxCalmWindows = 320;
+    // Drawn frames judged at a time (a second at 60 Hz); late ones that step down as soon as
+    // a window has them (a tenth: six hitches a second show); windows in a row with at most
+    // one late frame before the first step up (doubled after each failed one).
+    static constexpr int kWindow = 60;
+    static constexpr int kLateToLower = 6;
+    static constexpr int kCalmWindows = 10;
+    static constexpr int kMaxCalmWindows = 160;
     // Drawn frames not judged after a change (the new canvas is drawn whole).
     static constexpr int kSettle = 10;
     // A step down must shorten the mean frame time by this share, or it is undone.

@@ -71,20 +71,27 @@ TEST(DrawingDensityTest, LateFramesStepDownUntilTheyComeOnTime) {
     DrawingDensity d(3.0f);
     const Changes run = feed(d, 200, fillBound);
     EXPECT_EQ(run.ratios, (std::vector<float>{2.0f, 1.5f}));
-    // A window to see it, then the new canvas's settling and another window.
-    EXPECT_EQ(run.at.front(), DrawingDensity::kWindow - 1);
-    EXPECT_EQ(run.at.back() - run.at.front(), DrawingDensity::kSettle + DrawingDensity::kWindow);
+    // As soon as enough frames were late, then after the new canvas's settling as soon again.
+    EXPECT_EQ(run.at.front(), DrawingDensity::kLateToLower - 1);
+    EXPECT_EQ(run.at.back() - run.at.front(), DrawingDensity::kSettle + DrawingDensity::kLateToLower);
 }
 
-TEST(DrawingDensityTest, AThirdOfAWindowLateStepsDownLessDoesNot) {
-    for (int late : {0, 1, 5, DrawingDensity::kLateToLower - 1, DrawingDensity::kLateToLower,
-                     DrawingDensity::kWindow}) {
+TEST(DrawingDensityTest, EnoughLateFramesInAWindowStepDownFewerDoNot) {
+    for (int late : {0, 1, DrawingDensity::kLateToLower - 1, DrawingDensity::kLateToLower, DrawingDensity::kWindow}) {
         DrawingDensity d(2.0f);
         int i = 0;
-        // The same window over and over: `late` frames of 40 ms, the rest on time.
-        const Changes run = feed(d, DrawingDensity::kWindow, [&](float) { return i++ < late ? 40.0 : kOnTime; });
-        EXPECT_EQ(run.ratios, late >= DrawingDensity::kLateToLower ? std::vector<float>{1.5f} : std::vector<float>{})
-            << late << " late a window";
+        // One window: `late` frames of 40 ms spread over it, the rest on time.
+        const int every = late ? DrawingDensity::kWindow / late : 0;
+        const Changes run = feed(d, DrawingDensity::kWindow, [&](float) {
+            const bool isLate = every && i % every == every - 1 && i / every < late;
+            ++i;
+            return isLate ? 40.0 : kOnTime;
+        });
+        const bool lowered = !run.ratios.empty() && run.ratios.front() == 1.5f;
+        EXPECT_EQ(lowered, late >= DrawingDensity::kLateToLower) << late << " late a window";
+        if (late < DrawingDensity::kLateToLower) {
+            EXPECT_TRUE(run.ratios.empty());
+        }
     }
 }
 
