@@ -105,8 +105,8 @@ void judgeDensity(Loop& loop, double sinceLastMs) {
     // clang-format off
     EM_ASM({ (Module.bonbonDensityLog = Module.bonbonDensityLog || []).push($0); }, loop.density->ratio());
     // clang-format on
-    ENGINE_LOG_INFO("drawing %.3g canvas pixels a CSS pixel (was %.3g): frames %s", double(loop.density->ratio()),
-                    double(before), loop.density->ratio() < before ? "came late" : "kept time");
+    ENGINE_LOG_INFO("drawing %.3g canvas pixels a CSS pixel (was %.3g)", double(loop.density->ratio()),
+                    double(before));
 }
 
 // The loop's one object outlives main(), which the browser leaves before the first frame.
