@@ -38,8 +38,10 @@ bool parseRatio(const std::string& s, float& out) {
     if (s.empty() || s.size() > 8) return false;
     int points = 0;
     for (char ch : s) {
-        if (ch == '.') ++points;
-        else if (ch < '0' || ch > '9') return false;
+        if (ch == '.')
+            ++points;
+        else if (ch < '0' || ch > '9')
+            return false;
     }
     if (points > 1 || s == ".") return false;
     out = std::stof(s);

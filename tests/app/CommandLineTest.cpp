@@ -112,9 +112,10 @@ TEST(CommandLineTest, BadArgumentsNameTheFlag) {
 
 TEST(CommandLineTest, HelpListsEveryFlagOnItsOwnLine) {
     std::string help = engine::helpText();
-    for (const char* flag : {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir",
-                             "--assets", "--no-ads", "--headless", "--offscreen", "--seed", "--frames",
-                             "--fast", "--level", "--size", "--density", "--screenshot", "--input", "--dump"}) {
+    for (const char* flag :
+         {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir", "--assets", "--no-ads",
+          "--headless", "--offscreen", "--seed", "--frames", "--fast", "--level", "--size", "--density",
+          "--screenshot", "--input", "--dump"}) {
         SCOPED_TRACE(flag);
         size_t at = help.find(std::string("  ") + flag + " ");
         ASSERT_NE(at, std::string::npos);

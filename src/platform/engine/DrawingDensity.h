@@ -51,7 +51,7 @@ private:
     int lowest_ = 0;  // deepest level still to be tried
     int settle_ = 0;
     int drawn_ = 0, late_ = 0;
-    int still_ = 0;  // on-time frames that drew nothing, since the last window of them
+    int still_ = 0;     // on-time frames that drew nothing, since the last window of them
     double spent_ = 0;  // ms of this window's frames
     int calm_ = 0;
     int calmNeeded_ = kCalmWindows;

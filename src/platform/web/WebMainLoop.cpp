@@ -72,8 +72,8 @@ std::unique_ptr<engine::DrawingDensity> densityFor(const engine::RunOptions& opt
     const float device = float(emscripten_get_device_pixel_ratio());
     const bool fixed = options.fast || !options.screenshot.empty();
     const float pinned = options.density > 0 ? options.density : fixed ? device : 0.0f;
-    return std::make_unique<engine::DrawingDensity>(device, pinned,
-                                                    engine::Director::getInstance().getAnimationInterval() * 1000.0);
+    return std::make_unique<engine::DrawingDensity>(
+        device, pinned, engine::Director::getInstance().getAnimationInterval() * 1000.0);
 }
 
 // Between frames: the canvas at the density in effect. The page sizes it anew at the device's

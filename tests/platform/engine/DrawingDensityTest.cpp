@@ -24,7 +24,7 @@ struct Changes {
 
 // `frames` drawn animation frames, each as long as `cost` says at the ratio in effect.
 Changes feed(DrawingDensity& d, int frames, const std::function<double(float)>& cost,
-         std::vector<float>* each = nullptr) {
+             std::vector<float>* each = nullptr) {
     Changes run;
     for (int i = 0; i < frames; ++i) {
         if (d.frame(cost(d.ratio()), true)) {
@@ -44,10 +44,14 @@ TEST(DrawingDensityTest, TheLadderStepsFromTheDevicesRatioDownToOnePixel) {
         float device;
         std::vector<float> ladder;
     } cases[] = {
-        {3.0f, {3.0f, 2.0f, 1.5f, 1.0f}}, {2.625f, {2.625f, 2.0f, 1.5f, 1.0f}},
-        {2.0f, {2.0f, 1.5f, 1.0f}},       {2.04f, {2.04f, 1.5f, 1.0f}},
-        {1.5f, {1.5f, 1.0f}},             {1.0f, {1.0f}},
-        {0.75f, {0.75f}},                 {0.0f, {1.0f}},
+        {3.0f, {3.0f, 2.0f, 1.5f, 1.0f}},
+        {2.625f, {2.625f, 2.0f, 1.5f, 1.0f}},
+        {2.0f, {2.0f, 1.5f, 1.0f}},
+        {2.04f, {2.04f, 1.5f, 1.0f}},
+        {1.5f, {1.5f, 1.0f}},
+        {1.0f, {1.0f}},
+        {0.75f, {0.75f}},
+        {0.0f, {1.0f}},
         {std::nanf(""), {1.0f}},
     };
     for (const auto& c : cases) EXPECT_EQ(DrawingDensity::ladder(c.device), c.ladder) << c.device;
@@ -77,7 +81,8 @@ TEST(DrawingDensityTest, LateFramesStepDownUntilTheyComeOnTime) {
 }
 
 TEST(DrawingDensityTest, EnoughLateFramesInAWindowStepDownFewerDoNot) {
-    for (int late : {0, 1, DrawingDensity::kLateToLower - 1, DrawingDensity::kLateToLower, DrawingDensity::kWindow}) {
+    for (int late :
+         {0, 1, DrawingDensity::kLateToLower - 1, DrawingDensity::kLateToLower, DrawingDensity::kWindow}) {
         DrawingDensity d(2.0f);
         int i = 0;
         // One window: `late` frames of 40 ms spread over it, the rest on time.
@@ -149,7 +154,8 @@ TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndNotTriedAgain) {
     // A browser that gives 30 frames a second whatever is drawn (a power saver).
     DrawingDensity d(3.0f);
     std::vector<float> each;
-    const Changes run = feed(d, 20000, [](float) { return 2 * kOnTime; }, &each);
+    const Changes run = feed(
+        d, 20000, [](float) { return 2 * kOnTime; }, &each);
     EXPECT_EQ(run.ratios, (std::vector<float>{2.0f, 3.0f}));
     EXPECT_EQ(d.ratio(), 3.0f);
     EXPECT_GT(run.framesAt(3.0f, each), 19900);
@@ -163,7 +169,8 @@ TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndNotTriedAgain) {
 TEST(DrawingDensityTest, APinnedDensityNeverChanges) {
     const struct {
         float device, pinned, ratio;
-    } cases[] = {{3.0f, 1.5f, 1.5f}, {3.0f, 3.0f, 3.0f}, {3.0f, 5.0f, 3.0f}, {3.0f, 0.5f, 1.0f}, {0.75f, 1.0f, 0.75f}};
+    } cases[] = {
+        {3.0f, 1.5f, 1.5f}, {3.0f, 3.0f, 3.0f}, {3.0f, 5.0f, 3.0f}, {3.0f, 0.5f, 1.0f}, {0.75f, 1.0f, 0.75f}};
     for (const auto& c : cases) {
         DrawingDensity d(c.device, c.pinned);
         EXPECT_TRUE(d.pinned());
