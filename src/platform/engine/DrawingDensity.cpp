@@ -37,8 +37,8 @@ DrawingDensity::DrawingDensity(float deviceRatio, float pinned, double frameMs)
 void DrawingDensity::change(int level) {
     level_ = level;
     settle_ = kSettle;
-    drawn_ = late_ = calm_ = still_ = 0;
-    spent_ = 0;
+    late_ = calm_ = still_ = 0;
+    times_.clear();
     sinceUp_ = -1;
 }
 
@@ -58,24 +58,29 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         --settle_;
         return false;
     }
-    ++drawn_;
-    spent_ += sinceLastMs;
+    times_.push_back(sinceLastMs);
     if (late) ++late_;
     // Frames this late need not wait for the window's end.
-    if (drawn_ < kWindow && late_ < kLateToLower) return false;
+    if (int(times_.size()) < kWindow && late_ < kLateToLower) return false;
 
-    const double mean = spent_ / drawn_;
+    // The median: a screen being built (its pictures decoded) makes a few frames late
+    // whatever the density.
+    std::nth_element(times_.begin(), times_.begin() + times_.size() / 2, times_.end());
+    const double typical = times_[times_.size() / 2];
+    const double lateShare = double(late_) / double(times_.size());
     const int lateFrames = late_;
-    drawn_ = late_ = 0;
-    spent_ = 0;
+    late_ = 0;
+    times_.clear();
     if (sinceUp_ >= 0 && ++sinceUp_ > kProbationWindows) sinceUp_ = -1;
 
-    if (meanBeforeLowering_ >= 0) {
-        const double before = meanBeforeLowering_;
-        meanBeforeLowering_ = -1;
-        if (mean > before * (1 - kGain)) {
+    if (typicalBeforeLowering_ >= 0) {
+        const double before = typicalBeforeLowering_;
+        typicalBeforeLowering_ = -1;
+        // Faster frames, or as fast but fewer of them late.
+        const bool gain = typical <= before * (1 - kGain) || lateShare <= lateShareBeforeLowering_ / 2;
+        if (!gain) {
             lowest_ = level_ - 1;
-            meanWithoutGain_ = mean;
+            typicalWithoutGain_ = typical;
             change(level_ - 1);
             return true;
         }
@@ -83,17 +88,18 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
     if (lateFrames >= kLateToLower) {
         calm_ = 0;
         // Frames much slower than those that lowering did not help: a new cause, worth a try.
-        if (meanWithoutGain_ > 0 && mean > kNewCause * meanWithoutGain_) {
+        if (typicalWithoutGain_ > 0 && typical > kNewCause * typicalWithoutGain_) {
             lowest_ = int(ladder_.size()) - 1;
-            meanWithoutGain_ = -1;
+            typicalWithoutGain_ = -1;
         }
         if (level_ >= lowest_) return false;
         if (sinceUp_ >= 0) calmNeeded_ = std::min(calmNeeded_ * 2, kMaxCalmWindows);
         change(level_ + 1);
-        meanBeforeLowering_ = mean;
+        typicalBeforeLowering_ = typical;
+        lateShareBeforeLowering_ = lateShare;
         return true;
     }
-    if (lateFrames > 1) {
+    if (lateFrames > 0) {
         calm_ = 0;
         return false;
     }

@@ -3,7 +3,8 @@
 // its own ratio; one whose frames come late (the GPU cannot fill that many pixels in time)
 // draws one step lower, down to one canvas pixel per CSS pixel, rather than drop frames. It
 // steps back up only after a long calm run, a longer one after each step up that failed, so it
-// never swings to and fro; a step down that did not make the frames come sooner is undone and
+// never swings to and fro; a step down that made the frames come neither sooner nor less
+// often late is undone and
 // not tried again (the browser holds them back for another reason: a 30 Hz power saver)
 // unless the frames get much slower still.
 // Only frames that drew tell lateness; a still screen on time is headroom.
@@ -27,15 +28,16 @@ public:
     static std::vector<float> ladder(float deviceRatio);
 
     // Drawn frames judged at a time (a second at 60 Hz); late ones that step down as soon as
-    // a window has them (a tenth: six hitches a second show); windows in a row with at most
-    // one late frame before the first step up (doubled after each failed one).
+    // a window has them (five hitches a second show); windows in a row without a
+    // late frame before the first step up (doubled after each failed one).
     static constexpr int kWindow = 60;
-    static constexpr int kLateToLower = 6;
+    static constexpr int kLateToLower = 5;
     static constexpr int kCalmWindows = 10;
     static constexpr int kMaxCalmWindows = 160;
     // Drawn frames not judged after a change (the new canvas is drawn whole).
     static constexpr int kSettle = 10;
-    // A step down must shorten the mean frame time by this share, or it is undone.
+    // A step down must shorten the typical frame time by this share (or halve the share of
+    // late frames), or it is undone.
     static constexpr double kGain = 0.1;
 
 private:
@@ -50,17 +52,17 @@ private:
     int level_ = 0;
     int lowest_ = 0;  // deepest level still to be tried
     int settle_ = 0;
-    int drawn_ = 0, late_ = 0;
-    int still_ = 0;     // on-time frames that drew nothing, since the last window of them
-    double spent_ = 0;  // ms of this window's frames
+    std::vector<double> times_;  // of this window's drawn frames (ms)
+    int late_ = 0;
+    int still_ = 0;  // on-time frames that drew nothing, since the last window of them
     int calm_ = 0;
     int calmNeeded_ = kCalmWindows;
     // Windows since the last step up; one that goes late this soon makes the step up a failure.
     int sinceUp_ = -1;
-    // The mean frame time of the window that stepped down; -1: no step down to judge.
-    double meanBeforeLowering_ = -1;
-    // The mean frame time a step down did not shorten; -1: none.
-    double meanWithoutGain_ = -1;
+    // The typical frame time of the window that stepped down; -1: no step down to judge.
+    double typicalBeforeLowering_ = -1, lateShareBeforeLowering_ = 0;
+    // The typical frame time a step down did not shorten; -1: none.
+    double typicalWithoutGain_ = -1;
 };
 
 }  // namespace engine

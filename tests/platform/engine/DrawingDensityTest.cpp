@@ -166,6 +166,30 @@ TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndNotTriedAgain) {
     EXPECT_EQ(later.ratios, (std::vector<float>{2.0f, 3.0f, 2.0f, 1.5f}));
 }
 
+TEST(DrawingDensityTest, AStepDownIsKeptWhenFewerFramesComeLateOrTheyComeSooner) {
+    const struct {
+        const char* what;
+        std::function<double(float, int)> cost;  // at a ratio, for the i-th frame
+        float settles;
+    } cases[] = {
+        // Every tenth frame late at 3x, every fortieth at 2x: as fast, less often late.
+        {"fewer late", [](float r, int i) { return i % (r > 2.5f ? 10 : 40) == 0 ? 40.0 : kOnTime; }, 2.0f},
+        // Late and more so at 3x: sooner.
+        {"sooner", [](float r, int) { return r > 2.5f ? 60.0 : 40.0; }, 2.0f},
+        // A few frames of a screen being built, much later than the rest, do not make a
+        // step down look useless (the typical frame is what counts).
+        {"spikes", [](float r, int i) { return i % 12 < 2 ? 200.0 : r > 2.5f ? 40.0 : kOnTime; }, 2.0f},
+    };
+    for (const auto& c : cases) {
+        DrawingDensity d(3.0f);
+        int i = 0;
+        const Changes run = feed(d, 400, [&](float r) { return c.cost(r, i++); });
+        ASSERT_FALSE(run.ratios.empty()) << c.what;
+        EXPECT_EQ(run.ratios.front(), 2.0f) << c.what;
+        EXPECT_EQ(d.ratio(), c.settles) << c.what;
+    }
+}
+
 TEST(DrawingDensityTest, APinnedDensityNeverChanges) {
     const struct {
         float device, pinned, ratio;
