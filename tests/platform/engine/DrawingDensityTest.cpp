@@ -178,7 +178,9 @@ TEST(DrawingDensityTest, AStepDownIsKeptWhenFewerFramesComeLateOrTheyComeSooner)
         {"sooner", [](float r, int) { return r > 2.5f ? 60.0 : 40.0; }, 2.0f},
         // A few frames of a screen being built, much later than the rest, do not make a
         // step down look useless (the typical frame is what counts).
-        {"spikes", [](float r, int i) { return i % 12 < 2 ? 200.0 : r > 2.5f ? 40.0 : kOnTime; }, 2.0f},
+        {"spikes", [](float r, int i) { return i % 12 < 2 ? 200.0
+                                               : r > 2.5f ? 40.0
+                                                          : kOnTime; }, 2.0f},
     };
     for (const auto& c : cases) {
         DrawingDensity d(3.0f);
