@@ -10,8 +10,8 @@ namespace {
 constexpr double kStallMs = 250.0;
 // A frame later than this many intervals missed its refresh.
 constexpr double kLateIntervals = 1.5;
-// Windows after a step up in which going late makes it a failed one.
-constexpr int kProbationWindows = 3;
+// Drawn frames after a step up in which going late makes it a failed one.
+constexpr int kProbationFrames = 300;
 // How much slower frames must come than those lowering did not help, to try it again.
 constexpr double kNewCause = 1.5;
 }  // namespace
@@ -58,6 +58,7 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         --settle_;
         return false;
     }
+    if (sinceUp_ >= 0 && ++sinceUp_ > kProbationFrames) sinceUp_ = -1;
     times_.push_back(sinceLastMs);
     if (late) ++late_;
     // Frames this late need not wait for the window's end.
@@ -71,7 +72,6 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
     const int lateFrames = late_;
     late_ = 0;
     times_.clear();
-    if (sinceUp_ >= 0 && ++sinceUp_ > kProbationWindows) sinceUp_ = -1;
 
     if (typicalBeforeLowering_ >= 0) {
         const double before = typicalBeforeLowering_;

@@ -57,7 +57,7 @@ private:
     int still_ = 0;  // on-time frames that drew nothing, since the last window of them
     int calm_ = 0;
     int calmNeeded_ = kCalmWindows;
-    // Windows since the last step up; one that goes late this soon makes the step up a failure.
+    // Drawn frames since the last step up; going late this soon makes it a failure.
     int sinceUp_ = -1;
     // The typical frame time of the window that stepped down; -1: no step down to judge.
     double typicalBeforeLowering_ = -1, lateShareBeforeLowering_ = 0;
