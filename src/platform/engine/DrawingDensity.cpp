@@ -12,8 +12,6 @@ constexpr double kStallMs = 250.0;
 constexpr double kLateIntervals = 1.5;
 // Drawn frames after a step up in which going late makes it a failed one.
 constexpr int kProbationFrames = 300;
-// How much slower frames must come than those lowering did not help, to try it again.
-constexpr double kNewCause = 1.5;
 }  // namespace
 
 std::vector<float> DrawingDensity::ladder(float deviceRatio) {
@@ -31,7 +29,6 @@ DrawingDensity::DrawingDensity(float deviceRatio, float pinned, double frameMs)
         pinned_ = true;
         ladder_ = {std::clamp(pinned, std::min(1.0f, ladder_.front()), ladder_.front())};
     }
-    lowest_ = int(ladder_.size()) - 1;
 }
 
 void DrawingDensity::change(int level) {
@@ -59,6 +56,7 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         return false;
     }
     if (sinceUp_ >= 0 && ++sinceUp_ > kProbationFrames) sinceUp_ = -1;
+    if (hold_ > 0) --hold_;
     times_.push_back(sinceLastMs);
     if (late) ++late_;
     // Frames this late need not wait for the window's end.
@@ -79,20 +77,15 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         // Faster frames, or as fast but fewer of them late.
         const bool gain = typical <= before * (1 - kGain) || lateShare <= lateShareBeforeLowering_ / 2;
         if (!gain) {
-            lowest_ = level_ - 1;
-            typicalWithoutGain_ = typical;
+            hold_ = holdNeeded_;
+            holdNeeded_ = std::min(holdNeeded_ * 2, kMaxHoldFrames);
             change(level_ - 1);
             return true;
         }
     }
     if (lateFrames >= kLateToLower) {
         calm_ = 0;
-        // Frames much slower than those that lowering did not help: a new cause, worth a try.
-        if (typicalWithoutGain_ > 0 && typical > kNewCause * typicalWithoutGain_) {
-            lowest_ = int(ladder_.size()) - 1;
-            typicalWithoutGain_ = -1;
-        }
-        if (level_ >= lowest_) return false;
+        if (hold_ > 0 || level_ + 1 >= int(ladder_.size())) return false;
         if (sinceUp_ >= 0) calmNeeded_ = std::min(calmNeeded_ * 2, kMaxCalmWindows);
         change(level_ + 1);
         typicalBeforeLowering_ = typical;

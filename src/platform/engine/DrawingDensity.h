@@ -4,9 +4,8 @@
 // draws one step lower, down to one canvas pixel per CSS pixel, rather than drop frames. It
 // steps back up only after a long calm run, a longer one after each step up that failed, so it
 // never swings to and fro; a step down that made the frames come neither sooner nor less
-// often late is undone and
-// not tried again (the browser holds them back for another reason: a 30 Hz power saver)
-// unless the frames get much slower still.
+// often late is undone, and the next one waits, longer each time (the browser holds the
+// frames back for another reason: a 30 Hz power saver, a screen being built).
 // Only frames that drew tell lateness; a still screen on time is headroom.
 #include <vector>
 
@@ -39,6 +38,10 @@ public:
     // A step down must shorten the typical frame time by this share (or halve the share of
     // late frames), or it is undone.
     static constexpr double kGain = 0.1;
+    // Drawn frames after a step down that did not help before another is tried (doubled after
+    // each one that did not help either).
+    static constexpr int kHoldFrames = 600;
+    static constexpr int kMaxHoldFrames = 9600;
 
 private:
     void change(int level);
@@ -50,7 +53,6 @@ private:
     bool pinned_ = false;
     double frameMs_;
     int level_ = 0;
-    int lowest_ = 0;  // deepest level still to be tried
     int settle_ = 0;
     std::vector<double> times_;  // of this window's drawn frames (ms)
     int late_ = 0;
@@ -61,8 +63,9 @@ private:
     int sinceUp_ = -1;
     // The typical frame time of the window that stepped down; -1: no step down to judge.
     double typicalBeforeLowering_ = -1, lateShareBeforeLowering_ = 0;
-    // The typical frame time a step down did not shorten; -1: none.
-    double typicalWithoutGain_ = -1;
+    // Drawn frames before a step down may be tried again, after one that did not help.
+    int hold_ = 0;
+    int holdNeeded_ = kHoldFrames;
 };
 
 }  // namespace engine

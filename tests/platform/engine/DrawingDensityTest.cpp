@@ -150,20 +150,30 @@ TEST(DrawingDensityTest, AFillBoundDeviceDoesNotSwingToAndFro) {
     EXPECT_EQ(d.ratio(), 1.5f);
 }
 
-TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndNotTriedAgain) {
+TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndTriedLessAndLessOften) {
     // A browser that gives 30 frames a second whatever is drawn (a power saver).
     DrawingDensity d(3.0f);
     std::vector<float> each;
-    const Changes run = feed(
-        d, 20000, [](float) { return 2 * kOnTime; }, &each);
-    EXPECT_EQ(run.ratios, (std::vector<float>{2.0f, 3.0f}));
+    const Changes run = feed(d, 20000, [](float) { return 2 * kOnTime; }, &each);
+    ASSERT_GE(run.ratios.size(), 2u);
+    for (size_t i = 0; i < run.ratios.size(); ++i) EXPECT_EQ(run.ratios[i], i % 2 ? 3.0f : 2.0f) << i;
+    // Each try waits twice as long as the one before, up to its longest wait.
+    for (size_t i = 4; i < run.at.size(); i += 2) {
+        const int wait = run.at[i] - run.at[i - 1], before = run.at[i - 2] - run.at[i - 3];
+        EXPECT_TRUE(wait > before || wait >= DrawingDensity::kMaxHoldFrames) << i;
+    }
+    EXPECT_LE(run.ratios.size(), 14u);
+    EXPECT_GT(run.framesAt(3.0f, each), 19700);
     EXPECT_EQ(d.ratio(), 3.0f);
-    EXPECT_GT(run.framesAt(3.0f, each), 19900);
-    // Frames that get much slower later (the drawing's cost now) step down after all.
+    // Frames late for the drawing later on (after a screen that was slow to build) step down
+    // once the wait is over.
     DrawingDensity e(3.0f);
     int i = 0;
-    const Changes later = feed(e, 400, [&i](float r) { return ++i < 100 ? 2 * kOnTime : fillBound(r); });
-    EXPECT_EQ(later.ratios, (std::vector<float>{2.0f, 3.0f, 2.0f, 1.5f}));
+    const Changes later = feed(e, 2000, [&i](float r) { return ++i < 100 ? 2 * kOnTime : fillBound(r); });
+    ASSERT_GE(later.ratios.size(), 4u);
+    EXPECT_EQ(std::vector<float>(later.ratios.begin(), later.ratios.begin() + 4),
+              (std::vector<float>{2.0f, 3.0f, 2.0f, 1.5f}));
+    EXPECT_GE(later.at[2] - later.at[1], DrawingDensity::kHoldFrames);
 }
 
 TEST(DrawingDensityTest, AStepDownIsKeptWhenFewerFramesComeLateOrTheyComeSooner) {
