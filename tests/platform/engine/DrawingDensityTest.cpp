@@ -154,7 +154,8 @@ TEST(DrawingDensityTest, AStepDownThatBringsNoGainIsUndoneAndTriedLessAndLessOft
     // A browser that gives 30 frames a second whatever is drawn (a power saver).
     DrawingDensity d(3.0f);
     std::vector<float> each;
-    const Changes run = feed(d, 20000, [](float) { return 2 * kOnTime; }, &each);
+    const Changes run = feed(
+        d, 20000, [](float) { return 2 * kOnTime; }, &each);
     ASSERT_GE(run.ratios.size(), 2u);
     for (size_t i = 0; i < run.ratios.size(); ++i) EXPECT_EQ(run.ratios[i], i % 2 ? 3.0f : 2.0f) << i;
     // Each try waits twice as long as the one before, up to its longest wait.
