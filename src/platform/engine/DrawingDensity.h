@@ -31,7 +31,7 @@ public:
     // late frame before the first step up (doubled after each failed one).
     static constexpr int kWindow = 60;
     static constexpr int kLateToLower = 5;
-    static constexpr int kCalmWindows = 10;
+    static constexpr int kCalmWindows = 30;
     static constexpr int kMaxCalmWindows = 160;
     // Drawn frames not judged after a change (the new canvas is drawn whole).
     static constexpr int kSettle = 10;
