@@ -685,6 +685,7 @@ async function storedRecord(context) {
                   ` ${p.frames} animation frames (${(p.frames / seconds).toFixed(1)} a second, ${p.drawn} drawn), ${p.idle} without a step,` +
                   ` ${p.doubled} with several: ${((p.idle + p.doubled) / seconds).toFixed(2)} hitches a second;` +
                   ` density ${p.density} at the end (${[scale, ...log].join(' -> ')});` +
+                  ` drawn steps' own time ${(p.workMs / Math.max(1, p.drawn)).toFixed(1)} ms on average, ${p.longWork} longer than a frame;` +
                   ` load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
       await page.browserContext().close();
     });

@@ -1,6 +1,7 @@
 #include "platform/engine/DrawingDensity.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -12,6 +13,9 @@ constexpr double kStallMs = 250.0;
 constexpr double kLateIntervals = 1.5;
 // Drawn frames after a step up in which going late makes it a failed one.
 constexpr int kProbationFrames = 300;
+// Frames on a beat of whole refreshes: within this share of it, this many of a window.
+constexpr double kBeatTolerance = 0.08;
+constexpr double kOnBeatShare = 0.8;
 }  // namespace
 
 std::vector<float> DrawingDensity::ladder(float deviceRatio) {
@@ -62,21 +66,18 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
     // Frames this late need not wait for the window's end.
     if (int(times_.size()) < kWindow && late_ < kLateToLower) return false;
 
-    // The median: a screen being built (its pictures decoded) makes a few frames late
-    // whatever the density.
-    std::nth_element(times_.begin(), times_.begin() + times_.size() / 2, times_.end());
-    const double typical = times_[times_.size() / 2];
-    const double lateShare = double(late_) / double(times_.size());
+    const int cadence = cadenceOf(times_);
     const int lateFrames = late_;
     late_ = 0;
     times_.clear();
 
-    if (typicalBeforeLowering_ >= 0) {
-        const double before = typicalBeforeLowering_;
-        typicalBeforeLowering_ = -1;
-        // Faster frames, or as fast but fewer of them late.
-        const bool gain = typical <= before * (1 - kGain) || lateShare <= lateShareBeforeLowering_ / 2;
-        if (!gain) {
+    // Frames held to the same slower beat after the step down as before it: the browser
+    // holds them back, not the drawing (which, slower or faster, misses refreshes by how
+    // many pixels it fills).
+    if (cadenceBeforeLowering_ >= 0) {
+        const int before = cadenceBeforeLowering_;
+        cadenceBeforeLowering_ = -1;
+        if (before >= 2 && cadence == before) {
             hold_ = holdNeeded_;
             holdNeeded_ = std::min(holdNeeded_ * 2, kMaxHoldFrames);
             change(level_ - 1);
@@ -88,8 +89,7 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         if (hold_ > 0 || level_ + 1 >= int(ladder_.size())) return false;
         if (sinceUp_ >= 0) calmNeeded_ = std::min(calmNeeded_ * 2, kMaxCalmWindows);
         change(level_ + 1);
-        typicalBeforeLowering_ = typical;
-        lateShareBeforeLowering_ = lateShare;
+        cadenceBeforeLowering_ = cadence;
         return true;
     }
     if (lateFrames > 0) {
@@ -97,6 +97,18 @@ bool DrawingDensity::frame(double sinceLastMs, bool drew) {
         return false;
     }
     return calmWindow();
+}
+
+int DrawingDensity::cadenceOf(std::vector<double>& times) const {
+    if (times.empty()) return 0;
+    // The median: a screen being built makes a few frames much later than the rest.
+    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+    const long k = std::lround(times[times.size() / 2] / frameMs_);
+    if (k < 2) return 0;
+    const double beat = double(k) * frameMs_;
+    const auto onBeat = std::count_if(times.begin(), times.end(),
+                                      [beat](double t) { return std::abs(t - beat) <= kBeatTolerance * beat; });
+    return double(onBeat) >= kOnBeatShare * double(times.size()) ? int(k) : 0;
 }
 
 bool DrawingDensity::calmWindow() {

@@ -3,9 +3,9 @@
 // its own ratio; one whose frames come late (the GPU cannot fill that many pixels in time)
 // draws one step lower, down to one canvas pixel per CSS pixel, rather than drop frames. It
 // steps back up only after a long calm run, a longer one after each step up that failed, so it
-// never swings to and fro; a step down that made the frames come neither sooner nor less
-// often late is undone, and the next one waits, longer each time (the browser holds the
-// frames back for another reason: a 30 Hz power saver, a screen being built).
+// never swings to and fro; a step down after which the frames keep the same slower beat of
+// whole refreshes is undone, and the next one waits, longer each time (the browser holds
+// them back for another reason: a 30 Hz power saver).
 // Only frames that drew tell lateness; a still screen on time is headroom.
 #include <vector>
 
@@ -35,9 +35,6 @@ public:
     static constexpr int kMaxCalmWindows = 160;
     // Drawn frames not judged after a change (the new canvas is drawn whole).
     static constexpr int kSettle = 10;
-    // A step down must shorten the typical frame time by this share (or halve the share of
-    // late frames), or it is undone.
-    static constexpr double kGain = 0.1;
     // Drawn frames after a step down that did not help before another is tried (doubled after
     // each one that did not help either).
     static constexpr int kHoldFrames = 600;
@@ -47,6 +44,9 @@ private:
     void change(int level);
     // One more window without late frames; true when that steps up.
     bool calmWindow();
+    // The refreshes a frame most of the window's frames took, when they keep to such a
+    // beat of two or more (a browser giving 30 or 20 frames a second); else 0.
+    int cadenceOf(std::vector<double>& times) const;
 
     std::vector<float> ladder_;
     float device_;
@@ -61,8 +61,8 @@ private:
     int calmNeeded_ = kCalmWindows;
     // Drawn frames since the last step up; going late this soon makes it a failure.
     int sinceUp_ = -1;
-    // The typical frame time of the window that stepped down; -1: no step down to judge.
-    double typicalBeforeLowering_ = -1, lateShareBeforeLowering_ = 0;
+    // The beat of the window that stepped down; -1: no step down to judge.
+    int cadenceBeforeLowering_ = -1;
     // Drawn frames before a step down may be tried again, after one that did not help.
     int hold_ = 0;
     int holdNeeded_ = kHoldFrames;

@@ -36,7 +36,8 @@ struct Loop {
     int rc = 0;
     // For the page (tests, the record): animation frames, and those that ran no step or more
     // than one (at 60 Hz both show as a stutter).
-    long frames = 0, idle = 0, doubled = 0, drawn = 0;
+    long frames = 0, idle = 0, doubled = 0, drawn = 0, longWork = 0;
+    double workMs = 0, interval = 1000.0 / 60.0;
     double first = -1;  // timestamp of the first animation frame (ms)
     int backs = 0;      // back presses from the page (the phone's back gesture), for the next frame
     std::unique_ptr<engine::DrawingDensity> density{};
@@ -141,9 +142,9 @@ bool step(engine::Application& app, bool draw) {
 void report(const Loop& loop) {
     // JavaScript: the C++ formatter would break its arrows and ===.
     // clang-format off
-    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3, density : $4, changes : $5, drawn : $6}); },
+    EM_ASM({ Module.bonbonPacing = ({frames : $0, idle : $1, doubled : $2, ms : $3, density : $4, changes : $5, drawn : $6, workMs : $7, longWork : $8}); },
            loop.frames, loop.idle, loop.doubled, loop.last - loop.first, loop.density->ratio(), loop.densityChanges,
-           loop.drawn);
+           loop.drawn, loop.workMs, loop.longWork);
     // clang-format on
 }
 
@@ -187,13 +188,19 @@ EM_BOOL tick(double now, void* arg) {
     if (steps == 0) ++loop.idle;
     if (steps > 1) ++loop.doubled;
     if ((loop.frames & 15) == 0) report(loop);
+    const double workStart = emscripten_get_now();
     for (int i = 0; i < steps; ++i)
         if (!step(app, i == steps - 1)) {
             report(loop);
             return stop(loop, app.finish());
         }
     if (steps > 0) {
-        if (engine::Director::getInstance().lastFrameDrawn()) ++loop.drawn;
+        const double work = emscripten_get_now() - workStart;
+        if (engine::Director::getInstance().lastFrameDrawn()) {
+            ++loop.drawn;
+            loop.workMs += work;
+            if (work > loop.interval) ++loop.longWork;
+        }
         judgeDensity(loop, since);
     }
     return EM_TRUE;
