@@ -106,8 +106,8 @@ int DrawingDensity::cadenceOf(std::vector<double>& times) const {
     const long k = std::lround(times[times.size() / 2] / frameMs_);
     if (k < 2) return 0;
     const double beat = double(k) * frameMs_;
-    const auto onBeat = std::count_if(times.begin(), times.end(),
-                                      [beat](double t) { return std::abs(t - beat) <= kBeatTolerance * beat; });
+    const auto onBeat = std::count_if(
+        times.begin(), times.end(), [beat](double t) { return std::abs(t - beat) <= kBeatTolerance * beat; });
     return double(onBeat) >= kOnBeatShare * double(times.size()) ? int(k) : 0;
 }
 

@@ -188,12 +188,17 @@ TEST(DrawingDensityTest, AStepDownIsKeptUnlessTheFramesKeepTheSameBeat) {
         // Every frame two refreshes long at 3x, one at 2x (a GPU that just misses them).
         {"refreshes", [](float r, int) { return r > 2.5f ? 2 * kOnTime : kOnTime; }, 2.0f},
         // On a beat of four refreshes at 3x, late without a beat at 2x.
-        {"sooner", [](float r, int) { return r > 2.5f ? 4 * kOnTime : r > 1.75f ? 40.0 : kOnTime; }, 1.5f},
+        {"sooner", [](float r, int) { return r > 2.5f    ? 4 * kOnTime
+                                             : r > 1.75f ? 40.0
+                                                         : kOnTime; }, 1.5f},
         // A screen being built: late without a beat whatever the density.
         {"no beat", [](float, int i) { return 30.0 + 10 * (i % 5); }, 1.0f},
         // A screen being built at first (frames much later than the rest, no beat), then
         // drawing that is late at 3x only: the step down during the build is not undone.
-        {"build", [](float r, int i) { return i < 20 && i % 3 == 0 ? 200.0 : r > 2.5f ? 40.0 : kOnTime; }, 2.0f},
+        {"build", [](float r, int i) { return i < 20 && i % 3 == 0 ? 200.0
+                                              : r > 2.5f           ? 40.0
+                                                                   : kOnTime; },
+         2.0f},
     };
     for (const auto& c : cases) {
         DrawingDensity d(3.0f);
