@@ -18,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/internal/DisplayScale.h"
 #include "platform/engine/internal/RenderBackend.h"
+#include "platform/engine/internal/SoftwareRasterizer.h"
 
 namespace engine {
 
@@ -101,22 +102,33 @@ struct Application::Impl {
     // The window's events can end a wait (else a wait sleeps its whole time).
     bool eventWake = false;
 
+    // The drawable as the host sized it itself (a page drawing at another density); 0: SDL's.
+    int hostWidth = 0, hostHeight = 0;
+
+    void drawableSize(int& w, int& h) const {
+        if (hostWidth > 0 && hostHeight > 0) {
+            w = hostWidth;
+            h = hostHeight;
+            return;
+        }
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    }
     void updateFrameSize() {
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
+        drawableSize(w, h);
         if (w > 0 && h > 0) Director::getInstance().setFrameSize(Size(float(w), float(h)));
     }
     // Window points to drawable pixels (they differ on HiDPI screens).
     Vec2 toPixels(float x, float y) const {
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        drawableSize(dw, dh);
         float sx = ww > 0 ? float(dw) / ww : 1.0f, sy = wh > 0 ? float(dh) / wh : 1.0f;
         return {x * sx, y * sy};
     }
     Vec2 fingerToPixels(float nx, float ny) const {
         int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        drawableSize(dw, dh);
         return {nx * dw, ny * dh};
     }
     void shutdownVideo() {
@@ -214,6 +226,10 @@ bool Application::start() {
             windowSize = firstWindowSize(Size(float(usable.w), float(usable.h)),
                                          director.getDesignResolutionSize(), scale);
         }
+        double pixels = double(windowSize.width) * double(windowSize.height);
+        if (SDL_DisplayMode desktop; d.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+            pixels = double(desktop.w) * double(desktop.h);
+        sizeSoftwareRasterizer(pixels);
         std::string error;
         for (int major : {2, 3}) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
@@ -307,6 +323,14 @@ void Application::setFullscreen(bool on) {
 }
 
 bool Application::isFullscreen() const { return impl_->fullscreen; }
+
+void Application::drawableResized(int width, int height) {
+    if (!impl_->window) return;
+    impl_->hostWidth = width;
+    impl_->hostHeight = height;
+    impl_->updateFrameSize();
+    Director::getInstance().redrawNextFrame();
+}
 
 // --- the frame step ----------------------------------------------------------------------
 
@@ -544,7 +568,7 @@ void Application::pace(double interval, std::chrono::steady_clock::time_point fr
         d.stillFrames = 0;
         // Frames run early while the screen was still are not waited back in.
         d.deadline = std::min(d.deadline, now + step);
-    } else if (++d.stillFrames % kStillBatch != 0) {
+    } else if (++d.stillFrames % (d.eventWake ? kStillBatch : kStillBatchPolled) != 0) {
         return;
     }
     // A frame that was slow by its own work (the loading screen's preload) is caught up

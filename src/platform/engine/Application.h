@@ -67,6 +67,9 @@ struct RunOptions {
     bool fullscreenSwitch = true;
     // The host has no back key (a browser): screens show a back button instead.
     bool backButton = false;
+    // A browser page's canvas pixels per CSS pixel, fixed; 0: the page adapts it to what the
+    // device draws in time (never on the virtual clock, nor for a screenshot).
+    float density = 0;
 };
 
 // The first window's size on a screen whose usable area is `usable`: about 90 % of its
@@ -112,6 +115,9 @@ public:
     void setFullscreen(bool on);
     bool isFullscreen() const;
     bool canSwitchFullscreen() const { return options_.fullscreenSwitch; }
+    // The host sized the drawable itself (a browser page drawing at another density): the
+    // game's frame and its touches follow, and the frame is drawn whole next.
+    void drawableResized(int width, int height);
     // Writes the last drawn frame as PNG; false without pixels (headless) or on error.
     bool saveScreenshot(const std::string& path);
 
@@ -123,7 +129,9 @@ private:
     void deliverScriptedInput();
     void pace(double interval, std::chrono::steady_clock::time_point frameStart, bool shown);
     void chooseVsync();
-    static constexpr int kStillBatch = 4;
+    // Game frames a still screen runs per wake-up: more where input ends the wait at once,
+    // fewer where it is only seen when the wait is over.
+    static constexpr int kStillBatch = 8, kStillBatchPolled = 4;
     static constexpr int kUnpacedSwaps = 5;
     struct Impl;
     std::unique_ptr<Impl> impl_;
