@@ -23,10 +23,10 @@ FINALES_TEXT = {
         3##3..3.
         2##2.###
         #X#m##X#
-        ##c##c##
+        ##c##l##
         #i#YY#i#
-        i#b##b#i
-        ##l##l##""",
+        i#b####i
+        ########""",
     # Frosty Peaks: a ridge of three snowy peaks, an item on each.
     "peaks": """
         ...#h...
