@@ -152,7 +152,7 @@ TEST_F(PlaytestPersonaGameTest, TheThinkerLetsTheGamesClockRunBeforeEachMove) {
 }
 
 // Out of moves, the offer comes once a level; taken, it gives five moves, closed, the level is
-// lost with the moves it had. The random player loses level 36 nearly always.
+// lost with the moves it had. The random player loses level 40 nearly always.
 TEST_F(PlaytestPersonaGameTest, TheRescueIsTakenOnceWhereOfferedOrClosed) {
     int offered = 0;
     for (uint64_t seed = 1; seed <= 3; ++seed)
