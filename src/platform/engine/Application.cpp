@@ -18,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/internal/DisplayScale.h"
 #include "platform/engine/internal/RenderBackend.h"
+#include "platform/engine/internal/SoftwareRasterizer.h"
 
 namespace engine {
 
@@ -214,6 +215,10 @@ bool Application::start() {
             windowSize = firstWindowSize(Size(float(usable.w), float(usable.h)),
                                          director.getDesignResolutionSize(), scale);
         }
+        double pixels = double(windowSize.width) * double(windowSize.height);
+        if (SDL_DisplayMode desktop; d.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+            pixels = double(desktop.w) * double(desktop.h);
+        sizeSoftwareRasterizer(pixels);
         std::string error;
         for (int major : {2, 3}) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
@@ -544,7 +549,7 @@ void Application::pace(double interval, std::chrono::steady_clock::time_point fr
         d.stillFrames = 0;
         // Frames run early while the screen was still are not waited back in.
         d.deadline = std::min(d.deadline, now + step);
-    } else if (++d.stillFrames % kStillBatch != 0) {
+    } else if (++d.stillFrames % (d.eventWake ? kStillBatch : kStillBatchPolled) != 0) {
         return;
     }
     // A frame that was slow by its own work (the loading screen's preload) is caught up

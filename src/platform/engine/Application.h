@@ -123,7 +123,9 @@ private:
     void deliverScriptedInput();
     void pace(double interval, std::chrono::steady_clock::time_point frameStart, bool shown);
     void chooseVsync();
-    static constexpr int kStillBatch = 4;
+    // Game frames a still screen runs per wake-up: more where input ends the wait at once,
+    // fewer where it is only seen when the wait is over.
+    static constexpr int kStillBatch = 8, kStillBatchPolled = 4;
     static constexpr int kUnpacedSwaps = 5;
     struct Impl;
     std::unique_ptr<Impl> impl_;
