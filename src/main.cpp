@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     options.fast = flags->fast;
     options.frames = flags->frames;
     options.screenshot = flags->screenshot;
+    options.density = flags->density;
 #ifdef __EMSCRIPTEN__
     options.backButton = true;
 #else

@@ -13,6 +13,9 @@ enum class Arg { None, Value };
 // Window sides the game can lay out (below this nothing is readable) and GL can allocate.
 constexpr int kMinSide = 48;
 constexpr int kMaxSide = 16384;
+// Canvas pixels per CSS pixel a page may be pinned to: never coarser than the page itself.
+constexpr float kMinDensity = 1.0f;
+constexpr float kMaxDensity = 4.0f;
 
 struct Flag {
     const char* name;
@@ -28,6 +31,21 @@ bool parseWhole(const std::string& s, T& out) {
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A ratio as "2" or "1.5": digits with at most one point, nothing else.
+bool parseRatio(const std::string& s, float& out) {
+    if (s.empty() || s.size() > 8) return false;
+    int points = 0;
+    for (char ch : s) {
+        if (ch == '.')
+            ++points;
+        else if (ch < '0' || ch > '9')
+            return false;
+    }
+    if (points > 1 || s == ".") return false;
+    out = std::stof(s);
+    return true;
 }
 
 std::string needPath(const std::string& v, std::string& field) {
@@ -75,6 +93,15 @@ const std::vector<Flag>& flags() {
         {"--back-button", Arg::None, "", "show a back button on screen, as the browser does",
          [](CommandLine& c, const std::string&) {
              c.backButton = true;
+             return std::string();
+         }},
+        {"--density", Arg::Value, "R",
+         "browser: draw R canvas pixels per CSS pixel (1 to 4; at most the device's) instead of adapting",
+         [](CommandLine& c, const std::string& v) {
+             float r = 0;
+             if (!parseRatio(v, r) || r < kMinDensity || r > kMaxDensity)
+                 return std::string("needs a ratio from 1 to 4, e.g. 1.5, got '") + v + "'";
+             c.density = r;
              return std::string();
          }},
         {"--headless", Arg::None, "", "no window and no GL; nothing is drawn",

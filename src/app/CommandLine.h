@@ -26,6 +26,7 @@ struct CommandLine {
     int level = 0;                 // 0: not given; else >= 1
     std::string levelFile;         // a level file to try, played as `level` (or the number it is named by)
     int width = 0, height = 0;     // --size; 0: not given
+    float density = 0;             // --density; 0: not given (the browser adapts it)
     std::string screenshot;
     std::string input;
     std::string dump;

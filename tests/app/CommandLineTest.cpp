@@ -53,6 +53,10 @@ TEST(CommandLineTest, ReadsEveryFlagInBothValueForms) {
     EXPECT_TRUE(parseOk({"--version"}).version);
     EXPECT_EQ(parseOk({"--frames=0"}).frames, 0);
     EXPECT_EQ(*parseOk({"--seed", "0"}).seed, 0u);
+    EXPECT_EQ(parseOk({"--density", "1.5"}).density, 1.5f);
+    EXPECT_EQ(parseOk({"--density=3"}).density, 3.0f);
+    EXPECT_EQ(parseOk({"--density=1."}).density, 1.0f);
+    EXPECT_EQ(parseOk({}).density, 0.0f);
     // A value may itself start with dashes when given separately.
     EXPECT_EQ(parseOk({"--dump", "--odd-name.json"}).dump, "--odd-name.json");
 }
@@ -82,6 +86,14 @@ TEST(CommandLineTest, BadArgumentsNameTheFlag) {
         {{"--windowed", "--fullscreen"}, "exclude each other"},
         // Nothing is drawn headless: a screenshot could never be written.
         {{"--headless", "--screenshot", "a.png"}, "--headless and --screenshot exclude each other"},
+        {{"--density", "0.5"}, "--density needs a ratio from 1 to 4"},
+        {{"--density=4.5"}, "--density needs a ratio from 1 to 4"},
+        {{"--density=1,5"}, "--density needs a ratio from 1 to 4"},
+        {{"--density=2x"}, "--density needs a ratio from 1 to 4"},
+        {{"--density=1.2.3"}, "--density needs a ratio from 1 to 4"},
+        {{"--density=."}, "--density needs a ratio from 1 to 4"},
+        {{"--density=-2"}, "--density needs a ratio from 1 to 4"},
+        {{"--density=nan"}, "--density needs a ratio from 1 to 4"},
         {{"--size", "1920"}, "--size needs WIDTHxHEIGHT"},
         {{"--size=1920x"}, "--size needs WIDTHxHEIGHT"},
         {{"--size=x1080"}, "--size needs WIDTHxHEIGHT"},
@@ -100,9 +112,10 @@ TEST(CommandLineTest, BadArgumentsNameTheFlag) {
 
 TEST(CommandLineTest, HelpListsEveryFlagOnItsOwnLine) {
     std::string help = engine::helpText();
-    for (const char* flag : {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir",
-                             "--assets", "--no-ads", "--headless", "--offscreen", "--seed", "--frames",
-                             "--fast", "--level", "--size", "--screenshot", "--input", "--dump"}) {
+    for (const char* flag :
+         {"--help", "--version", "--fullscreen", "--windowed", "--mute", "--data-dir", "--assets", "--no-ads",
+          "--headless", "--offscreen", "--seed", "--frames", "--fast", "--level", "--size", "--density",
+          "--screenshot", "--input", "--dump"}) {
         SCOPED_TRACE(flag);
         size_t at = help.find(std::string("  ") + flag + " ");
         ASSERT_NE(at, std::string::npos);

@@ -362,6 +362,46 @@ async function storedRecord(context) {
     });
   }
 
+  // Old browsers and plain http on a LAN address have no Web Locks: two tabs play at once, and
+  // a stale one's save keeps what the other stored. A's own record has 3 stars on level 6.
+  for (const aSaves of [false, true]) {
+    await test(`without Web Locks a stale tab${aSaves ? ' with a star of its own' : ''} keeps the other's newer win`, async () => {
+      const context = await browser.createBrowserContext();
+      const won = JSON.parse(wonRecord);
+      const own = { ...won, unlockValue: 1, StarValues: won.StarValues.split(',').map((v, i) => (i === 5 ? '3' : '0')).join(',') };
+      try {
+        const open = async () => {
+          const page = await context.newPage();
+          await page.setViewport({ width: 480, height: 800 });
+          await page.evaluateOnNewDocument(() => {
+            Object.defineProperty(Navigator.prototype, 'locks', { configurable: true, get: () => undefined });
+          });
+          await page.goto(pageBase + '/bonbon.html');
+          await started(page);
+          return page;
+        };
+        const a = await open();
+        const b = await open();
+        expectEqual(await a.evaluate(() => window.bonbonStore), 'unshared', 'the store without locks');
+        if (aSaves) await save(a, JSON.stringify(own, null, 4));
+        await save(b, wonRecord);
+        await b.close();
+        await hide(a);
+        await a.close();
+        const text = await storedRecord(context);
+        if (!text) throw new Error('nothing is stored any more');
+        const stored = JSON.parse(text);
+        const stars = won.StarValues.split(',');
+        if (aSaves) stars[5] = '3';
+        expectEqual(stored.unlockValue, won.unlockValue, 'the stored unlocked level');
+        expectEqual(stored.StarValues, stars.join(','), 'the stored stars');
+        expectEqual(stored.BestScores, won.BestScores, 'the stored best scores');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
   await test('the store closed under an open page (site data cleared): its next save is kept', async () => {
     const context = await browser.createBrowserContext();
     try {
@@ -593,18 +633,22 @@ async function storedRecord(context) {
   });
 
   // The page's canvas fills the window; the game lays the design out in it as the native
-  // game does in a window of that size.
-  for (const [width, height] of [[480, 800], [390, 844], [900, 600]]) {
-    await test(`the title in a ${width}x${height} window looks like the native one`, async () => {
+  // game does in a window of that size. Drawn at a pinned density, the canvas has that many
+  // pixels a CSS pixel, laid out as a native window of that many pixels.
+  for (const [width, height, scale, density] of [[480, 800, 1], [390, 844, 1], [900, 600, 1], [390, 844, 3, 1.5]]) {
+    const pixels = density ? `${Math.round(width * density)}x${Math.round(height * density)}` : `${width}x${height}`;
+    const name = density ? `${width}x${height} ${scale}x window drawn at density ${density}` : `${width}x${height} window`;
+    await test(`the title in a ${name} looks like the native one`, async () => {
       const flags = ['--seed', '5', '--no-ads', '--fast', '--frames', '200'];
-      const nativePng = path.join(work, `title-native-${width}x${height}.png`);
-      nativeRun(['--offscreen', '--size', `${width}x${height}`, ...flags], ['--screenshot', nativePng]);
+      const nativePng = path.join(work, `title-native-${pixels}.png`);
+      nativeRun(['--offscreen', '--size', pixels, ...flags], ['--screenshot', nativePng]);
       const page = await freshPage();
-      await page.setViewport({ width, height });
+      await page.setViewport({ width, height, deviceScaleFactor: scale });
       // The page reads the frame back from WebGL itself, as the native game does from GLES.
-      const state = JSON.parse(await webRun(page, base, [...flags, '--screenshot', '/tmp/title.png']));
+      const pin = density ? ['--density', String(density)] : [];
+      const state = JSON.parse(await webRun(page, base, [...flags, ...pin, '--screenshot', '/tmp/title.png']));
       expectEqual(state.screen, 'MainPage', 'the screen');
-      const webPng = path.join(work, `title-web-${width}x${height}.png`);
+      const webPng = path.join(work, `title-web-${width}x${height}-${scale}x.png`);
       const png = await page.waitForFunction(() => window.bonbonScreenshot, { timeout: 10000 });
       fs.writeFileSync(webPng, Buffer.from(await png.jsonValue(), 'base64'));
       let psnr;
@@ -621,23 +665,81 @@ async function storedRecord(context) {
     });
   }
 
-  // At 3x SwiftShader draws a few frames a second: game time must keep up all the same. At
-  // 1x the page can hold 60 Hz: how often a frame runs no step or two is the hitch rate.
-  for (const scale of [3, 1]) {
-    await test(`frame pacing of a replay in real time at 390x844, ${scale}x (figures, not checks)`, async () => {
+  // At 3x SwiftShader cannot fill the canvas 60 times a second: the page draws at a lower
+  // density instead, and game time keeps up. How often a frame runs no step or two is the
+  // hitch rate. BONBON_PACING="390x844x3 412x915x3 ..." measures other phones, and
+  // BONBON_DENSITY=R pins the density (the figures without adapting).
+  const phones = (process.env.BONBON_PACING || '390x844x3 390x844x1').split(/\s+/).filter(Boolean)
+    .map((p) => p.split('x').map(Number));
+  for (const [width, height, scale] of phones) {
+    await test(`frame pacing of a replay in real time at ${width}x${height}, ${scale}x (figures, not checks)`, async () => {
       const page = await freshPage();
-      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+      await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
       const t0 = Date.now();
-      await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500'], 'win-level1.txt');
+      const pin = process.env.BONBON_DENSITY ? ['--density', process.env.BONBON_DENSITY] : [];
+      await webRun(page, base, ['--seed', '5', '--no-ads', '--frames', '1500', ...pin], 'win-level1.txt');
       const p = await page.evaluate(() => Module.bonbonPacing);
+      const log = await page.evaluate(() => Module.bonbonDensityLog || []);
       const seconds = p.ms / 1000;
       console.log(`     1,500 game frames in ${seconds.toFixed(1)} s (page load to exit ${((Date.now() - t0) / 1000).toFixed(1)} s);` +
-                  ` ${p.frames} animation frames (${(p.frames / seconds).toFixed(1)} a second), ${p.idle} without a step,` +
+                  ` ${p.frames} animation frames (${(p.frames / seconds).toFixed(1)} a second, ${p.drawn} drawn), ${p.idle} without a step,` +
                   ` ${p.doubled} with several: ${((p.idle + p.doubled) / seconds).toFixed(2)} hitches a second;` +
+                  ` density ${p.density} at the end (${[scale, ...log].join(' -> ')});` +
+                  ` drawn steps' own time ${(p.workMs / Math.max(1, p.drawn)).toFixed(1)} ms on average, ${p.longWork} longer than a frame;` +
                   ` load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
       await page.browserContext().close();
     });
   }
+
+  // Made-up frame times (a GPU that takes 9 ms per squared density: 81 ms at 3x, 36 at 2x,
+  // 20 at 1.5x), so the steps do not hang on the machine's speed.
+  await test('drawing density: late frames lower it, frames on time raise it again; the picture fills the page and a tap lands', async () => {
+    const page = await freshPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.evaluateOnNewDocument(() => { window.bonbonFrameTime = (ratio) => 9 * ratio * ratio; });
+    await page.goto(base + '/bonbon.html?args=' + encodeURIComponent('--seed 5 --no-ads'));
+    const density = () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { ...Module.bonbonDensity, log: Module.bonbonDensityLog || [], canvas: [c.width, c.height, c.clientWidth, c.clientHeight],
+               screen: window.bonbonState && Module.calledRun ? window.bonbonState().screen : null };
+    });
+    await page.waitForFunction(() => window.Module && Module.bonbonDensity && Module.bonbonDensity.ratio === 1.5, { timeout: 60000 })
+      .catch(async () => { throw new Error('the density did not come down to 1.5: ' + JSON.stringify(await density())); });
+    let d = await density();
+    expectEqual(d.log.join(' '), '2 1.5', 'the densities stepped through');
+    // The canvas has 1.5 pixels a CSS pixel, the game draws on all of them, the page shows it whole.
+    expectEqual(d.canvas.join(' '), '585 1266 390 844', 'the canvas (pixels, then CSS pixels)');
+    expectEqual(`${d.width} ${d.height}`, '585 1266', "the game's frame");
+    fs.writeFileSync(path.join(work, 'density-1.5.png'), await page.screenshot());
+    // On time from here: a long calm run steps it up once (not straight back to 3).
+    await page.evaluate(() => { window.bonbonFrameTime = () => 1000 / 60; });
+    await page.waitForFunction(() => Module.bonbonDensity.ratio === 2, { timeout: 90000 })
+      .catch(async () => { throw new Error('the density did not go back up to 2: ' + JSON.stringify(await density())); });
+    d = await density();
+    expectEqual(d.log.join(' '), '2 1.5 2', 'the densities stepped through');
+    expectEqual(d.canvas.join(' '), '780 1688 390 844', 'the canvas (pixels, then CSS pixels)');
+    expectEqual(d.screen, 'MainPage', 'the screen');
+    // Design 480 x 800, y up, laid out in 390 x 844: PLAY at (240, 320) is 487 CSS pixels down.
+    await page.touchscreen.tap(195, 487);
+    await page.waitForFunction(() => window.bonbonState().screen === 'IslandPageView', { timeout: 10000 })
+      .catch(async () => { throw new Error('the tap on PLAY at density 2 missed: ' + JSON.stringify(await density())); });
+    await page.browserContext().close();
+  });
+
+  await test('?density= pins the density on the player\'s own page; a bad one is said and the page adapts', async () => {
+    for (const [value, ratio, pinned, said] of [['1.5', 1.5, true, ''], ['9', 3, false, 'density=9 is not a ratio from 1 to 4'],
+                                                ['2;x', 3, false, 'is not a ratio']]) {
+      const page = await freshPage();
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await page.goto(base + '/bonbon.html?density=' + encodeURIComponent(value));
+      await page.waitForFunction(() => window.Module && Module.bonbonDensity && window.bonbonStore === 'held', { timeout: 30000 });
+      const d = await page.evaluate(() => ({ ...Module.bonbonDensity, note: window.bonbonNote() }));
+      // An adapting page may have stepped down already: its device ratio is the one to see.
+      expectEqual(`${pinned ? d.ratio : d.device} ${d.pinned}`, `${ratio} ${pinned}`, `the density for ?density=${value}`);
+      if (said ? !d.note.includes(said) : d.note !== '') throw new Error(`?density=${value}: the note says "${d.note}"`);
+      await page.browserContext().close();
+    }
+  });
 
   await browser.close();
 

@@ -102,22 +102,33 @@ struct Application::Impl {
     // The window's events can end a wait (else a wait sleeps its whole time).
     bool eventWake = false;
 
+    // The drawable as the host sized it itself (a page drawing at another density); 0: SDL's.
+    int hostWidth = 0, hostHeight = 0;
+
+    void drawableSize(int& w, int& h) const {
+        if (hostWidth > 0 && hostHeight > 0) {
+            w = hostWidth;
+            h = hostHeight;
+            return;
+        }
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    }
     void updateFrameSize() {
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
+        drawableSize(w, h);
         if (w > 0 && h > 0) Director::getInstance().setFrameSize(Size(float(w), float(h)));
     }
     // Window points to drawable pixels (they differ on HiDPI screens).
     Vec2 toPixels(float x, float y) const {
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        drawableSize(dw, dh);
         float sx = ww > 0 ? float(dw) / ww : 1.0f, sy = wh > 0 ? float(dh) / wh : 1.0f;
         return {x * sx, y * sy};
     }
     Vec2 fingerToPixels(float nx, float ny) const {
         int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        drawableSize(dw, dh);
         return {nx * dw, ny * dh};
     }
     void shutdownVideo() {
@@ -312,6 +323,14 @@ void Application::setFullscreen(bool on) {
 }
 
 bool Application::isFullscreen() const { return impl_->fullscreen; }
+
+void Application::drawableResized(int width, int height) {
+    if (!impl_->window) return;
+    impl_->hostWidth = width;
+    impl_->hostHeight = height;
+    impl_->updateFrameSize();
+    Director::getInstance().redrawNextFrame();
+}
 
 // --- the frame step ----------------------------------------------------------------------
 

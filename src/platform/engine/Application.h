@@ -67,6 +67,9 @@ struct RunOptions {
     bool fullscreenSwitch = true;
     // The host has no back key (a browser): screens show a back button instead.
     bool backButton = false;
+    // A browser page's canvas pixels per CSS pixel, fixed; 0: the page adapts it to what the
+    // device draws in time (never on the virtual clock, nor for a screenshot).
+    float density = 0;
 };
 
 // The first window's size on a screen whose usable area is `usable`: about 90 % of its
@@ -112,6 +115,9 @@ public:
     void setFullscreen(bool on);
     bool isFullscreen() const;
     bool canSwitchFullscreen() const { return options_.fullscreenSwitch; }
+    // The host sized the drawable itself (a browser page drawing at another density): the
+    // game's frame and its touches follow, and the frame is drawn whole next.
+    void drawableResized(int width, int height);
     // Writes the last drawn frame as PNG; false without pixels (headless) or on error.
     bool saveScreenshot(const std::string& path);
 

@@ -5,7 +5,10 @@
 // only a quarter second is caught up. Only the last step of an animation frame is drawn:
 // the others would never be seen. With `fast` each animation frame runs as many steps as fit
 // in a short budget. A hidden tab sends the game to the background and suspends the page's
-// sound; showing it brings both back.
+// sound; showing it brings both back. The canvas has as many pixels a CSS pixel as the device
+// draws in time (engine::DrawingDensity), changed between animation frames only; runs on the
+// virtual clock and those that take a screenshot draw at the device's own ratio, and
+// RunOptions::density pins it.
 #include <functional>
 #include <memory>
 
