@@ -849,14 +849,17 @@ def card_picture(kind):
                 put(c(5), 176, y, 0.7, "r2"), big_arrow(212, y), result_glow(318, y, 50),
                 put(lambda cid: stone(1), 318, y, 1.05, "res")]
     elif kind == "items":
-        title = "Bring fruit down, pop marked candies!"
-        marked = lambda cid: candy(3, cid) + f'<g transform="translate(27 -3) scale(0.6)">{collect_marker()}</g>'
+        title = "Bring the fruit down to the bottom row!"
         out += [f'<rect x="40" y="66" width="60" height="96" rx="14" fill="#5a1f3c" opacity="0.12"/>',
                 put(lambda cid: item(6), 70, 86, 0.8, "it"),
                 '<path d="M70,106 L70,130 M61,122 L70,132 L79,122" fill="none" stroke="#ff3d9a" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>',
                 '<rect x="38" y="140" width="64" height="8" rx="4" fill="#ff8cc6"/>',
-                text(200, 118, 34, "+", fill="#fff3a0", stroke="#c2317c", sw=5),
-                put(marked, 300, y, 1.2, "mk")]
+                big_arrow(170, y), result_glow(300, y, 54), put(lambda cid: item(6), 300, y, 1.1, "res")]
+    elif kind == "marker":
+        title = "Pop the marked candies to collect them!"
+        marked = lambda cid: candy(3, cid) + f'<g transform="translate(27 -3) scale(0.6)">{collect_marker()}</g>'
+        out += [tray(50, 3), row_of(50, [c(3), marked, c(3)]), big_arrow(170, y), result_glow(300, y, 54),
+                put(lambda cid: collect_marker(), 300, y - 20, 1.4, "res")]
     elif kind == "bomb":
         title = "Match a bomb before it counts down!"
         bombed = lambda cid: bomb_candy(5, cid) + text(27.5, 23, 15, "3", fill="#fff", stroke="#2a1d3a", sw=2)
@@ -1048,7 +1051,7 @@ def build():
     emit("hint_4.png", 400, 170, hint_picture(4), "panelsnew,image")
     emit("hint_5.png", 400, 170, hint_picture(5), "panelsnew,image")
     emit("hint_tl.png", 400, 170, hint_picture("tl"), "panelsnew,image")
-    for kind in ("ice", "floor", "chain", "stone", "items", "bomb", "score", "combo", "lock"):
+    for kind in ("ice", "floor", "chain", "stone", "items", "bomb", "score", "combo", "lock", "marker"):
         emit(f"card_{kind}.png", 400, 170, card_picture(kind), "image")
     speaker = '<path d="M24,38 L34,38 L46,27 L46,63 L34,52 L24,52 Z" fill="#fff" stroke="#1553b8" stroke-width="2.5" stroke-linejoin="round"/>'
     emit("volume.png", 90, 90, round_button(90, "bluebtn", speaker +

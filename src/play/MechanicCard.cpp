@@ -25,6 +25,7 @@ constexpr Card kCards[] = {
     {6, "card_ice.png"},    {7, "card_floor.png"},  {8, "card_chain.png"},
     {9, "card_stone.png"},  {10, "card_items.png"}, {11, "card_bomb.png"},
     {13, "card_score.png"}, {15, "card_combo.png"}, {23, "card_lock.png"},
+    {25, "card_marker.png"},
 };
 
 constexpr int kZCard = 200;

@@ -91,6 +91,7 @@ const Wanted kWanted[] = {
     {"card_score.png", kOne, kNone, Kind::Image},
     {"card_combo.png", kOne, kNone, Kind::Image},
     {"card_lock.png", kOne, kNone, Kind::Image},
+    {"card_marker.png", kOne, kNone, Kind::Image},
     {"arrw.png", kOne, kNone, Kind::Image},
     {"black.png", kOne, kNone, Kind::Image},
     {"res/bar_base.png", kOne, kNone, Kind::Image},

@@ -214,6 +214,29 @@ TEST(PlaytestPacingTest, EachWholeWorldBringsTwoNewThings) {
     EXPECT_TRUE(playbot::checkPacing(plainSet(60, levels), {}).faults.empty());
 }
 
+TEST(PlaytestPacingTest, AFinaleSetsTogetherWhatItsWorldTaught) {
+    // Ice, chains and stones each alone, every few levels; the finale, level 48, sets all three
+    // together for the first time; level 50 pairs ice and chains again, no longer new.
+    std::map<int, LevelLayout> levels;
+    for (int n = 2; n < 48; n += 9) levels[n] = level(n, "i", {{15, 1}});
+    for (int n = 5; n < 48; n += 9) levels[n] = level(n, "c", kColour);
+    for (int n = 8; n < 48; n += 9) levels[n] = level(n, "x", {{14, 1}});
+    levels[48] = level(48, "icx", {{15, 1}, {14, 1}});
+    levels[50] = level(50, "ic", {{15, 1}});
+    const auto exam = playbot::checkPacing(plainSet(50, levels), {});
+    EXPECT_TRUE(exam.faults.empty()) << joined(exam.faults);
+    const std::vector<std::pair<int, std::string>> news = {{2, "ice"}, {5, "chain"}, {8, "stone"}};
+    EXPECT_EQ(exam.news, news);
+
+    // What no level before it brought is refused on a finale, alone or not.
+    levels[48] = level(48, "icX", {{15, 1}, {14, 1}});
+    EXPECT_TRUE(begins(playbot::checkPacing(plainSet(50, levels), {}).faults,
+                       {"level 48: stronger stone of 2 hits comes first on the finale of world 0"}));
+    levels[48] = level(48, "b", kColour);
+    EXPECT_TRUE(begins(playbot::checkPacing(plainSet(50, levels), {}).faults,
+                       {"level 48: bomb comes first on the finale of world 0"}));
+}
+
 TEST(PlaytestPacingTest, ASetIsJudgedFromLevelOneUpToItsFirstGap) {
     std::vector<LevelLayout> set = plainSet(6, {{3, level(3, "ccll", kColour)}});
     EXPECT_TRUE(says(playbot::checkPacing(set, {}).faults, "level 3 brings 2 new things"));

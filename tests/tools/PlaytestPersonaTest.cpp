@@ -152,13 +152,13 @@ TEST_F(PlaytestPersonaGameTest, TheThinkerLetsTheGamesClockRunBeforeEachMove) {
 }
 
 // Out of moves, the offer comes once a level; taken, it gives five moves, closed, the level is
-// lost with the moves it had. The random player loses level 36 nearly always.
+// lost with the moves it had. The random player loses level 40 nearly always.
 TEST_F(PlaytestPersonaGameTest, TheRescueIsTakenOnceWhereOfferedOrClosed) {
     int offered = 0;
     for (uint64_t seed = 1; seed <= 3; ++seed)
         for (bool rescue : {true, false}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + (rescue ? " with" : " without") + " the rescue");
-            const RunResult r = play(36, seed, Policy::Random, rescue);
+            const RunResult r = play(40, seed, Policy::Random, rescue);
             ASSERT_FALSE(playbot::isBroken(r.end)) << r.fault;
             EXPECT_LE(r.offers, 1);
             offered += r.offers;
@@ -175,7 +175,7 @@ TEST_F(PlaytestPersonaGameTest, TheRescueIsTakenOnceWhereOfferedOrClosed) {
                 EXPECT_EQ(r.movesUsed, r.movesGiven);
             }
         }
-    EXPECT_GE(offered, 4) << "the random player runs out of moves on level 36";
+    EXPECT_GE(offered, 4) << "the random player runs out of moves on level 40";
 }
 
 }  // namespace

@@ -17,15 +17,15 @@ FINALES_TEXT = {
         ########
         #2####2#
         ########""",
-    # Choco Hills: two hills of chocolate floors over a valley of stones.
+    # Choco Hills: two hills of chocolate floors over a valley of stones, a fruit on the left one.
     "hills": """
-        .33.....
+        .3f.....
         3##3..3.
         2##2.###
-        #X####X#
-        ##c##c##
+        #X#m##X#
+        ##c##l##
         #i#YY#i#
-        i######i
+        i#b####i
         ########""",
     # Frosty Peaks: a ridge of three snowy peaks, an item on each.
     "peaks": """
@@ -36,7 +36,7 @@ FINALES_TEXT = {
         im####mi
         c#2##2#c
         ########
-        ########""",
+        #l####l#""",
     # Jelly Shore: the shore line, a channel running down to the open sea.
     "shore": """
         f2g#..#h

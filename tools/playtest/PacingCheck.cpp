@@ -152,9 +152,21 @@ PacingVerdict checkPacing(const std::vector<LevelLayout>& levels, const std::map
                 if (!before->second.kinds.count(kind))
                     news.push_back({variantName(mechanic, kind), {mechanic}});
         }
+        // A finale is its world's exam: it sets together what was taught, so its pairings are
+        // met there but are not new things; a mechanic or a variant on it must have come before.
+        const bool finale = level % kLevelsAWorld == 0;
+        if (finale) {
+            for (const NewThing& thing : news)
+                verdict.faults.push_back(engine::format(
+                    "level %d: %s comes first on the finale of world %d: a finale sets only what came "
+                    "before it",
+                    level, thing.name.c_str(), (level - 1) / kLevelsAWorld));
+            news.clear();
+        }
         for (auto a = uses.begin(); a != uses.end(); ++a)
             for (auto b = std::next(a); b != uses.end(); ++b)
-                if (known.count(a->first) && known.count(b->first) && !pairs.count({a->first, b->first}))
+                if (!finale && known.count(a->first) && known.count(b->first) &&
+                    !pairs.count({a->first, b->first}))
                     news.push_back({a->first + " with " + b->first, {a->first, b->first}});
         for (const auto& [mechanic, use] : uses) {
             Use& k = known[mechanic];

@@ -13,6 +13,9 @@
 //     the casual player's games of the level in the check do not show it harder than the
 //     median level of its world (the world's easier half): the top of the 95 % interval of
 //     its win rate reaches that median;
+//   - a world's last level, its finale, brings nothing new: its mechanics and variants have
+//     come before it, and the pairs it sets together for the first time are met there
+//     without counting as new things;
 //   - each world of 48 levels, where the set holds all of it, brings at least two new things;
 //   - every mechanic comes back within 12 levels of its last use, up to the set's last level.
 #include <map>
