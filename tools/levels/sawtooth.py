@@ -16,9 +16,9 @@
    lets the board come to rest before the sixth-last move, and a game's course can depend
    on the other games of its worker process (level 88, seed 313 plays otherwise alone than
    with a second game). The rules are kept with room for that. The measured games are
-   kept in the cache (by the level file they were played on), so a second run plays only the
-   levels whose layout or goal changed. A level won more often than its aim even on
-   FEWEST_MOVES gets a higher goal instead (the least of GOAL_STEPS times its goal that
+   kept in the cache (by the level file they were played on and the play-tester's build), so
+   a second run plays only the levels whose layout or goal changed. A level won more often
+   than its aim even on FEWEST_MOVES gets a higher goal instead (the least of GOAL_STEPS times its goal that
    brings it down to its aim there).
 2. Choose: world by world, a dynamic programme over the levels and their candidate limits
    finds the limits whose rates keep every rule of the curve check (tools/playtest/
@@ -295,7 +295,10 @@ def measure(args, goals, tuning, cache):
     """{level: Level} from the open games on these goals ({level: goal}), playing only what
     the cache does not hold. The cache keeps games by the file they were played on."""
     texts = {n: level_text(n, OPEN_MOVES, goal, tuning) for n, goal in goals.items()}
-    key = {n: hashlib.sha1(texts[n].encode()).hexdigest()[:16] for n in goals}
+    # The same file can play otherwise on another build of the game: games are kept by both.
+    with open(args.playtest, "rb") as f:
+        build = hashlib.sha1(f.read()).hexdigest()
+    key = {n: hashlib.sha1((build + texts[n]).encode()).hexdigest()[:16] for n in goals}
     seeds = [args.first_seed + s for s in range(args.seeds)]
 
     def held(n):
