@@ -22,10 +22,9 @@ struct Card {
 // The first level of each obstacle and goal with its picture file; the bit of a card is its
 // place here, so new cards go at the end.
 constexpr Card kCards[] = {
-    {6, "card_ice.png"},    {7, "card_floor.png"},  {8, "card_chain.png"},
-    {9, "card_stone.png"},  {10, "card_items.png"}, {11, "card_bomb.png"},
-    {13, "card_score.png"}, {15, "card_combo.png"}, {23, "card_lock.png"},
-    {25, "card_marker.png"},
+    {6, "card_ice.png"},    {7, "card_floor.png"},   {8, "card_chain.png"},  {9, "card_stone.png"},
+    {10, "card_items.png"}, {11, "card_bomb.png"},   {13, "card_score.png"}, {15, "card_combo.png"},
+    {23, "card_lock.png"},  {25, "card_marker.png"},
 };
 
 constexpr int kZCard = 200;

@@ -56,10 +56,9 @@ protected:
 
 TEST_F(MechanicCardTest, FirstLevelsOfEachObstacleAndGoalHaveACard) {
     const std::pair<int, const char*> cards[] = {
-        {6, "card_ice.png"},    {7, "card_floor.png"},  {8, "card_chain.png"},
-        {9, "card_stone.png"},  {10, "card_items.png"}, {11, "card_bomb.png"},
-        {13, "card_score.png"}, {15, "card_combo.png"}, {23, "card_lock.png"},
-        {25, "card_marker.png"}};
+        {6, "card_ice.png"},    {7, "card_floor.png"},  {8, "card_chain.png"},  {9, "card_stone.png"},
+        {10, "card_items.png"}, {11, "card_bomb.png"},  {13, "card_score.png"}, {15, "card_combo.png"},
+        {23, "card_lock.png"},  {25, "card_marker.png"}};
     int withCard = 0;
     for (int level = 1; level <= 192; ++level) withCard += !MechanicCard::frameFor(level).empty();
     EXPECT_EQ(withCard, static_cast<int>(std::size(cards)));
