@@ -56,6 +56,8 @@ def write_levels(root, terms):
 def play(playtest, root, levels, seeds, jobs, first_seed=1, policy="casual"):
     """Runs of every level by one policy, {level: [run, ...]}, with the rescue taken as a
     player on the desktop takes it: the curve's figures are those."""
+    if not levels:  # an empty --levels would ask the play-tester for every level
+        return {}
     out = subprocess.run([playtest, "--assets", root, "--levels", ",".join(map(str, levels)), "--seeds", str(seeds),
                           "--first-seed", str(first_seed), "--policy", policy, "--rescue", "on", "--jobs", str(jobs),
                           "--json"],
