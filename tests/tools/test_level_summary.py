@@ -71,7 +71,7 @@ class ShapeTest(Fixture):
             self.write(number, board)
         text = ls.markdown(self.levels(), names={})
         self.assertIn("5 levels, 3 board shapes", text)
-        self.assertIn("2 of them (40 %) the full 8 × 8 square", text)
+        self.assertIn("2 levels (40 %) on the full 8 × 8 square", text)
         self.assertIn("| drawn for level 2 | 2–3 | **2** (new) |", text)
         self.assertIn("| drawn for level 1 | 50 | 1 |", text)
 

@@ -229,7 +229,7 @@ def markdown(levels, names=None, pictures=None):
         "## Worlds: shapes and mechanics",
         "",
         f"{len(levels)} levels, {len(by_shape)} board shapes (a shape and its mirror image count once), "
-        f"{len(full)} of them ({100 * len(full) / max(1, len(levels)):.0f} %) the full 8 × 8 square. "
+        f"{len(full)} levels ({100 * len(full) / max(1, len(levels)):.0f} %) on the full 8 × 8 square. "
         "A shape is named as the designer's table names it (tools/levels/board.py), else by the first level "
         "drawn on it. Mechanics are named as `playtest --check`'s variety check names them: obstacle kinds "
         "(ice, chain, lock, floor, stone, marker), bomb candies and items on the board, and target kinds; "
