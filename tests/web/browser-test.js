@@ -788,7 +788,11 @@ async function storedRecord(context) {
       const line = await seen(/^BONBON-AUDIO running/).catch(() => {
         throw new Error('after the tap the sound is still ' + lines.filter((l) => l.startsWith('BONBON-AUDIO')).pop());
       });
-      console.log(`     sound ${before} before the tap, running ${line.split(' ')[2]} ms after the tap's touchend`);
+      // The state can read "running" a poll before its statechange event records the time.
+      await new Promise((r) => setTimeout(r, 500));
+      const timed = lines.find((l) => /^BONBON-AUDIO running [0-9]/.test(l));
+      console.log(`     sound ${before} before the tap, running ` +
+                  (timed ? `${timed.split(' ')[2]} ms after the tap's touchend` : `after it (${line})`));
     } finally {
       await headful.close();
     }
