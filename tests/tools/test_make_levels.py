@@ -38,5 +38,14 @@ class LayersTest(unittest.TestCase):
         self.assertEqual(level["target_2"][12:16], [11, 4, 0, 30])
 
 
+class TermsTest(unittest.TestCase):
+    def test_new_terms_keep_the_drawn_layout(self):
+        drawn = '{\n  "target": 6000,\n  "move": 34,\n  "a": [[1, 1]],\n  "target_2": [0, 10]\n}\n'
+        self.assertEqual(make_levels.with_terms(drawn, 25, 2000),
+                         '{\n  "target": 2000,\n  "move": 25,\n  "a": [[1, 1]],\n  "target_2": [0, 10]\n}\n')
+        # The goal alone stays as drawn when only the moves change.
+        self.assertIn('"target": 6000', make_levels.with_terms(drawn, 25))
+
+
 if __name__ == "__main__":
     unittest.main()

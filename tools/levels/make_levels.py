@@ -12,6 +12,7 @@ when a shipped file differs from what the table gives.
 import argparse
 import json
 import os
+import re
 import sys
 
 import board
@@ -120,6 +121,15 @@ def dump(level):
     return (f'{{\n  "target": {level["target"]},\n  "gap": {level["gap"]},\n  "move": {level["move"]},\n'
             f'  "a": [\n    {rows}\n  ],\n  "target_2": {json.dumps(level["target_2"]).replace(",", ", ")},\n'
             f'  "b": [\n    {b}\n  ]\n}}\n')
+
+
+def with_terms(text, moves=None, goal=None):
+    """A level file's text with a new move limit and/or goal, its layout as it was drawn."""
+    if moves is not None:
+        text = re.sub(r'("move"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{moves}", text, count=1)
+    if goal is not None:
+        text = re.sub(r'("target"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{goal}", text, count=1)
+    return text
 
 
 def main():

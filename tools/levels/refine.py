@@ -20,7 +20,6 @@ drawn by hand, so their new terms are written into their files directly.
 import argparse
 import json
 import os
-import re
 import sys
 
 import design
@@ -139,9 +138,7 @@ def terms_of(n, tuning):
 def write_hand_level(n, moves, goal):
     """Changes only the moves and goal of a hand-drawn level file, keeping its layout."""
     path = os.path.join(make_levels.LEVEL_DIR, f"{n}.json")
-    text = open(path).read()
-    text = re.sub(r'("move"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{moves}", text, count=1)
-    text = re.sub(r'("target"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{goal}", text, count=1)
+    text = make_levels.with_terms(open(path).read(), moves, goal)
     with open(path, "w") as f:
         f.write(text)
 

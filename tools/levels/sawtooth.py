@@ -43,15 +43,13 @@ import argparse
 import hashlib
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import design
 import make_levels
-from tune import parse_levels
+from tune import parse_levels, scratch_root
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -85,9 +83,7 @@ HAND_DRAWN_CHANGE = 10.0
 def level_text(n, moves, goal, tuning):
     """The file of level n on these terms."""
     if n < FIRST_TUNED:
-        text = open(os.path.join(make_levels.LEVEL_DIR, f"{n}.json")).read()
-        text = re.sub(r'("move"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{moves}", text, count=1)
-        return re.sub(r'("target"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{goal}", text, count=1)
+        return make_levels.with_terms(open(os.path.join(make_levels.LEVEL_DIR, f"{n}.json")).read(), moves, goal)
     entry = next(e for e in design.LEVELS if e["number"] == n)
     return make_levels.dump(make_levels.build(entry, moves, goal))
 
@@ -98,12 +94,6 @@ def terms_of(n, tuning):
         return level["move"], level["target"]
     t = tuning.get(str(n), {})
     return t.get("moves", make_levels.DEFAULT_MOVES), t.get("goal", make_levels.DEFAULT_GOAL)
-
-
-def scratch_root(assets):
-    root = tempfile.mkdtemp(prefix="bonbon-sawtooth-")
-    shutil.copytree(os.path.join(os.path.abspath(assets), "res"), os.path.join(root, "res"))
-    return root
 
 
 def write_files(root, texts):
@@ -395,9 +385,9 @@ def verify(args, measured, terms, tuning):
 def write_hand_level(n, moves):
     """Changes only the move limit of a hand-drawn level file, keeping its layout."""
     path = os.path.join(make_levels.LEVEL_DIR, f"{n}.json")
-    text = open(path).read()
+    text = make_levels.with_terms(open(path).read(), moves)
     with open(path, "w") as f:
-        f.write(re.sub(r'("move"\s*:\s*)-?\d+', lambda m: f"{m.group(1)}{moves}", text, count=1))
+        f.write(text)
 
 
 def choose_all(measured, tuning, gentle=()):
